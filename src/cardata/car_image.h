@@ -1,0 +1,62 @@
+// The car held in memory: the resource-file header template and the physics record, the
+// texts, and the modified flag.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wb {
+
+inline constexpr std::size_t kHeaderSize = 38;
+inline constexpr std::size_t kSimDataSize = 776;
+inline constexpr std::size_t kCarImageSize = kHeaderSize + kSimDataSize;  // 814
+inline constexpr std::size_t kDescriptionLines = 9;
+inline constexpr std::size_t kDescriptionLineLength = 32;
+inline constexpr std::size_t kShortNameLength = 4;
+inline constexpr std::size_t kLongNameLength = 20;
+
+struct CarTexts {
+  std::array<std::string, kDescriptionLines> description;
+  std::string shortName;
+  std::string longName;
+  bool operator==(const CarTexts&) const = default;
+};
+
+struct CarState {
+  std::array<uint8_t, kCarImageSize> carImage{};
+  CarTexts carTexts;
+  bool modifiedFlag = false;
+};
+
+CarState& Car();
+void ResetCarState();
+
+// The physics record inside the image (simd offsets count from here).
+inline uint8_t* SimData() { return Car().carImage.data() + kHeaderSize; }
+
+// Little-endian word at a simd offset; writing sets ModifiedFlag.
+uint16_t ReadSimWord(std::size_t offset);
+void WriteSimWord(std::size_t offset, uint16_t value);
+uint8_t ReadSimByte(std::size_t offset);
+// Stores a byte and sets ModifiedFlag.
+void WriteSimByte(std::size_t offset, uint8_t value);
+
+// Outcome of a load or save: ok, or the message of the check that failed.
+struct CarFileResult {
+  bool ok = true;
+  std::string message;
+  explicit operator bool() const { return ok; }
+  static CarFileResult Ok() { return {}; }
+  static CarFileResult Failed(std::string text) { return {false, std::move(text)}; }
+};
+
+// Loads a resource file into the car image and texts and clears ModifiedFlag. A file that
+// fails a check leaves the car in memory untouched and returns that check's message.
+CarFileResult LoadCarFile(std::string_view path);
+// Writes the car image and texts to path atomically and clears ModifiedFlag; on failure the
+// old file stays as it was and the car in memory and ModifiedFlag are kept.
+CarFileResult SaveCarFile(std::string_view path);
+
+}  // namespace wb

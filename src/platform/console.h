@@ -1,0 +1,23 @@
+// Standard output lines and one line from standard input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wb {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void WriteLine(std::string_view line) = 0;
+  // One line from standard input (empty at end of input).
+  virtual std::string ReadLine() = 0;
+};
+
+// The process's standard output and input.
+Console& StandardConsole();
+
+void InstallConsole(Console* console);
+Console& CurrentConsole();
+
+}  // namespace wb

@@ -1,0 +1,10 @@
+// The 8x8 code page 437 glyphs: 8 row bytes per character, most significant bit leftmost.
+#pragma once
+
+#include <cstdint>
+
+namespace wb {
+
+const uint8_t* Glyph(uint8_t character);
+
+}  // namespace wb

@@ -1,0 +1,63 @@
+// Key codes and the keyboard: characters as themselves, extended keys as 256 + scan code.
+#pragma once
+
+#include <cstdint>
+
+namespace wb {
+
+using KeyCode = uint16_t;
+
+namespace key {
+inline constexpr KeyCode kBackspace = 8;
+inline constexpr KeyCode kTab = 9;
+inline constexpr KeyCode kEnter = 13;
+inline constexpr KeyCode kEsc = 27;
+inline constexpr KeyCode kF1 = 315;
+inline constexpr KeyCode kF2 = 316;
+inline constexpr KeyCode kF3 = 317;
+inline constexpr KeyCode kF4 = 318;
+inline constexpr KeyCode kF5 = 319;
+inline constexpr KeyCode kF6 = 320;
+inline constexpr KeyCode kF7 = 321;
+inline constexpr KeyCode kF8 = 322;
+inline constexpr KeyCode kF9 = 323;
+inline constexpr KeyCode kF10 = 324;
+inline constexpr KeyCode kHome = 327;
+inline constexpr KeyCode kUp = 328;
+inline constexpr KeyCode kPgUp = 329;
+inline constexpr KeyCode kLeft = 331;
+inline constexpr KeyCode kRight = 333;
+inline constexpr KeyCode kEnd = 335;
+inline constexpr KeyCode kDown = 336;
+inline constexpr KeyCode kPgDn = 337;
+inline constexpr KeyCode kIns = 338;
+inline constexpr KeyCode kDel = 339;
+}  // namespace key
+
+// Where keys come from and where the frame is shown: a real window or a headless script.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // True when a key is waiting; never waits.
+  virtual bool KeyAvailable() = 0;
+  // Waits for a key. Called only after Present when no key is waiting.
+  virtual KeyCode WaitKey() = 0;
+  // Shows the surface (called before the program waits for a key).
+  virtual void Present(const class Surface& surface) = 0;
+  // What the graphics start-up may open.
+  virtual bool HasGraphics() const { return true; }
+  virtual bool Offers256Colours() const { return true; }
+  // The surface was opened or closed (a window may appear or go).
+  virtual void SurfaceOpened(int /*maxColor*/) {}
+  virtual void SurfaceClosed() {}
+};
+
+// The display the program runs on; the entry installs it for the run.
+void InstallDisplay(Display* display);
+Display& CurrentDisplay();
+
+bool KeyAvailable();
+// Presents the surface when no key is waiting, then waits for one.
+KeyCode ReadKeyCode();
+
+}  // namespace wb

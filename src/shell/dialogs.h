@@ -1,0 +1,21 @@
+// The modal boxes shared by all screens: the dialog look, MessageBox and Confirm.
+#pragma once
+
+#include <string_view>
+
+namespace wb {
+
+// The shared box: a bar in colour 7 from (160,160) to (479,bottom) outlined in colour 15,
+// the title in colour 15 at (168,168) and a separator line from (160,179) to (479,179).
+void DrawDialogBox(std::string_view title, int bottom);
+
+// A key hint: the key's name in colour 4 at (keyX, y), what it does in colour 8 at (textX, y).
+void DrawKeyHint(int keyX, int textX, int y, std::string_view keyName, std::string_view meaning);
+
+// Shows message under title and waits for Enter.
+void MessageBox(std::string_view title, std::string_view message);
+
+// Shows message under title and waits for lower-case y (true) or n (false).
+bool Confirm(std::string_view title, std::string_view message);
+
+}  // namespace wb

@@ -1,0 +1,46 @@
+// The program's settings and their file, "PITCREW3.CFG" in the current directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace wb {
+
+inline constexpr const char* kSettingsFileName = "PITCREW3.CFG";
+inline constexpr std::size_t kSettingsRecordSize = 521;
+inline constexpr std::size_t kVideoDriverCapacity = 8;
+inline constexpr std::size_t kPathCapacity = 255;
+
+struct Settings {
+  std::string videoDriver;   // "VGA" or "SVGA" (at most 8 characters)
+  std::string carsDir;       // a path prefix ending in "\", or empty for the current directory
+  std::string spareCarsDir;  // likewise
+  bool operator==(const Settings&) const = default;
+};
+
+struct SettingsState {
+  Settings settings;
+  bool settingsModified = false;
+};
+
+SettingsState& SettingsData();
+inline Settings& CurrentSettings() { return SettingsData().settings; }
+void ResetSettingsState();
+
+// One 521-byte record and back; a length byte above a field's capacity is cut to it.
+std::array<uint8_t, kSettingsRecordSize> EncodeSettings(const Settings& settings);
+Settings DecodeSettings(const uint8_t* record);
+
+// Loads the settings from the file, or creates it with the defaults when it cannot be
+// opened. A file that was opened but could not be read leaves Settings as it was and tells
+// the user (once the surface is open, through a message box; before, on the console).
+void ReadSettings();
+// Writes Settings as one record and clears SettingsModified; returns false (and leaves the
+// old file and Settings as they were) when the file cannot be written.
+bool WriteSettings();
+
+// A settings problem to show the user once a surface is open (empty when none).
+std::string TakePendingSettingsProblem();
+
+}  // namespace wb

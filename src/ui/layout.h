@@ -1,0 +1,44 @@
+// The shared look of every screen: section headings, label-and-value rows, the screen name
+// strip, hint rows and the hint separator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace wb {
+
+// Heading in colour 15 at (x, y), underlined from (x, y+11) to (x + 8*width - 1, y+11).
+void SectionHeading(int x, int y, int width, std::string_view text);
+// Label at (x, y), value at (x + 8*labelWidth + 2, y); colour 15 when item is SelectedItem,
+// else 8.
+void ValueRow(int x, int y, int labelWidth, std::string_view label, std::string_view value,
+              uint16_t item);
+// ValueRow of the open car's word (FormatWord5) or byte (FormatByte3) at a simd offset.
+void WordValueRow(int x, int y, int labelWidth, std::string_view label, uint16_t item,
+                  std::size_t offset);
+void ByteValueRow(int x, int y, int labelWidth, std::string_view label, uint16_t item,
+                  std::size_t offset);
+
+// The screen name, right-aligned to end at x = 627, on a bar from 4 pixels left of it to 631.
+void ScreenNameStrip(std::string_view name);
+
+// Hint rows: y = 456 (one row), 448 (the row above it), 464 (the bottom row).
+inline constexpr int kHintRowY = 456;
+inline constexpr int kUpperHintRowY = 448;
+inline constexpr int kBottomRowY = 464;
+// The separator above one hint row (y = 451) or above two (y = 443).
+void HintSeparator(bool twoRows);
+// Key name in colour 4 at keyX, meaning in colour 8 at textX; hidden draws both in colour 7.
+void KeyHint(int keyX, int textX, int y, std::string_view keyName, std::string_view meaning,
+             bool hidden = false);
+// "Esc" at x = 568 and "Quit" at x = 600 on the bottom row.
+void EscQuitHint();
+
+// Arrow glyphs for hints.
+inline constexpr char kArrowUp = 24;
+inline constexpr char kArrowDown = 25;
+inline constexpr char kArrowRight = 26;
+inline constexpr char kArrowLeft = 27;
+
+}  // namespace wb

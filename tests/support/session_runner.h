@@ -1,0 +1,36 @@
+// Runs the real program entry headless in a folder with a key script, and collects what a
+// user would see: the frames shown while it waited for keys, standard output, exit code.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace wb::test {
+
+struct SessionOptions {
+  // Key script: key names (Enter Esc Tab Backspace Up Down Left Right Home End PgUp PgDn Ins
+  // Del F1..F10), quoted strings typed character by character, single characters; a group in
+  // braces { ... } is typed ahead as one batch.
+  std::string keys;
+  bool refuseSvga = false;
+  bool noDisplay = false;
+  std::string standardInput = "\n";
+};
+
+struct SessionResult {
+  int exitCode = 0;
+  std::vector<std::string> output;  // lines written to standard output
+  std::string errorOutput;          // what went to standard error
+  std::vector<Frame> frames;        // one per wait for a key
+  // The last frame shown (the one the script ran out on, or the last one drawn).
+  const Frame& LastFrame() const { return frames.back(); }
+};
+
+// Runs the program in folder (made the current directory for the run) and puts all program
+// state back to its start values first.
+SessionResult RunSession(const std::filesystem::path& folder, const SessionOptions& options);
+
+}  // namespace wb::test
