@@ -1,0 +1,41 @@
+// The Garage: the first screen, listing the cars of the cars directory and, while the spare
+// pane is open, the folders and cars of the current spare location. From here cars are
+// opened for editing, copied, renamed, deleted, moved into the spares and copied back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+// The screen's own state; the lists themselves live with the car sets.
+struct GarageScreenState {
+  bool spareOpen = false;
+  // The cursor positions before the last move, for the cursor-only redraw.
+  int16_t previousSelectedItem = 0;
+  int16_t previousAreaAnchor = 0;
+  // Files the last scans could not read, shown once at the next draw or key.
+  bool badFilesPending = false;
+};
+
+GarageScreenState& GarageScreen();
+void ResetGarageScreenState();
+
+// Start-up preparation (runs before the surface opens): closes the spare pane, takes the
+// spare cars directory as the spare location and scans it and then the cars directory.
+void PrepareGarage();
+
+// Brings the cursors into range; with full also paints the whole screen.
+void DrawGarage(bool full);
+// Handles one key; true when the screen must be cleared and drawn in full.
+bool HandleGarageKey(KeyCode key);
+// Repaints the previous and the current cursor row of one pane in place.
+void RedrawGarageCursor(bool spare);
+
+// The dialog commands.
+void NewSpareFolder();
+void CopyOrRenameCar(bool rename);
+void ConfirmDeleteCar();
+
+}  // namespace wb

@@ -1,0 +1,24 @@
+// The Config screen: shows and edits the video driver, the cars directory and the spare cars
+// directory, saves them, and offers a restart when a change needs one.
+#pragma once
+
+#include <array>
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+struct ConfigScreenState {
+  // One flag per row (video driver, cars directory, spare cars directory): set when an edit
+  // changes the row's value, cleared when the user accepts a restart.
+  std::array<bool, 3> restartMarks{};
+};
+
+ConfigScreenState& ConfigScreen();
+void ResetConfigScreenState();
+
+void DrawConfigScreen();
+// Handles one key; true when the screen must be cleared and drawn in full.
+bool HandleConfigKey(KeyCode key);
+
+}  // namespace wb
