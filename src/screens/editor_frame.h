@@ -1,0 +1,19 @@
+// The frame shared by the editor screens: the open car's base name in the title strip, the
+// row of screen tabs, and the function keys F1..F10.
+#pragma once
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+// The open car's base name in a gap of the frame's top edge.
+void DrawEditorTitle();
+
+// The tab row at the bottom: F1..F6 with their screens, the save hint while the car is
+// modified, and Esc.
+void DrawTabBar();
+
+// F1 back to the Garage, F2..F6 to an editor screen, F10 save; true asks for a full redraw.
+bool HandleEditorFunctionKey(KeyCode key);
+
+}  // namespace wb

@@ -1,0 +1,16 @@
+// The Engine screen: the power curve graph with its held area, the RPM bounds, the engine
+// summary and the key hints of its two modes (bounds rows or curve points).
+#pragma once
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+// Draws the screen inside the frame; the graph only when redraw is true (the surface was
+// just cleared), everything else also when repainting in place.
+void DrawEngineScreen(bool redraw);
+
+// Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
+bool HandleEngineKey(KeyCode key);
+
+}  // namespace wb
