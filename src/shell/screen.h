@@ -18,3 +18,10 @@ struct ScreenRoutines {
 };
 
 }  // namespace wb
+
+namespace wb {
+
+// True when the program has a screen for viewMode (defined by the screen table).
+bool HasScreen(int16_t viewMode);
+
+}  // namespace wb

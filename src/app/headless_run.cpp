@@ -1,0 +1,60 @@
+#include "app/headless_run.h"
+
+#include <cstdio>
+
+#include "app/program.h"
+#include "platform/display_headless.h"
+#include "platform/png_file.h"
+
+namespace wb {
+namespace {
+
+std::string FramePath(const std::string& folder, std::size_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%04zu.png", number);
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
+  KeyScript script = ParseKeyScript(request.keys);
+  if (!script.error.empty()) {
+    errors << "wrenchbay: " << script.error << '\n';
+    return 64;
+  }
+  HeadlessDisplay display(std::move(script.batches),
+                          HeadlessOptions{request.refuseSvga, request.noGraphics});
+  std::size_t frameNumber = 0;
+  if (!request.framesDir.empty()) {
+    display.OnFrame([&](const Frame& frame) {
+      const std::string path = FramePath(request.framesDir, ++frameNumber);
+      std::string why;
+      if (!WritePng(path, frame, &why)) errors << "wrenchbay: cannot write " << path << ": " << why << '\n';
+    });
+  }
+  InstallDisplay(&display);
+  int code = 0;
+  bool ranOut = false;
+  try {
+    code = RunProgram();
+  } catch (const KeyScriptExhausted&) {
+    ranOut = true;
+    code = kScriptRanOutExitCode;
+  }
+  InstallDisplay(nullptr);
+  if (!request.screenshot.empty()) {
+    std::string why;
+    if (!display.HasFrame()) {
+      errors << "wrenchbay: no frame was shown, so no screenshot was written\n";
+    } else if (!WritePng(request.screenshot, display.LastFrame(), &why)) {
+      errors << "wrenchbay: cannot write " << request.screenshot << ": " << why << '\n';
+    }
+  }
+  if (ranOut) {
+    errors << "wrenchbay: the key script ran out while the editor waited for a key\n";
+  }
+  return code;
+}
+
+}  // namespace wb

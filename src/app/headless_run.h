@@ -1,0 +1,24 @@
+// A headless run of the program: keys from a script, frames to PNG files.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace wb {
+
+struct HeadlessRequest {
+  std::string keys;
+  std::string screenshot;  // the last frame, when not empty
+  std::string framesDir;   // every frame, numbered, when not empty
+  bool refuseSvga = false;
+  bool noGraphics = false;
+};
+
+// Runs the program on a headless display. Returns the program's exit code, or 3 (after one
+// line on errors) when the script ran out while the program waited for a key, or 64 when the
+// script cannot be read.
+int RunHeadless(const HeadlessRequest& request, std::ostream& errors);
+
+inline constexpr int kScriptRanOutExitCode = 3;
+
+}  // namespace wb

@@ -1,0 +1,138 @@
+#include "app/program.h"
+
+#include "app/screen_table.h"
+#include "app/wiring.h"
+#include "cardata/car_image.h"
+#include "platform/console.h"
+#include "platform/display_headless.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "shell/dialogs.h"
+#include "shell/fatal.h"
+#include "shell/graphics_startup.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+
+namespace wb {
+namespace {
+
+constexpr const char* kCreditLine1 = "Wrenchbay 3.4.3 - thanks for tuning with us.";
+constexpr const char* kCreditLine2 = "Drive it like you built it.";
+
+const ScreenRoutines& CurrentScreen() {
+  const ScreenRoutines* screen = FindScreen(Shell().viewMode);
+  FatalCheck(screen != nullptr, "Invalid view mode");
+  return *screen;
+}
+
+void DrawFrameAndTitle() {
+  Surface& s = Screen();
+  s.SetBackgroundColor(7);
+  s.Clear();
+  s.SetFillColor(7);
+  s.SetSolidLine();
+  s.SetColor(15);
+  s.Rectangle(4, 4, 635, 475);
+  s.Bar(8, 1, 286, 8);
+  s.OutText(12, 1, kProgramTitle);
+}
+
+bool HandleKey(KeyCode key) {
+  ShellState& shell = Shell();
+  if (key == key::kEsc) {
+    if (Confirm("Quit", "Do you really want to leave?")) shell.leaveRequested = true;
+    return true;
+  }
+  if (IsEditorScreen(shell.viewMode) && key >= key::kF1 && key <= key::kF10) {
+    return HandleEditorKey(key);
+  }
+  return CurrentScreen().handleKey(key);
+}
+
+void ShowPendingSettingsProblem() {
+  const std::string problem = TakePendingSettingsProblem();
+  if (problem.empty()) return;
+  DrawScreen(true);
+  MessageBox("Error: Settings File", problem);
+}
+
+void RunStartSequence() {
+  do {
+    Shell().restartRequested = false;
+    ReadSettings();
+    PrepareStartScreen();
+    Shell().viewMode = kGarageView;
+    Shell().selectedItem = 1;
+    StartGraphics(CurrentSettings().videoDriver);
+    ShowPendingSettingsProblem();
+    MainLoop();
+    StopGraphics();
+  } while (Shell().restartRequested);
+  if (Shell().leaveRequested) {
+    CurrentConsole().WriteLine(kCreditLine1);
+    CurrentConsole().WriteLine(kCreditLine2);
+  }
+}
+
+}  // namespace
+
+MainLoopStats& LoopStats() {
+  static MainLoopStats stats;
+  return stats;
+}
+
+void DrawScreen(bool redraw) {
+  ++LoopStats().draws;
+  if (redraw) {
+    ++LoopStats().fullDraws;
+    DrawFrameAndTitle();
+    if (IsEditorScreen(Shell().viewMode)) DrawOpenCarTitle();
+  }
+  CurrentScreen().draw(redraw);
+}
+
+void MainLoop() {
+  ShellState& shell = Shell();
+  bool redraw = true;
+  shell.leaveRequested = false;
+  shell.restartRequested = false;
+  do {
+    DrawScreen(redraw);
+    redraw = false;
+    // One batch: every key already waiting is handled before the next draw.
+    do {
+      redraw = HandleKey(ReadKeyCode());
+    } while (KeyAvailable());
+  } while (!shell.leaveRequested);
+  while (KeyAvailable()) ReadKeyCode();
+}
+
+int RunProgram() {
+  try {
+    RunStartSequence();
+    return 0;
+  } catch (const FatalError& error) {
+    // The surface goes first so that the two lines can be read.
+    StopGraphics();
+    CurrentConsole().WriteLine(FatalFirstLine());
+    CurrentConsole().WriteLine(FatalSecondLine(error.Message()));
+    return 2;
+  } catch (...) {
+    StopGraphics();
+    throw;
+  }
+}
+
+void ResetProgramState() {
+  ResetShellState();
+  ResetSettingsState();
+  ResetGraphicsStartupState();
+  ResetGraphicsLayer();
+  ResetCarState();
+  ResetModuleStates();
+  LoopStats() = MainLoopStats{};
+  Screen().Close();
+}
+
+}  // namespace wb

@@ -1,0 +1,30 @@
+// The program entry: start-up, the main loop, restarts and the end.
+#pragma once
+
+#include <string>
+
+namespace wb {
+
+inline constexpr const char* kProgramTitle = "Wrenchbay 3.4.3";
+
+// Runs the program on the installed display and console from its start values; returns the
+// exit code (0 after a confirmed quit, 2 after a fatal check). A headless key script that runs
+// out escapes as KeyScriptExhausted after the surface was closed.
+int RunProgram();
+
+// Puts every module's program-wide state back to its start-of-program values.
+void ResetProgramState();
+
+// Draws the frame and title strip (when redraw) and the current screen.
+void DrawScreen(bool redraw);
+// Runs the screens until LeaveRequested is set.
+void MainLoop();
+
+// Counters for tests of the loop's contract.
+struct MainLoopStats {
+  int draws = 0;       // DrawScreen calls
+  int fullDraws = 0;   // of which with a clear
+};
+MainLoopStats& LoopStats();
+
+}  // namespace wb

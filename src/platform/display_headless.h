@@ -1,0 +1,55 @@
+// A display without a window: keys come from a script, frames are captured each time the
+// program waits for a key.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+
+namespace wb {
+
+// The program waited for a key after the script's last one.
+class KeyScriptExhausted : public std::runtime_error {
+ public:
+  KeyScriptExhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+};
+
+struct HeadlessOptions {
+  bool refuse256Colours = false;  // the 256-colour driver cannot be opened
+  bool noGraphics = false;        // no graphics hardware at all
+};
+
+class HeadlessDisplay final : public Display {
+ public:
+  HeadlessDisplay(std::vector<KeyBatch> batches, HeadlessOptions options);
+
+  bool KeyAvailable() override;
+  KeyCode WaitKey() override;
+  void Present(const Surface& surface) override;
+  bool HasGraphics() const override { return !options_.noGraphics; }
+  bool Offers256Colours() const override { return !options_.refuse256Colours; }
+
+  // Called with every captured frame, in order.
+  void OnFrame(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
+  bool HasFrame() const { return hasFrame_; }
+  const Frame& LastFrame() const { return lastFrame_; }
+  std::size_t FramesCaptured() const { return framesCaptured_; }
+
+ private:
+  std::vector<KeyBatch> batches_;
+  HeadlessOptions options_;
+  std::size_t batch_ = 0;     // the batch being typed
+  std::size_t position_ = 0;  // next key in it
+  bool started_ = false;      // the first batch is typed at the first wait
+  bool hasFrame_ = false;
+  Frame lastFrame_;
+  std::size_t framesCaptured_ = 0;
+  std::function<void(const Frame&)> observer_;
+};
+
+}  // namespace wb

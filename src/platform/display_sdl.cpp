@@ -1,0 +1,250 @@
+#include "platform/display_sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/surface.h"
+
+namespace wb {
+
+struct SdlDisplay::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Rect frameArea{0, 0, kScreenWidth, kScreenHeight};
+};
+
+namespace {
+
+// Latin-1 letters and signs that code page 437 has, with their byte there.
+constexpr std::array<std::pair<uint32_t, uint8_t>, 48> kCp437OfUnicode = {{
+    {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133},
+    {0xE5, 134}, {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139},
+    {0xEE, 140}, {0xEC, 141}, {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xE6, 145},
+    {0xC6, 146}, {0xF4, 147}, {0xF6, 148}, {0xF2, 149}, {0xFB, 150}, {0xF9, 151},
+    {0xFF, 152}, {0xD6, 153}, {0xDC, 154}, {0xA2, 155}, {0xA3, 156}, {0xA5, 157},
+    {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164}, {0xD1, 165},
+    {0xAA, 166}, {0xBA, 167}, {0xBF, 168}, {0xAC, 170}, {0xBD, 171}, {0xBC, 172},
+    {0xA1, 173}, {0xAB, 174}, {0xBB, 175}, {0xDF, 225}, {0xB5, 230}, {0xB0, 248},
+}};
+
+KeyCode Cp437OfCodePoint(uint32_t codePoint) {
+  if (codePoint >= 32 && codePoint < 127) return static_cast<KeyCode>(codePoint);
+  for (const auto& [unicode, cp437] : kCp437OfUnicode) {
+    if (unicode == codePoint) return cp437;
+  }
+  return 0;
+}
+
+constexpr int kExtended = 256;
+
+}  // namespace
+
+KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
+  const bool numLock = (modifiers & KMOD_NUM) != 0;
+  switch (sdlKeycode) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return key::kEnter;
+    case SDLK_ESCAPE:
+      return key::kEsc;
+    case SDLK_BACKSPACE:
+      return key::kBackspace;
+    case SDLK_TAB:
+      return key::kTab;
+    case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
+    case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
+      return static_cast<KeyCode>(key::kF1 + (sdlKeycode - SDLK_F1));
+    case SDLK_HOME: return key::kHome;
+    case SDLK_UP: return key::kUp;
+    case SDLK_PAGEUP: return key::kPgUp;
+    case SDLK_LEFT: return key::kLeft;
+    case SDLK_RIGHT: return key::kRight;
+    case SDLK_END: return key::kEnd;
+    case SDLK_DOWN: return key::kDown;
+    case SDLK_PAGEDOWN: return key::kPgDn;
+    case SDLK_INSERT: return key::kIns;
+    case SDLK_DELETE: return key::kDel;
+    default:
+      break;
+  }
+  // The keypad's digits are cursor keys while Num Lock is off (with it on they arrive as text).
+  if (!numLock) {
+    switch (sdlKeycode) {
+      case SDLK_KP_7: return key::kHome;
+      case SDLK_KP_8: return key::kUp;
+      case SDLK_KP_9: return key::kPgUp;
+      case SDLK_KP_4: return key::kLeft;
+      case SDLK_KP_6: return key::kRight;
+      case SDLK_KP_1: return key::kEnd;
+      case SDLK_KP_2: return key::kDown;
+      case SDLK_KP_3: return key::kPgDn;
+      case SDLK_KP_0: return key::kIns;
+      case SDLK_KP_PERIOD: return key::kDel;
+      default: break;
+    }
+  }
+  static_assert(kExtended == 256);
+  return 0;
+}
+
+std::vector<KeyCode> KeyCodesOfText(const char* utf8) {
+  std::vector<KeyCode> codes;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    uint32_t codePoint = *p;
+    int extra = 0;
+    if (codePoint >= 0xF0) {
+      codePoint &= 0x07;
+      extra = 3;
+    } else if (codePoint >= 0xE0) {
+      codePoint &= 0x0F;
+      extra = 2;
+    } else if (codePoint >= 0xC0) {
+      codePoint &= 0x1F;
+      extra = 1;
+    }
+    ++p;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) codePoint = (codePoint << 6) | (*p & 0x3F);
+    if (const KeyCode code = Cp437OfCodePoint(codePoint)) codes.push_back(code);
+  }
+  return codes;
+}
+
+SdlDisplay::SdlDisplay(std::string windowTitle)
+    : sdl_(std::make_unique<Sdl>()), title_(std::move(windowTitle)) {}
+
+SdlDisplay::~SdlDisplay() {
+  if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+  if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+  if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+  if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlDisplay::Start(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  started_ = true;
+  sdl_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kScreenWidth, kScreenHeight,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
+  if (sdl_->renderer) {
+    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB24,
+                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  }
+  if (!sdl_->texture) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(sdl_->window, kScreenWidth, kScreenHeight);
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlDisplay::SurfaceOpened(int) {
+  if (sdl_->window) SDL_ShowWindow(sdl_->window);
+}
+
+void SdlDisplay::Present(const Surface& surface) {
+  rgb_.resize(static_cast<std::size_t>(kPixelCount) * 3);
+  surface.ToRgb(rgb_.data());
+  Redisplay();
+}
+
+// Whole-number scaling, centred, black around the frame.
+void SdlDisplay::Redisplay() {
+  if (!sdl_->renderer || rgb_.empty()) return;
+  SDL_UpdateTexture(sdl_->texture, nullptr, rgb_.data(), kScreenWidth * 3);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
+  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  sdl_->frameArea = SDL_Rect{(width - kScreenWidth * scale) / 2,
+                             (height - kScreenHeight * scale) / 2, kScreenWidth * scale,
+                             kScreenHeight * scale};
+  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_->renderer);
+  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &sdl_->frameArea);
+  SDL_RenderPresent(sdl_->renderer);
+}
+
+std::vector<uint8_t> SdlDisplay::ReadBackFrame() {
+  std::vector<uint8_t> pixels;
+  if (!sdl_->renderer) return pixels;
+  // Read the unscaled frame: render it once at 1:1 into the top-left corner.
+  SDL_RenderClear(sdl_->renderer);
+  SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
+  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &area);
+  pixels.resize(static_cast<std::size_t>(kPixelCount) * 3);
+  SDL_RenderReadPixels(sdl_->renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(),
+                       kScreenWidth * 3);
+  Redisplay();
+  return pixels;
+}
+
+void SdlDisplay::ToggleFullScreen() {
+  if (!sdl_->window) return;
+  const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Redisplay();
+}
+
+void SdlDisplay::HandleEvent(const void* raw) {
+  const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+  switch (event.type) {
+    case SDL_QUIT:
+      keys_.push_back(key::kEsc);  // closing the window asks the quit question
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Redisplay();
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = event.key.keysym;
+      if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+        if (!event.key.repeat) ToggleFullScreen();
+        break;
+      }
+      if (k.mod & (KMOD_CTRL | KMOD_GUI)) break;
+      if (const KeyCode code = KeyCodeOfSdlKey(k.sym, k.mod)) keys_.push_back(code);
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      if (SDL_GetModState() & (KMOD_CTRL | KMOD_GUI)) break;
+      for (const KeyCode code : KeyCodesOfText(event.text.text)) keys_.push_back(code);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlDisplay::Pump(bool wait) {
+  SDL_Event event;
+  if (wait) {
+    while (keys_.empty() && SDL_WaitEvent(&event)) HandleEvent(&event);
+  }
+  while (SDL_PollEvent(&event)) HandleEvent(&event);
+}
+
+bool SdlDisplay::KeyAvailable() {
+  Pump(false);
+  return !keys_.empty();
+}
+
+KeyCode SdlDisplay::WaitKey() {
+  Pump(true);
+  if (keys_.empty()) return key::kEsc;  // the event queue failed: ask to leave
+  const KeyCode code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+}  // namespace wb

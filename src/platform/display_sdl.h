@@ -1,0 +1,55 @@
+// A real window: presents the surface scaled by whole numbers and turns the user's key
+// presses into key codes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+class SdlDisplay final : public Display {
+ public:
+  explicit SdlDisplay(std::string windowTitle);
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  // False (with a reason) when SDL's video could not start.
+  bool Start(std::string* error);
+
+  bool KeyAvailable() override;
+  KeyCode WaitKey() override;
+  void Present(const Surface& surface) override;
+  bool HasGraphics() const override { return started_; }
+  void SurfaceOpened(int maxColor) override;
+
+  // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
+  // area (for tests).
+  std::vector<uint8_t> ReadBackFrame();
+  void ToggleFullScreen();
+
+ private:
+  void Pump(bool wait);
+  void HandleEvent(const void* event);
+  void Redisplay();
+
+  struct Sdl;
+  std::unique_ptr<Sdl> sdl_;
+  std::string title_;
+  bool started_ = false;
+  std::deque<KeyCode> keys_;
+  std::vector<uint8_t> rgb_;
+};
+
+// The key code for an SDL key press, or 0 when the program has none (text keys come as text).
+KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers);
+// Code page 437 characters of a UTF-8 text typed by the user; characters the code page lacks
+// are left out.
+std::vector<KeyCode> KeyCodesOfText(const char* utf8);
+
+}  // namespace wb

@@ -1,0 +1,60 @@
+#include "support/session_runner.h"
+
+#include <sstream>
+
+#include "app/program.h"
+#include "platform/console.h"
+#include "platform/display_headless.h"
+#include "platform/keyboard.h"
+#include "support/temp_dir.h"
+
+namespace wb::test {
+namespace {
+
+class CapturingConsole final : public Console {
+ public:
+  CapturingConsole(std::vector<std::string>& lines, const std::string& input)
+      : lines_(lines), input_(input) {}
+  void WriteLine(std::string_view line) override { lines_.emplace_back(line); }
+  std::string ReadLine() override {
+    std::string line;
+    std::getline(input_, line);
+    return line;
+  }
+
+ private:
+  std::vector<std::string>& lines_;
+  std::istringstream input_;
+};
+
+}  // namespace
+
+SessionResult RunSession(const std::filesystem::path& folder, const SessionOptions& options) {
+  SessionResult result;
+  KeyScript script = ParseKeyScript(options.keys);
+  if (!script.error.empty()) {
+    result.exitCode = 64;
+    result.errorOutput = script.error;
+    return result;
+  }
+  ResetProgramState();
+  HeadlessDisplay display(std::move(script.batches),
+                          HeadlessOptions{options.refuseSvga, options.noDisplay});
+  display.OnFrame([&](const Frame& frame) { result.frames.push_back(frame); });
+  CapturingConsole console(result.output, options.standardInput);
+  ScopedCurrentDir inFolder(folder);
+  InstallDisplay(&display);
+  InstallConsole(&console);
+  try {
+    result.exitCode = RunProgram();
+  } catch (const KeyScriptExhausted& ranOut) {
+    result.exitCode = 3;
+    result.errorOutput = ranOut.what();
+  }
+  InstallConsole(nullptr);
+  InstallDisplay(nullptr);
+  if (result.frames.empty()) result.frames.emplace_back();
+  return result;
+}
+
+}  // namespace wb::test
