@@ -1,11 +1,114 @@
 #include "screens/editor_frame.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "cardata/car_image.h"
+#include "platform/surface.h"
+#include "shell/dialogs.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "ui/layout.h"
+
 namespace wb {
+namespace {
 
-void DrawEditorTitle() {}
+struct Tab {
+  std::string_view keyName;
+  int keyX;
+  std::string_view screenName;
+  int screenX;
+  int16_t viewMode;
+};
 
-void DrawTabBar() {}
+constexpr std::array<Tab, 6> kTabs = {{
+    {"F1", 8, "Garage", 32, kGarageView},
+    {"F2", 96, "Engine", 120, kEngineView},
+    {"F3", 184, "Gears", 208, kGearsView},
+    {"F4", 264, "Misc", 288, kMiscView},
+    {"F5", 336, "Text", 360, kTextView},
+    {"F6", 408, "GFX", 432, kGfxView},
+}};
 
-bool HandleEditorFunctionKey(KeyCode /*key*/) { return false; }
+constexpr int kTitleBarLeft = 300;
+constexpr int kTitleBarRight = 339;
+constexpr int kTitleTextX = 304;
+constexpr int kTitleTop = 1;
+constexpr int kTitleBottom = 8;
+constexpr int kSaveKeyX = 488;
+constexpr int kSaveTextX = 520;
+
+// The base name of the car being edited.
+std::string OpenCarBaseName() {
+  return {};
+}  // wired to the car list once it lands
+
+bool ReturnToGarage() {
+  if (!Car().modifiedFlag || Confirm("Returning to Garage", "Changes will be lost. Proceed?")) {
+    SwitchScreen(kGarageView);
+  }
+  return true;
+}
+
+bool SwitchEditorScreen(int16_t viewMode) {
+  // Screens still to come are left out rather than switched to.
+  if (!HasScreen(viewMode)) return false;
+  return SwitchScreen(viewMode);
+}
+
+bool SaveOpenCar() {
+  const std::string base = OpenCarBaseName();
+  if (!Confirm("Confirmation of Save Operation",
+               "Are you sure you want to save \"" + base + "\"?")) {
+    return true;
+  }
+  const std::string path = CurrentSettings().carsDir + "CAR" + base + ".RES";
+  const CarFileResult result = SaveCarFile(path);
+  // A failed save keeps the car in memory and marked modified, so nothing is lost.
+  if (!result) MessageBox("Error: " + result.message, "Not saved: " + path);
+  return true;
+}
+
+}  // namespace
+
+void DrawEditorTitle() {
+  Surface& screen = Screen();
+  screen.SetFillColor(kBackgroundColour);
+  screen.Bar(kTitleBarLeft, kTitleTop, kTitleBarRight, kTitleBottom);
+  screen.SetColor(kHighlightColour);
+  screen.OutText(kTitleTextX, kTitleTop, OpenCarBaseName());
+}
+
+void DrawTabBar() {
+  Surface& screen = Screen();
+  const int16_t viewMode = Shell().viewMode;
+  for (const Tab& tab : kTabs) {
+    screen.SetColor(kKeyNameColour);
+    screen.OutText(tab.keyX, kBottomRowY, tab.keyName);
+    screen.SetColor(tab.viewMode == viewMode ? kHighlightColour : kTextColour);
+    screen.OutText(tab.screenX, kBottomRowY, tab.screenName);
+  }
+  if (Car().modifiedFlag) KeyHint(kSaveKeyX, kSaveTextX, kBottomRowY, "F10", "Save");
+  EscQuitHint();
+}
+
+bool HandleEditorFunctionKey(KeyCode key) {
+  switch (key) {
+    case key::kF1:
+      return ReturnToGarage();
+    case key::kF2:
+    case key::kF3:
+    case key::kF4:
+    case key::kF5:
+    case key::kF6:
+      return SwitchEditorScreen(static_cast<int16_t>(key - key::kF1 + kGarageView));
+    case key::kF10:
+      return SaveOpenCar();
+    default:  // F7, F8 and F9 have no use on the editor screens.
+      return false;
+  }
+}
 
 }  // namespace wb
