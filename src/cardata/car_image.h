@@ -1,11 +1,16 @@
 // The car held in memory: the resource-file header template and the physics record, the
 // texts, and the modified flag.
+//
+// Screens read and write the physics record only through the accessors below, with offsets
+// named in cardata/sim_fields.h; the file format itself lives in cardata/res_file.h.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace wb {
 
@@ -25,20 +30,25 @@ struct CarTexts {
 };
 
 struct CarState {
+  // Bytes 0-37 are the header template the saver starts from, 38-813 the physics record.
   std::array<uint8_t, kCarImageSize> carImage{};
   CarTexts carTexts;
   bool modifiedFlag = false;
 };
 
 CarState& Car();
+// Back to the start of the program: the saver's blank header, a zero record, empty texts.
 void ResetCarState();
 
 // The physics record inside the image (simd offsets count from here).
 inline uint8_t* SimData() { return Car().carImage.data() + kHeaderSize; }
 
-// Little-endian word at a simd offset; writing sets ModifiedFlag.
+// Little-endian word at a simd offset; writing sets ModifiedFlag. An offset outside the
+// record is a fatal check.
 uint16_t ReadSimWord(std::size_t offset);
 void WriteSimWord(std::size_t offset, uint16_t value);
+// The word at offset read as a signed 16-bit integer (wheel coordinates).
+int16_t ReadSimInteger(std::size_t offset);
 uint8_t ReadSimByte(std::size_t offset);
 // Stores a byte and sets ModifiedFlag.
 void WriteSimByte(std::size_t offset, uint8_t value);
@@ -53,10 +63,12 @@ struct CarFileResult {
 };
 
 // Loads a resource file into the car image and texts and clears ModifiedFlag. A file that
-// fails a check leaves the car in memory untouched and returns that check's message.
+// cannot be read or fails a check leaves the car in memory and ModifiedFlag untouched and
+// returns the message of the check that failed ("RES file is too small", ...).
 CarFileResult LoadCarFile(std::string_view path);
 // Writes the car image and texts to path atomically and clears ModifiedFlag; on failure the
-// old file stays as it was and the car in memory and ModifiedFlag are kept.
+// old file stays as it was, the car in memory and ModifiedFlag are kept, and the result says
+// "Could not open RES file for writing." or "Incomplete write on RES file.".
 CarFileResult SaveCarFile(std::string_view path);
 
 }  // namespace wb

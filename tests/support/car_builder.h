@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cardata/car_image.h"
@@ -76,7 +77,7 @@ class CarFileBuilder {
   const std::array<uint8_t, kSimDataSize>& Sim() const { return sim_; }
 
  private:
-  std::string& TextOf(std::string_view tag);
+  const std::string& TextOf(std::string_view tag) const;
 
   std::array<uint8_t, kSimDataSize> sim_{};
   std::string edes_;

@@ -1,0 +1,91 @@
+#include "cardata/car_image.h"
+
+#include <optional>
+#include <vector>
+
+#include "cardata/res_file.h"
+#include "platform/files.h"
+#include "shell/fatal.h"
+
+namespace wb {
+namespace {
+
+CarState MakeStartState() {
+  CarState state;
+  state.carImage = BlankCarImage();
+  return state;
+}
+
+void CheckSimRange(std::size_t offset, std::size_t width) {
+  FatalCheck(offset + width <= kSimDataSize, "Invalid simd offset");
+}
+
+// The saver's two messages: the file could not be created at all, or it was created but not
+// written through to the end (short write, flush, close or the final rename).
+std::string SaveFailureMessage(const FileStatus& status) {
+  return status.error == FileError::kOpenWrite ? "Could not open RES file for writing."
+                                               : "Incomplete write on RES file.";
+}
+
+}  // namespace
+
+CarState& Car() {
+  static CarState state = MakeStartState();
+  return state;
+}
+
+void ResetCarState() { Car() = MakeStartState(); }
+
+uint16_t ReadSimWord(std::size_t offset) {
+  CheckSimRange(offset, 2);
+  const uint8_t* sim = SimData();
+  return static_cast<uint16_t>(sim[offset] + 256 * sim[offset + 1]);
+}
+
+void WriteSimWord(std::size_t offset, uint16_t value) {
+  CheckSimRange(offset, 2);
+  uint8_t* sim = SimData();
+  sim[offset] = static_cast<uint8_t>(value % 256);
+  sim[offset + 1] = static_cast<uint8_t>(value / 256);
+  Car().modifiedFlag = true;
+}
+
+int16_t ReadSimInteger(std::size_t offset) { return static_cast<int16_t>(ReadSimWord(offset)); }
+
+uint8_t ReadSimByte(std::size_t offset) {
+  CheckSimRange(offset, 1);
+  return SimData()[offset];
+}
+
+void WriteSimByte(std::size_t offset, uint8_t value) {
+  CheckSimRange(offset, 1);
+  SimData()[offset] = value;
+  Car().modifiedFlag = true;
+}
+
+CarFileResult LoadCarFile(std::string_view path) {
+  const std::optional<FileBytes> file = ReadWholeFile(path, kResReadLimit);
+  if (!file) return CarFileResult::Failed("Could not open RES file for reading.");
+  if (file->truncated) return CarFileResult::Failed("RES file is too large.");
+  // Decoded into a scratch car first, so that a file failing a late check leaves the car
+  // in memory as it was.
+  DecodedCar scratch;
+  if (CarFileResult result = DecodeCarFile(file->bytes, scratch); !result) return result;
+  CarState& car = Car();
+  car.carImage = scratch.carImage;
+  car.carTexts = std::move(scratch.carTexts);
+  car.modifiedFlag = false;
+  return CarFileResult::Ok();
+}
+
+CarFileResult SaveCarFile(std::string_view path) {
+  CarState& car = Car();
+  const std::vector<uint8_t> bytes = EncodeCarFile(car.carImage, car.carTexts);
+  if (FileStatus written = WriteFileAtomic(path, bytes); !written) {
+    return CarFileResult::Failed(SaveFailureMessage(written));
+  }
+  car.modifiedFlag = false;
+  return CarFileResult::Ok();
+}
+
+}  // namespace wb
