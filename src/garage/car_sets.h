@@ -1,0 +1,136 @@
+// Car file sets: a car is its resource file "CAR" + base + ".RES" plus up to three shape
+// files ("ST", "STDA", "STDB" + base, packed or unpacked). Here are the lists the Garage
+// draws (the cars directory, one page of the current spare location, its folders), the
+// directory scans that fill them, and the set operations behind the Garage's commands.
+//
+// Directories are plain prefixes from the settings ("" or ending in "\"); names are formed
+// by appending to them. Lists keep the search order (names sorted regardless of case).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace wb {
+
+inline constexpr int kListRows = 42;       // rows of either pane
+inline constexpr int kMaxSpareCars = 512;  // spare cars counted by one scan
+inline constexpr int kMaxFolders = 41;     // folders listed in a spare location
+inline constexpr int kPlayableCars = 32;   // cars the game plays
+
+// The shape file prefixes, in the order every set operation takes them.
+inline constexpr std::array<std::string_view, 3> kShapePrefixes = {"ST", "STDA", "STDB"};
+
+struct CarEntry {
+  std::string base;           // four characters, in capitals
+  std::string longName;       // the long scoreboard name read from the resource file
+  bool modifiedMark = false;  // the set has unpacked shape files
+};
+
+// CarList and SpareList. Rows are numbered from 1 as on the screen; entries beyond count
+// keep what an earlier scan left there.
+struct CarListing {
+  std::array<CarEntry, kListRows> entries;
+  int16_t count = 0;
+  int32_t total = 0;  // resource files counted (the cars directory's is not limited)
+  const CarEntry& Row(int row) const;
+};
+
+struct FolderListing {
+  std::array<std::string, kMaxFolders> names;
+  int16_t count = 0;
+  const std::string& Row(int row) const;
+};
+
+// A resource file that a scan passed over because it failed a check.
+struct UnreadableCarFile {
+  std::string dir;      // the scanned prefix
+  std::string name;     // the file name as on disk
+  std::string message;  // the check that failed
+  bool reported = false;
+};
+
+struct GarageState {
+  CarListing carList;
+  CarListing spareList;
+  FolderListing folderList;
+  std::string spareLocation;
+  uint16_t sparePage = 0;
+  // The CarList row of the car open for editing.
+  int16_t currentCarIndex = 0;
+  // Files the latest scan of each directory could not read.
+  std::vector<UnreadableCarFile> unreadableFiles;
+};
+
+GarageState& GarageData();
+void ResetGarageState();
+
+inline CarListing& CarList() {
+  return GarageData().carList;
+}
+inline CarListing& SpareList() {
+  return GarageData().spareList;
+}
+inline FolderListing& FolderList() {
+  return GarageData().folderList;
+}
+inline std::string& SpareLocation() {
+  return GarageData().spareLocation;
+}
+inline uint16_t& SparePage() {
+  return GarageData().sparePage;
+}
+inline int16_t& CurrentCarIndex() {
+  return GarageData().currentCarIndex;
+}
+
+// The unreadable files not yet shown to the user (each is returned once, until a later scan
+// finds it failing in a different way), marked as reported.
+std::vector<UnreadableCarFile> TakeUnreportedCarFiles();
+
+// Exactly four characters, each a letter A-Z or a-z or a digit.
+bool IsValidBaseName(std::string_view s);
+// True when dir holds the ordinary file "CAR" + base + ".RES" (any spelling of the name).
+bool CarExists(std::string_view base, std::string_view dir);
+// The name prefix + newBase + extension of the first file the search for dir + prefix +
+// base + ".*" returns, when its name holds one of the shape extensions. Shows "Error: Get
+// Car File Name" with the search's code when nothing is found.
+std::optional<std::string> GetCarFileName(std::string_view prefix, std::string_view base,
+                                          std::string_view dir, std::string_view newBase);
+
+// One file, checked at every step; a copy that cannot finish leaves no partial file.
+FileStatus CopyFile(std::string_view source, std::string_view destination);
+FileStatus DeleteFile(std::string_view name);
+
+// Copies the set of srcBase in srcDir to dstDir under dstBase: the resource file, then each
+// shape prefix's file. Stops at the first failure, removes the files it had created and
+// reports; files that existed at the destination before are never removed.
+FileStatus CopyCarFiles(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
+                        std::string_view dstDir);
+// Deletes the resource file and each shape prefix's file; stops at the first failure.
+FileStatus DeleteCarFiles(std::string_view base, std::string_view dir);
+
+// Copies the set, checks that every copy has its source's size, and only then deletes the
+// old set. When the copy cannot finish or a size differs, the new files are removed and the
+// old set is left whole. Refuses when the destination already holds the resource file.
+FileStatus MoveCarFiles(std::string_view base, std::string_view srcDir, std::string_view dstDir);
+FileStatus RenameCarFiles(std::string_view oldBase, std::string_view newBase, std::string_view dir);
+
+// True when the set has an unpacked "ST" file (".3SH") or "STDA"/"STDB" file (".VSH").
+bool HasUnpackedFiles(std::string_view base, std::string_view dir);
+
+// Fills FolderList with up to 41 folders of dir; returns the search's final code (3 when
+// dir does not exist).
+int ListSpareFolders(std::string_view dir);
+
+// Fills CarList (dir equal to carsDir) or the current page of SpareList from one listing of
+// dir, loading every resource file to read its long name. Files that fail a check are
+// passed over and kept in unreadableFiles. Returns the search's final code.
+int ScanCarDirectory(std::string_view dir);
+
+}  // namespace wb
