@@ -47,7 +47,9 @@ bool HandleKey(KeyCode key) {
   if (IsEditorScreen(shell.viewMode) && key >= key::kF1 && key <= key::kF10) {
     return HandleEditorKey(key);
   }
-  return CurrentScreen().handleKey(key);
+  const ScreenRoutines& screen = CurrentScreen();
+  ++LoopStats().screenKeys;
+  return screen.handleKey(key);
 }
 
 void ShowPendingSettingsProblem() {

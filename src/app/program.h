@@ -24,6 +24,7 @@ void MainLoop();
 struct MainLoopStats {
   int draws = 0;       // DrawScreen calls
   int fullDraws = 0;   // of which with a clear
+  int screenKeys = 0;  // keys handed to a screen's key routine
 };
 MainLoopStats& LoopStats();
 

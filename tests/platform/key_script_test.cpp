@@ -1,0 +1,40 @@
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/display_headless.h"
+
+namespace wb {
+namespace {
+
+TEST(KeyScript, WordsStringsCharactersAndGroups) {
+  const KeyScript script = ParseKeyScript("Enter \"b1\" y + F10 {Esc y Down} PgDn Del");
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  const std::vector<KeyBatch> expected = {
+      {13}, {'b'}, {'1'}, {'y'}, {'+'}, {324}, {27, 'y', 336}, {337}, {339}};
+  EXPECT_EQ(script.batches, expected);
+}
+
+TEST(KeyScript, MistakesAreReported) {
+  for (const char* bad : {"Enter Bogus", "\"open", "{Esc y"}) {
+    EXPECT_FALSE(ParseKeyScript(bad).error.empty()) << bad;
+  }
+}
+
+TEST(HeadlessDisplay, KeysOfABatchWaitTogetherAndTheScriptRunsOut) {
+  HeadlessDisplay display(ParseKeyScript("{a b} c").batches, {});
+  Surface surface;
+  surface.Open(15);
+  EXPECT_FALSE(display.KeyAvailable());
+  display.Present(surface);
+  EXPECT_EQ(display.WaitKey(), 'a');
+  EXPECT_TRUE(display.KeyAvailable());
+  EXPECT_EQ(display.WaitKey(), 'b');
+  EXPECT_FALSE(display.KeyAvailable());
+  EXPECT_EQ(display.WaitKey(), 'c');
+  EXPECT_THROW(display.WaitKey(), KeyScriptExhausted);
+  EXPECT_EQ(display.FramesCaptured(), 1u);
+}
+
+}  // namespace
+}  // namespace wb

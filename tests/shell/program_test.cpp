@@ -1,0 +1,164 @@
+// The program entry and the main loop, driven headless like a user would.
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/fatal.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "support/screen_reader.h"
+#include "support/session_runner.h"
+#include "support/temp_dir.h"
+
+namespace wb {
+namespace {
+
+using test::ColourOfTextAt;
+using test::RunSession;
+using test::TextAt;
+
+class Program : public ::testing::Test {
+ protected:
+  test::SessionResult Run(const std::string& keys) { return RunSession(dir.Path(), {keys}); }
+  void WriteSettingsFile(const Settings& settings) {
+    const auto record = EncodeSettings(settings);
+    test::WriteBytes(dir / kSettingsFileName, {record.begin(), record.end()});
+  }
+  test::TempDir dir;
+};
+
+TEST_F(Program, EscAndYEndWithTheCreditLinesAndExitCodeZero) {
+  const auto result = Run("Esc y");
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.output.size(), 2u);
+  EXPECT_EQ(std::filesystem::file_size(dir / kSettingsFileName), kSettingsRecordSize);
+  // The quit question was on the screen.
+  EXPECT_EQ(TextAt(result.LastFrame(), 168, 168, 4), "Quit");
+  EXPECT_EQ(TextAt(result.LastFrame(), 168, 192, 28), "Do you really want to leave?");
+}
+
+TEST_F(Program, FrameAndTitleStrip) {
+  const auto result = Run("Esc y");
+  const Frame& frame = result.frames.front();
+  for (const auto& [x, y] : {std::pair{4, 100}, {635, 100}, {100, 475}, {300, 4}, {635, 4},
+                            {4, 475}, {635, 475}}) {
+    EXPECT_EQ(frame.At(x, y), 15) << x << "," << y;
+  }
+  EXPECT_EQ(frame.At(3, 100), 0);
+  EXPECT_EQ(frame.At(5, 100), 0);
+  // The title sits in a gap of the top edge: the bar covers it from x = 8 to 286 (the
+  // title's own glyphs are the only white there).
+  for (int x = 8; x <= 286; ++x) {
+    if (x < 12 || x >= 12 + 8 * 15) {
+      EXPECT_NE(frame.At(x, 4), 15) << x;
+    }
+  }
+  EXPECT_EQ(frame.At(7, 4), 15);
+  EXPECT_EQ(frame.At(287, 4), 15);
+  EXPECT_EQ(TextAt(frame, 12, 1, 15), "Wrenchbay 3.4.3");
+  EXPECT_EQ(ColourOfTextAt(frame, 12, 1, 15), 15);
+  // Index 0 shows the light grey background on the 16-colour surface.
+  EXPECT_EQ(frame.palette[0], (Rgb6{42, 42, 42}));
+}
+
+TEST_F(Program, EscAndNChangeNothingAndRedrawInFull) {
+  const auto result = Run("Esc n Esc y");
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_GE(result.frames.size(), 3u);
+  EXPECT_EQ(TextAt(result.frames[1], 168, 168, 4), "Quit");
+  EXPECT_EQ(result.frames[2].pixels, result.frames[0].pixels);
+  EXPECT_EQ(LoopStats().fullDraws, 2);
+}
+
+TEST_F(Program, ConfirmIgnoresEverythingButLowerCaseYAndN) {
+  const auto result = Run("Esc Y N Enter Esc y");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(LoopStats().fullDraws, 1);
+}
+
+TEST_F(Program, KeysTypedAfterAConfirmedQuitInTheSameBatchAreStillHandled) {
+  const auto result = Run("{Esc y Down Up}");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(LoopStats().screenKeys, 2);
+  EXPECT_EQ(result.output.size(), 2u);
+}
+
+TEST_F(Program, OneDrawPerKeyBatch) {
+  Run("{Down Down Down} Esc y");
+  EXPECT_EQ(LoopStats().draws, 2);
+  Run("Down Down Down Esc y");
+  EXPECT_EQ(LoopStats().draws, 4);
+  EXPECT_EQ(LoopStats().fullDraws, 1);
+}
+
+TEST_F(Program, ScriptRunningOutEndsWithCodeThree) {
+  const auto result = Run("Down");
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_TRUE(result.output.empty());
+  EXPECT_FALSE(result.errorOutput.empty());
+}
+
+TEST_F(Program, NoGraphicsHardwareIsAFatalCheckWithItsTwoLines) {
+  test::SessionOptions options;
+  options.noDisplay = true;
+  const auto result = RunSession(dir.Path(), options);
+  EXPECT_EQ(result.exitCode, 2);
+  ASSERT_EQ(result.output.size(), 2u);
+  EXPECT_EQ(result.output[0], "## Assertion failed!");
+  EXPECT_EQ(result.output[1],
+            "## Failed to register linked graphics driver: Graphics hardware not detected.");
+}
+
+TEST_F(Program, RefusedSvgaFallsBackToSixteenColoursAfterTheNotice) {
+  WriteSettingsFile({"SVGA", "", ".\\SpareCars\\"});
+  const auto before = test::ReadBytes(dir / kSettingsFileName);
+  test::SessionOptions options;
+  options.keys = "Esc y";
+  options.refuseSvga = true;
+  const auto result = RunSession(dir.Path(), options);
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.output.size(), 7u);
+  const std::vector<std::string> notice(result.output.begin(), result.output.begin() + 5);
+  EXPECT_EQ(notice, (std::vector<std::string>{
+                        "Could not initialize SVGA driver!", "",
+                        "TIP: Change configuration setting Video to VGA.", "",
+                        "Press Enter to continue using VGA driver temporarly."}));
+  EXPECT_EQ(result.frames.front().palette[6], (Rgb6{42, 21, 0}));  // the 16-colour brown
+  EXPECT_EQ(test::ReadBytes(dir / kSettingsFileName), before);
+  EXPECT_EQ(CurrentSettings().videoDriver, "SVGA");
+}
+
+TEST_F(Program, SvgaOpensTheTwoHundredFiftySixColourPalette) {
+  WriteSettingsFile({"SVGA", "", ".\\SpareCars\\"});
+  const auto result = Run("Esc y");
+  EXPECT_EQ(result.output.size(), 2u);
+  const Frame& frame = result.frames.front();
+  EXPECT_EQ(frame.palette[0], (Rgb6{42, 42, 42}));
+  EXPECT_EQ(frame.palette[7], (Rgb6{42, 42, 42}));
+  EXPECT_EQ(frame.palette[6], (Rgb6{40, 40, 40}));
+  EXPECT_EQ(frame.palette[255], (Rgb6{63, 63, 63}));
+}
+
+TEST_F(Program, LowerCaseSvgaMeansSixteenColours) {
+  WriteSettingsFile({"svga", "", ".\\SpareCars\\"});
+  const auto result = Run("Esc y");
+  EXPECT_EQ(result.output.size(), 2u);
+  EXPECT_EQ(result.frames.front().palette[6], (Rgb6{42, 21, 0}));
+}
+
+TEST(ScreenDispatch, UnknownViewModeIsAFatalCheck) {
+  ResetProgramState();
+  Shell().viewMode = 99;
+  try {
+    DrawScreen(false);
+    ADD_FAILURE() << "no fatal check";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.Message(), "Invalid view mode");
+  }
+  ResetProgramState();
+}
+
+}  // namespace
+}  // namespace wb

@@ -1,0 +1,104 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace wb {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSettingsState(); }
+  void TearDown() override { ResetSettingsState(); }
+  std::filesystem::path File() const { return dir.Path() / kSettingsFileName; }
+  static std::vector<unsigned char> Record(const Settings& settings) {
+    const auto record = EncodeSettings(settings);
+    return {record.begin(), record.end()};
+  }
+
+  test::TempDir dir;
+  test::ScopedCurrentDir inDir{dir.Path()};
+};
+
+TEST_F(SettingsFile, MissingFileIsCreatedWithTheDefaults) {
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings(), (Settings{"VGA", "", ".\\SpareCars\\"}));
+  const auto bytes = ReadBytes(File());
+  ASSERT_EQ(bytes.size(), kSettingsRecordSize);
+  EXPECT_EQ(DecodeSettings(bytes.data()), CurrentSettings());
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(bytes[9], 0);
+  EXPECT_EQ(bytes[265], 12);
+}
+
+TEST_F(SettingsFile, WithTwoRecordsTheLastOneWins) {
+  auto bytes = Record({"VGA", "A\\", "B\\"});
+  const auto second = Record({"SVGA", "CARS\\", "SPARE\\"});
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  WriteBytes(File(), bytes);
+  SettingsData().settingsModified = true;
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings(), (Settings{"SVGA", "CARS\\", "SPARE\\"}));
+  EXPECT_FALSE(SettingsData().settingsModified);
+}
+
+TEST_F(SettingsFile, ShortFileChangesNothingAndIsLeftAlone) {
+  const std::vector<unsigned char> bytes(520, 7);
+  WriteBytes(File(), bytes);
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings(), Settings{});
+  EXPECT_EQ(ReadBytes(File()), bytes);
+}
+
+TEST_F(SettingsFile, BytesAfterTheLastWholeRecordAreIgnored) {
+  auto bytes = Record({"SVGA", "X\\", "Y\\"});
+  bytes.resize(bytes.size() + 100, 0xEE);
+  WriteBytes(File(), bytes);
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings(), (Settings{"SVGA", "X\\", "Y\\"}));
+}
+
+TEST_F(SettingsFile, LengthByteAboveCapacityIsCut) {
+  auto bytes = Record({"VGA", "", ""});
+  bytes[0] = 200;  // video driver: capacity 8
+  for (int i = 1; i <= 8; ++i) bytes[static_cast<std::size_t>(i)] = 'A';
+  WriteBytes(File(), bytes);
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings().videoDriver, "AAAAAAAA");
+}
+
+TEST_F(SettingsFile, WriteThenReadRoundTrips) {
+  CurrentSettings() = Settings{"SVGA", "..\\GAME\\", "D:\\SPARE\\"};
+  SettingsData().settingsModified = true;
+  ASSERT_TRUE(WriteSettings());
+  EXPECT_FALSE(SettingsData().settingsModified);
+  ResetSettingsState();
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings(), (Settings{"SVGA", "..\\GAME\\", "D:\\SPARE\\"}));
+}
+
+TEST_F(SettingsFile, UnreadableFileKeepsSettingsAndTellsTheUser) {
+  std::filesystem::create_directory(File());  // exists, but cannot be read as a file
+  CurrentSettings() = Settings{"VGA", "KEEP\\", "ME\\"};
+  ReadSettings();
+  EXPECT_EQ(CurrentSettings(), (Settings{"VGA", "KEEP\\", "ME\\"}));
+  EXPECT_NE(TakePendingSettingsProblem().find("Could not read PITCREW3.CFG"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
+TEST_F(SettingsFile, FailedWriteKeepsTheModifiedMarkAndTheOldFile) {
+  std::filesystem::create_directory(File());
+  SettingsData().settingsModified = true;
+  EXPECT_FALSE(WriteSettings());
+  EXPECT_TRUE(SettingsData().settingsModified);
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
+}  // namespace
+}  // namespace wb
