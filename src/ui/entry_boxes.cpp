@@ -103,8 +103,7 @@ class DigitEditor {
   // mark moves one digit to the right, as when typing.
   void TypeDigit(uint32_t digit) {
     const auto unit = static_cast<uint32_t>(TenToThe(position_));
-    // Above the highest position there is nothing a word or byte could hold.
-    const uint32_t higher = position_ < 4 ? value_ / (unit * 10) * (unit * 10) : 0;
+    const uint32_t higher = value_ / (unit * 10) * (unit * 10);
     const uint32_t sum = higher + digit * unit + value_ % unit;
     value_ = isByte_ ? static_cast<uint8_t>(sum) : static_cast<uint16_t>(sum);
     if (position_ > 0) --position_;
