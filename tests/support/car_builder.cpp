@@ -39,7 +39,9 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 CarFileBuilder::CarFileBuilder()
-    : headerOrder_{"edes", "gnam", "gsna", "simd"}, dataOrder_{"simd", "edes", "gsna", "gnam"} {}
+    : edes_(kDescriptionLines, ']'),
+      headerOrder_{"edes", "gnam", "gsna", "simd"},
+      dataOrder_{"simd", "edes", "gsna", "gnam"} {}
 
 CarFileBuilder& CarFileBuilder::SimByte(std::size_t offset, uint8_t value) {
   sim_.at(offset) = value;
