@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cardata/car_image.h"
+#include "garage/car_sets.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
 #include "shell/screen.h"
@@ -42,8 +43,8 @@ constexpr int kSaveTextX = 520;
 
 // The base name of the car being edited.
 std::string OpenCarBaseName() {
-  return {};
-}  // wired to the car list once it lands
+  return CarList().Row(CurrentCarIndex()).base;
+}
 
 bool ReturnToGarage() {
   if (!Car().modifiedFlag || Confirm("Returning to Garage", "Changes will be lost. Proceed?")) {
