@@ -31,12 +31,13 @@ inline constexpr DigitFieldLook kNumberField{300, 189, 339, 203, 300, 192, 5};
 inline constexpr DigitFieldLook kColourField{300, 197, 339, 213, 308, 200, 3};
 inline constexpr int kMinusX = 292;
 
-// The hints of the number box and the colour picker; the text box shares the second row.
+// The first hint row of the number box and the colour picker.
 void DrawDigitHints(int firstRowY) {
   KeyHint(168, 256, firstRowY, "Left/Right", "Select");
   KeyHint(320, 416, firstRowY, "Up/Down/0-9", "Set");
 }
 
+// The second hint row, the same in every entry box.
 void DrawConfirmCancelHints(int y) {
   KeyHint(168, 216, y, "Enter", "Confirm");
   KeyHint(288, 320, y, "Esc", "Cancel");
