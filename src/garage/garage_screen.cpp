@@ -1,20 +1,332 @@
+// The Garage's start-up preparation, its keys and its dialog commands.
 #include "garage/garage_screen.h"
 
+#include <string>
+#include <string_view>
+
+#include "cardata/car_image.h"
+#include "garage/car_sets.h"
+#include "garage/garage_screen_lists.h"
+#include "platform/files.h"
+#include "shell/dialogs.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "shell/utilities.h"
+#include "ui/entry_boxes.h"
+
 namespace wb {
+
+namespace {
+
+using garage::CarCount;
+using garage::FolderCount;
+using garage::SpareCount;
+using garage::SpareRows;
+
+constexpr int kFolderNameLength = 8;
+constexpr int kBaseNameLength = 4;
+// ListSpareFolders' code for a spare cars directory that does not exist.
+constexpr int kPathNotFound = 3;
+
+CarOpenedHook carOpenedHook = nullptr;
+
+const std::string& CarsDir() {
+  return CurrentSettings().carsDir;
+}
+const std::string& SpareCarsDir() {
+  return CurrentSettings().spareCarsDir;
+}
+
+// The base of the car under the cars pane's cursor (the handler keeps the cursor in range).
+std::string CursorCarBase() {
+  return CarList().Row(Shell().selectedItem).base;
+}
+
+void RescanCars() {
+  ScanCarDirectory(CarsDir());
+}
+void RescanSpares() {
+  ScanCarDirectory(SpareLocation());
+}
+
+// Shows why a set operation could not finish; true when it did.
+bool Finished(const FileStatus& status, std::string_view what) {
+  if (status) return true;
+  MessageBox("Error: " + std::string(what), status.message);
+  return false;
+}
+
+void OpenCursorCar() {
+  const int16_t row = Shell().selectedItem;
+  const std::string path = CarsDir() + "CAR" + CarList().Row(row).base + ".RES";
+  const CarFileResult loaded = LoadCarFile(path);
+  if (!loaded) {
+    // The car in memory is untouched and the Garage stays.
+    MessageBox("Error: Bad Car File",
+               Cut255(std::string(LastComponent(path)) + ": " + loaded.message));
+    return;
+  }
+  CurrentCarIndex() = row;
+  SwitchScreen(kEngineView);
+  if (carOpenedHook != nullptr) carOpenedHook();
+}
+
+void EnterCursorFolder() {
+  const std::string location = SpareLocation() + FolderList().Row(Shell().areaAnchor) + "\\";
+  // A longer path could only be cut, and a cut path names another folder.
+  if (location.size() > kMaxStringLength) return;
+  SpareLocation() = location;
+  Shell().areaAnchor = 1;
+  SparePage() = 0;
+  ListSpareFolders(SpareLocation());
+  RescanSpares();
+}
+
+void MoveCursorCarIntoSpares() {
+  const std::string base = CursorCarBase();
+  const std::string title = "Move Car " + base + " to Spares";
+  if (CarExists(base, SpareLocation())) {
+    MessageBox("Error: " + title, "Car files colision detected.");
+    return;
+  }
+  // The old set is deleted only once the copy in the spares is complete.
+  Finished(MoveCarFiles(base, CarsDir(), SpareLocation()), title);
+  RescanCars();
+  RescanSpares();
+}
+
+void CopyCursorSpareIntoCars() {
+  const std::string base = SpareList().Row(Shell().areaAnchor - FolderCount()).base;
+  const std::string title = "Copy Spare Car " + base + " to Cars";
+  if (CarExists(base, CarsDir())) {
+    MessageBox("Error: " + title, "Car files colision detected.");
+    return;
+  }
+  Finished(CopyCarFiles(base, base, SpareLocation(), CarsDir()), title);
+  RescanCars();
+}
+
+// Opens the pane on the spare cars directory, starting at its first row and page.
+void ShowSpareCarsDirectory() {
+  GarageScreen().spareOpen = true;
+  Shell().areaAnchor = 1;
+  SparePage() = 0;
+  SpareLocation() = SpareCarsDir();
+  RescanSpares();
+}
+
+void OpenSparePane() {
+  const std::string dir = SpareCarsDir();
+  if (ListSpareFolders(dir) != kPathNotFound) {
+    ShowSpareCarsDirectory();
+    if (SpareRows() == 0) {
+      MessageBox("Info: Empty Spare Cars", "Move car into spares or Make folder.");
+    }
+    return;
+  }
+  if (!Confirm("Info: No Spare Cars Folder Found", "Create folder " + dir + "?")) return;
+  const FileStatus made = MakeFolder(dir);
+  if (!made) {
+    // The pane stays closed: it would list a folder that is not there.
+    MessageBox("Error: Make Folder", made.message);
+    return;
+  }
+  ShowSpareCarsDirectory();
+}
+
+void CloseSparePane() {
+  GarageScreen().spareOpen = false;
+  Shell().areaAnchor = 1;
+}
+
+// Up and Down: the cursor wraps from one end of its list to the other.
+bool MoveCursor(bool down) {
+  GarageScreenState& state = GarageScreen();
+  ShellState& shell = Shell();
+  if (state.spareOpen) {
+    const int rows = SpareRows();
+    if (rows <= (down ? 1 : 0)) return false;
+    state.previousAreaAnchor = shell.areaAnchor;
+    if (down) {
+      shell.areaAnchor = shell.areaAnchor >= rows ? 1 : shell.areaAnchor + 1;
+    } else {
+      shell.areaAnchor = shell.areaAnchor <= 1 ? rows : shell.areaAnchor - 1;
+    }
+    RedrawGarageCursor(true);
+    return false;
+  }
+  const int n = CarCount();
+  state.previousSelectedItem = shell.selectedItem;
+  if (down) {
+    shell.selectedItem = shell.selectedItem >= n ? 1 : shell.selectedItem + 1;
+  } else {
+    shell.selectedItem = shell.selectedItem <= 1 ? (n > 0 ? n : 1) : shell.selectedItem - 1;
+  }
+  RedrawGarageCursor(false);
+  return false;
+}
+
+// Carries out one key; true when the screen must be drawn in full.
+bool ActOnKey(KeyCode key) {
+  const bool open = GarageScreen().spareOpen;
+  const int n = CarCount();
+  ShellState& shell = Shell();
+  switch (key) {
+    case key::kEnter:
+      if (!open && n > 0) {
+        OpenCursorCar();
+        return true;
+      }
+      if (open && shell.areaAnchor <= FolderCount()) {
+        EnterCursorFolder();
+        return true;
+      }
+      return false;
+    case key::kF4:
+      if (open || n == 0) return false;
+      OpenCursorCar();
+      return true;
+    case key::kF2:
+      if (!open || n == 0) return false;
+      MoveCursorCarIntoSpares();
+      return true;
+    case key::kF3:
+      if (!open || SpareCount() == 0 || shell.areaAnchor <= FolderCount() ||
+          !garage::RoomForAnotherCar()) {
+        return false;
+      }
+      CopyCursorSpareIntoCars();
+      return true;
+    case key::kF5:
+      if (open || n == 0 || !garage::RoomForAnotherCar()) return false;
+      CopyOrRenameCar(false);
+      return true;
+    case key::kF6:
+      if (open || n == 0) return false;
+      CopyOrRenameCar(true);
+      return true;
+    case key::kF7:
+      if (!open || SpareLocation() != SpareCarsDir()) return false;
+      NewSpareFolder();
+      return true;
+    case key::kF8:
+      if (open || n == 0) return false;
+      ConfirmDeleteCar();
+      return true;
+    case key::kF9:
+      if (open) {
+        CloseSparePane();
+      } else {
+        OpenSparePane();
+      }
+      return true;
+    case key::kRight:
+      if (open) return false;
+      OpenSparePane();
+      return true;
+    case key::kLeft:
+      if (!open) return false;
+      CloseSparePane();
+      return true;
+    case key::kDown:
+      return MoveCursor(true);
+    case key::kUp:
+      return MoveCursor(false);
+    case key::kPgUp:
+      if (!open || !garage::SparePaging() || !garage::HasPreviousSparePage()) return false;
+      --SparePage();
+      RescanSpares();
+      return true;
+    case key::kPgDn:
+      if (!open || !garage::SparePaging() || !garage::HasNextSparePage()) return false;
+      ++SparePage();
+      RescanSpares();
+      return true;
+    case key::kHome:
+      shell.viewMode = kConfigView;
+      shell.selectedItem = 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 GarageScreenState& GarageScreen() {
   static GarageScreenState state;
   return state;
 }
 
-void ResetGarageScreenState() { GarageScreen() = GarageScreenState{}; }
+void ResetGarageScreenState() {
+  GarageScreen() = GarageScreenState{};
+  carOpenedHook = nullptr;
+}
 
-void PrepareGarage() {}
-void DrawGarage(bool) {}
-bool HandleGarageKey(KeyCode) { return false; }
-void RedrawGarageCursor(bool) {}
-void NewSpareFolder() {}
-void CopyOrRenameCar(bool) {}
-void ConfirmDeleteCar() {}
+void SetCarOpenedHook(CarOpenedHook hook) {
+  carOpenedHook = hook;
+}
+
+void PrepareGarage() {
+  GarageScreen().spareOpen = false;
+  SpareLocation() = SpareCarsDir();
+  ScanCarDirectory(SpareLocation());
+  ScanCarDirectory(CarsDir());
+}
+
+bool HandleGarageKey(KeyCode key) {
+  // Keys typed ahead are handled before the next draw, after earlier keys of the batch may
+  // have shortened a list: no command may act on a row that is no longer there.
+  garage::BringCursorsIntoRange();
+  GarageScreenState& state = GarageScreen();
+  const bool full = ActOnKey(key);
+  // Once a key of the batch asked for a full redraw, a later cursor move must not end the
+  // batch with a repaint in place over a changed screen.
+  if (full) state.fullRedrawOwed = true;
+  return full || state.fullRedrawOwed;
+}
+
+void NewSpareFolder() {
+  const std::string name = UpperCase(TextEntry("", "New Spare Folder Name", kFolderNameLength));
+  // The folder goes into the spare location itself: no separators, no "." or "..".
+  const bool plainName = !name.empty() && name != "." && name != ".." &&
+                         name.find_first_of("\\/") == std::string::npos;
+  if (!plainName || !MakeFolder(SpareLocation() + name)) {
+    MessageBox("Error: Make Folder", "That is not a valid name.");
+    return;
+  }
+  ListSpareFolders(SpareLocation());
+}
+
+void CopyOrRenameCar(bool rename) {
+  const std::string base = CursorCarBase();
+  const std::string newBase =
+      UpperCase(TextEntry("", "New Four-Letter Base Name", kBaseNameLength));
+  if (!IsValidBaseName(newBase)) {
+    MessageBox("Error: Bad Input", "That is not a valid car base name.");
+    return;
+  }
+  if (CarExists(newBase, CarsDir())) {
+    MessageBox("Error: Bad Input", "That car base name is already in use.");
+    return;
+  }
+  if (rename) {
+    // The old set is deleted only once the new one is complete.
+    Finished(RenameCarFiles(base, newBase, CarsDir()), "Rename Car " + base);
+  } else {
+    Finished(CopyCarFiles(base, newBase, CarsDir(), CarsDir()), "Copy Car " + base);
+  }
+  RescanCars();
+}
+
+void ConfirmDeleteCar() {
+  const std::string base = CursorCarBase();
+  if (!Confirm("Confirmation of Delete Operation",
+               "Are you sure you want to erase \"" + base + "\"?")) {
+    return;
+  }
+  Finished(DeleteCarFiles(base, CarsDir()), "Delete Car " + base);
+  RescanCars();
+}
 
 }  // namespace wb

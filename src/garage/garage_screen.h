@@ -15,18 +15,26 @@ struct GarageScreenState {
   // The cursor positions before the last move, for the cursor-only redraw.
   int16_t previousSelectedItem = 0;
   int16_t previousAreaAnchor = 0;
-  // Files the last scans could not read, shown once at the next draw or key.
-  bool badFilesPending = false;
+  // A key of the current batch changed the screen under the cursor rows, so the batch must
+  // end with a full redraw even when its last key only moved a cursor.
+  bool fullRedrawOwed = false;
 };
 
 GarageScreenState& GarageScreen();
 void ResetGarageScreenState();
 
+// Run when a car has been opened for editing, after it was loaded and the Engine screen was
+// selected: the layers above the Garage reset their per-car state here (the gear screens'
+// approximation divisor). Null for nothing.
+using CarOpenedHook = void (*)();
+void SetCarOpenedHook(CarOpenedHook hook);
+
 // Start-up preparation (runs before the surface opens): closes the spare pane, takes the
 // spare cars directory as the spare location and scans it and then the cars directory.
 void PrepareGarage();
 
-// Brings the cursors into range; with full also paints the whole screen.
+// Brings the cursors into range; with full also paints the whole screen, and then shows the
+// car files that the scans could not read.
 void DrawGarage(bool full);
 // Handles one key; true when the screen must be cleared and drawn in full.
 bool HandleGarageKey(KeyCode key);
