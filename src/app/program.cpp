@@ -1,13 +1,16 @@
 #include "app/program.h"
 
 #include "app/screen_table.h"
-#include "app/wiring.h"
 #include "cardata/car_image.h"
+#include "garage/car_sets.h"
+#include "garage/garage_screen.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "screens/config_screen.h"
+#include "screens/editor_frame.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/graphics_startup.h"
@@ -45,7 +48,7 @@ bool HandleKey(KeyCode key) {
     return true;
   }
   if (IsEditorScreen(shell.viewMode) && key >= key::kF1 && key <= key::kF10) {
-    return HandleEditorKey(key);
+    return HandleEditorFunctionKey(key);
   }
   const ScreenRoutines& screen = CurrentScreen();
   ++LoopStats().screenKeys;
@@ -63,7 +66,7 @@ void RunStartSequence() {
   do {
     Shell().restartRequested = false;
     ReadSettings();
-    PrepareStartScreen();
+    PrepareGarage();
     Shell().viewMode = kGarageView;
     Shell().selectedItem = 1;
     StartGraphics(CurrentSettings().videoDriver);
@@ -89,7 +92,7 @@ void DrawScreen(bool redraw) {
   if (redraw) {
     ++LoopStats().fullDraws;
     DrawFrameAndTitle();
-    if (IsEditorScreen(Shell().viewMode)) DrawOpenCarTitle();
+    if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);
 }
@@ -132,7 +135,9 @@ void ResetProgramState() {
   ResetGraphicsStartupState();
   ResetGraphicsLayer();
   ResetCarState();
-  ResetModuleStates();
+  ResetGarageState();
+  ResetGarageScreenState();
+  ResetConfigScreenState();
   LoopStats() = MainLoopStats{};
   Screen().Close();
 }

@@ -2,16 +2,24 @@
 
 #include <array>
 
+#include "garage/garage_screen.h"
+#include "screens/config_screen.h"
+#include "screens/engine_screen.h"
+
 namespace wb {
 namespace {
 
-// The Garage takes ViewMode 1 until its screen lands: it draws nothing and takes no key.
-void DrawNothing(bool) {}
-bool IgnoreKey(KeyCode) { return false; }
+// Screens whose draw routine takes no redraw flag draw the same either way.
+template <void (*Draw)()>
+void DrawAlways(bool) {
+  Draw();
+}
 
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
-    ScreenRoutines{1, DrawNothing, IgnoreKey},
+    ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
+    ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 
 }  // namespace

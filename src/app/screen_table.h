@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "shell/screen.h"
+#include "shell/shell_state.h"
 
 namespace wb {
 

@@ -1,0 +1,106 @@
+// The program in a real SDL window (under a virtual X server in CI): keys go through SDL's
+// own event queue and the frame is read back from the window's renderer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/program.h"
+#include "platform/display_sdl.h"
+#include "platform/surface.h"
+#include "platform/keyboard.h"
+#include "support/temp_dir.h"
+
+namespace wb {
+namespace {
+
+void PushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = sym;
+  event.key.keysym.mod = mod;
+  event.key.state = SDL_PRESSED;
+  SDL_PushEvent(&event);
+}
+
+void PushText(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+  SDL_PushEvent(&event);
+}
+
+// Keys typed while the program waits, from SDL's timer thread (SDL_PushEvent is thread-safe).
+Uint32 TypeEscLater(Uint32, void*) {
+  PushKey(SDLK_ESCAPE);
+  return 0;
+}
+Uint32 TypeYLater(Uint32, void*) {
+  PushText("y");
+  return 0;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    std::string error;
+    ASSERT_TRUE(display.Start(&error)) << error;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    InstallDisplay(&display);
+    ResetProgramState();
+  }
+  void TearDown() override { InstallDisplay(nullptr); }
+
+  std::array<uint8_t, 3> PixelAt(const std::vector<uint8_t>& rgb, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+
+  SdlDisplay display{"Wrenchbay test"};
+  test::TempDir dir;
+  test::ScopedCurrentDir inDir{dir.Path()};
+};
+
+TEST_F(Window, EscAndYThroughSdlEventsEndTheProgram) {
+  PushKey(SDLK_DOWN);
+  SDL_AddTimer(300, TypeEscLater, nullptr);
+  SDL_AddTimer(900, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  const auto rgb = display.ReadBackFrame();
+  ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kPixelCount) * 3);
+  const std::array<uint8_t, 3> white{255, 255, 255}, grey{170, 170, 170};
+  EXPECT_EQ(PixelAt(rgb, 4, 100), white);     // the frame's left edge
+  EXPECT_EQ(PixelAt(rgb, 100, 475), white);   // its bottom edge
+  EXPECT_EQ(PixelAt(rgb, 50, 50), grey);      // the background
+  EXPECT_EQ(PixelAt(rgb, 160, 200), white);   // the quit box's left edge
+}
+
+TEST_F(Window, ClosingTheWindowAsksTheQuitQuestion) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  PushText("n");
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_F1, 0), key::kF1);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_F10, 0), key::kF10);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_PAGEDOWN, 0), key::kPgDn);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, 0), key::kUp);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, KMOD_NUM), 0);  // a digit, typed as text
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_ENTER, 0), key::kEnter);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_a, 0), 0);  // letters come as text
+}
+
+TEST(SdlKeys, TextFromTheKeyboardLayoutInCodePage437) {
+  EXPECT_EQ(KeyCodesOfText("a"), std::vector<KeyCode>{'a'});
+  EXPECT_EQ(KeyCodesOfText("\xC3\xA9"), std::vector<KeyCode>{130});  // e acute
+  EXPECT_TRUE(KeyCodesOfText("\xE2\x82\xAC").empty());                // the euro sign: none
+}
+
+}  // namespace
+}  // namespace wb
