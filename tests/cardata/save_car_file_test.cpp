@@ -1,0 +1,278 @@
+// The saver: the layout it writes, the word accessors, that no "]" reaches a file except as a
+// line separator, and that a save which cannot finish keeps both the old file and the car.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cardata/car_image.h"
+#include "cardata/res_file.h"
+#include "cardata/sim_fields.h"
+#include "platform/files.h"
+#include "shell/fatal.h"
+#include "support/car_builder.h"
+#include "support/temp_dir.h"
+
+namespace wb::test {
+namespace {
+
+uint32_t Dword(const std::vector<uint8_t>& bytes, std::size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+         (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+std::string Text(const std::vector<uint8_t>& bytes, std::size_t from, std::size_t to) {
+  return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+class SaveCarFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetCarState(); }
+  void TearDown() override { ResetCarState(); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::vector<uint8_t> SaveAndRead() {
+    const CarFileResult result = SaveCarFile(PathOf("CARSAVE.RES"));
+    EXPECT_TRUE(result) << result.message;
+    return ReadBytes(dir_ / "CARSAVE.RES");
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SaveCarFileTest, EmptyTextsGiveAn826ByteFileInTheSaversLayout) {
+  for (std::size_t i = 0; i < kSimDataSize; ++i) SimData()[i] = static_cast<uint8_t>(i * 7);
+  Car().modifiedFlag = true;
+  const auto bytes = SaveAndRead();
+
+  ASSERT_EQ(bytes.size(), 826u);
+  EXPECT_EQ(Dword(bytes, 0), 826u);
+  EXPECT_EQ(bytes[4] | (bytes[5] << 8), 4);
+  EXPECT_EQ(Text(bytes, 6, 22), "edesgnamgsnasimd");
+  EXPECT_EQ(Dword(bytes, 22), 776u);  // edes
+  EXPECT_EQ(Dword(bytes, 26), 787u);  // gnam, after 10 bytes of edes and 1 of gsna
+  EXPECT_EQ(Dword(bytes, 30), 786u);  // gsna
+  EXPECT_EQ(Dword(bytes, 34), 0u);    // simd
+  EXPECT_TRUE(std::equal(bytes.begin() + 38, bytes.begin() + 814, SimData()));
+  EXPECT_EQ(Text(bytes, 814, 826), std::string("]]]]]]]]]\0\0\0", 12));
+  EXPECT_FALSE(Car().modifiedFlag);
+}
+
+TEST_F(SaveCarFileTest, WritesTextsAfterTheRecordWithTheirOffsets) {
+  Car().carTexts.description[0] = "Fast";
+  Car().carTexts.description[8] = "Last line";
+  Car().carTexts.shortName = "DEMO";
+  Car().carTexts.longName = "Demo Roadster";
+  const auto bytes = SaveAndRead();
+
+  const std::string edes = "Fast]]]]]]]]Last line]";
+  const std::size_t e = edes.size() + 1;
+  const std::size_t g = 5;
+  ASSERT_EQ(bytes.size(), 814 + e + g + 14);
+  EXPECT_EQ(Dword(bytes, 0), bytes.size());
+  EXPECT_EQ(Dword(bytes, 30), 776 + e);
+  EXPECT_EQ(Dword(bytes, 26), 776 + e + g);
+  EXPECT_EQ(Text(bytes, 814, bytes.size()),
+            edes + std::string("\0DEMO\0Demo Roadster\0", 20));
+  // The builder's rendering of the same car is the same file.
+  EXPECT_EQ(bytes, CarFileBuilder()
+                       .Description({"Fast", "", "", "", "", "", "", "", "Last line"})
+                       .ShortName("DEMO")
+                       .LongName("Demo Roadster")
+                       .Build());
+}
+
+TEST_F(SaveCarFileTest, LongestTextsGiveThe1138ByteMaximum) {
+  for (auto& line : Car().carTexts.description) line = std::string(32, 'd');
+  Car().carTexts.shortName = "SSSS";
+  Car().carTexts.longName = std::string(20, 'n');
+  EXPECT_EQ(SaveAndRead().size(), 1138u);
+}
+
+TEST_F(SaveCarFileTest, NormalisesTheHeaderOfAReorderedFile) {
+  CarFileBuilder builder;
+  builder.HeaderOrder({"simd", "gnam", "edes", "gsna"}).DataOrder({"gnam", "edes", "gsna", "simd"});
+  builder.SimPattern(5).Description({"Hi"}).LongName("Name");
+  ASSERT_TRUE(LoadCarFile(WriteCar(dir_.Path(), "ORDR", builder).string()));
+  const auto bytes = SaveAndRead();
+  EXPECT_EQ(Text(bytes, 6, 22), "edesgnamgsnasimd");
+  EXPECT_EQ(Dword(bytes, 34), 0u);
+  EXPECT_TRUE(std::equal(builder.Sim().begin(), builder.Sim().end(), bytes.begin() + 38));
+}
+
+TEST_F(SaveCarFileTest, CarThatWasNeverLoadedStillSavesALoadableFile) {
+  SaveAndRead();
+  EXPECT_TRUE(LoadCarFile(PathOf("CARSAVE.RES")));
+}
+
+TEST_F(SaveCarFileTest, WordAccessorsAreLittleEndianAndMarkTheCar) {
+  WriteSimWord(2, 1000);
+  EXPECT_EQ(SimData()[2], 232);
+  EXPECT_EQ(SimData()[3], 3);
+  EXPECT_TRUE(Car().modifiedFlag);
+  EXPECT_EQ(ReadSimWord(2), 1000);
+
+  Car().modifiedFlag = false;
+  WriteSimWord(sim::WheelCoord(4), static_cast<uint16_t>(-64));
+  EXPECT_EQ(ReadSimWord(sim::WheelCoord(4)), 65472);
+  EXPECT_EQ(ReadSimInteger(sim::WheelCoord(4)), -64);
+  WriteSimByte(sim::kTachoNeedleColor, 9);
+  EXPECT_EQ(ReadSimByte(sim::kTachoNeedleColor), 9);
+  EXPECT_TRUE(Car().modifiedFlag);
+}
+
+TEST_F(SaveCarFileTest, AccessorsRefuseOffsetsOutsideTheRecord) {
+  EXPECT_NO_THROW(ReadSimWord(774));
+  EXPECT_THROW(ReadSimWord(775), FatalError);
+  EXPECT_THROW(WriteSimWord(776, 1), FatalError);
+  EXPECT_THROW(ReadSimByte(776), FatalError);
+}
+
+TEST_F(SaveCarFileTest, ABracketInATextNeverReachesTheFile) {
+  Car().carTexts.description[0] = "left]right";
+  Car().carTexts.description[1] = "]";
+  Car().carTexts.shortName = "A]B";
+  Car().carTexts.longName = "]Long]";
+  Car().carTexts.description[2] = std::string("nul\0here", 8);
+  const auto bytes = SaveAndRead();
+
+  // Only the nine separators are left, and the NULs are the three terminators.
+  EXPECT_EQ(std::count(bytes.begin() + 814, bytes.end(), ']'), 9);
+  EXPECT_EQ(std::count(bytes.begin() + 814, bytes.end(), 0), 3);
+  ResetCarState();
+  ASSERT_TRUE(LoadCarFile(PathOf("CARSAVE.RES")));
+  EXPECT_EQ(Car().carTexts.description[0], "leftright");
+  EXPECT_EQ(Car().carTexts.description[1], "");
+  EXPECT_EQ(Car().carTexts.description[2], "nulhere");
+  EXPECT_EQ(Car().carTexts.description[3], "");
+  EXPECT_EQ(Car().carTexts.shortName, "AB");
+  EXPECT_EQ(Car().carTexts.longName, "Long");
+}
+
+TEST_F(SaveCarFileTest, TextsBeyondAnyFileLimitAreAnInternalError) {
+  for (auto& line : Car().carTexts.description) line = std::string(255, 'x');
+  EXPECT_THROW(SaveCarFile(PathOf("CARBIG.RES")), FatalError);
+  EXPECT_FALSE(PathExists(PathOf("CARBIG.RES")));
+}
+
+// --- A save that cannot finish -----------------------------------------------------------
+
+enum class Fault { kOpenWrite, kShortWrite, kWriteError, kFlush, kClose, kRename };
+
+// The host file system, failing the chosen step of writing a file.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(Fault fault) : fault_(fault), host_(HostFileSystem()) {}
+
+  std::optional<std::vector<HostEntry>> ListFolder(const std::string& folder,
+                                                   bool hidden) override {
+    return host_.ListFolder(folder, hidden);
+  }
+  bool Exists(const std::string& path) override { return host_.Exists(path); }
+  bool IsFolder(const std::string& path) override { return host_.IsFolder(path); }
+  std::optional<uint64_t> Size(const std::string& path) override { return host_.Size(path); }
+  int OpenRead(const std::string& path) override { return host_.OpenRead(path); }
+  int OpenWrite(const std::string& path) override {
+    if (fault_ == Fault::kOpenWrite) return -1;
+    writing_ = host_.OpenWrite(path);
+    return writing_;
+  }
+  long Read(int handle, void* buffer, std::size_t count) override {
+    return host_.Read(handle, buffer, count);
+  }
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    if (handle == writing_ && fault_ == Fault::kWriteError) return -1;
+    if (handle == writing_ && fault_ == Fault::kShortWrite && count > 100) {
+      return host_.Write(handle, buffer, 100);
+    }
+    return host_.Write(handle, buffer, count);
+  }
+  bool Flush(int handle) override {
+    return !(handle == writing_ && fault_ == Fault::kFlush) && host_.Flush(handle);
+  }
+  bool Close(int handle) override {
+    const bool closed = host_.Close(handle);
+    return closed && !(handle == writing_ && fault_ == Fault::kClose);
+  }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return fault_ != Fault::kRename && host_.Rename(from, to);
+  }
+  bool Remove(const std::string& path) override { return host_.Remove(path); }
+  bool MakeDir(const std::string& path) override { return host_.MakeDir(path); }
+  std::string CurrentDir() override { return host_.CurrentDir(); }
+
+ private:
+  Fault fault_;
+  FileSystem& host_;
+  int writing_ = -1;
+};
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  const char* message;
+};
+
+void PrintTo(const FaultCase& faultCase, std::ostream* out) { *out << faultCase.name; }
+
+class SaveCarFileFault : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override { ResetCarState(); }
+  void TearDown() override {
+    InstallFileSystem(nullptr);
+    ResetCarState();
+  }
+  TempDir dir_;
+};
+
+TEST_P(SaveCarFileFault, KeepsTheOldFileAndTheEditedCar) {
+  const auto path = WriteCar(dir_.Path(), "B1B2", CarFileBuilder().SimPattern(1).LongName("Old"));
+  const auto oldBytes = ReadBytes(path);
+  ASSERT_TRUE(LoadCarFile(path.string()));
+  WriteSimWord(sim::kCarMass, 1234);
+  Car().carTexts.longName = "Edited";
+  const CarState edited = Car();
+
+  FaultyFileSystem faulty(GetParam().fault);
+  InstallFileSystem(&faulty);
+  const CarFileResult result = SaveCarFile(path.string());
+  InstallFileSystem(nullptr);
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, GetParam().message);
+  EXPECT_EQ(ReadBytes(path), oldBytes);
+  EXPECT_EQ(Car().carImage, edited.carImage);
+  EXPECT_EQ(Car().carTexts, edited.carTexts);
+  EXPECT_TRUE(Car().modifiedFlag);
+  // No temporary file is left beside the car.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"CARB1B2.RES"});
+  // Once the disk is back, the same save goes through.
+  EXPECT_TRUE(SaveCarFile(path.string()));
+  EXPECT_FALSE(Car().modifiedFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveCarFileFault,
+    ::testing::Values(FaultCase{"OpenFails", Fault::kOpenWrite, "Could not open RES file for writing."},
+                      FaultCase{"DiskFull", Fault::kShortWrite, "Incomplete write on RES file."},
+                      FaultCase{"WriteFails", Fault::kWriteError, "Incomplete write on RES file."},
+                      FaultCase{"FlushFails", Fault::kFlush, "Incomplete write on RES file."},
+                      FaultCase{"CloseFails", Fault::kClose, "Incomplete write on RES file."},
+                      FaultCase{"RenameFails", Fault::kRename, "Incomplete write on RES file."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveCarFileTest, SaveIntoAMissingFolderReportsTheOpen) {
+  Car().modifiedFlag = true;
+  const CarFileResult result = SaveCarFile(PathOf("NOFOLDER/CARX.RES"));
+  EXPECT_EQ(result.message, "Could not open RES file for writing.");
+  EXPECT_TRUE(Car().modifiedFlag);
+}
+
+}  // namespace
+}  // namespace wb::test
