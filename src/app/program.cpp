@@ -29,17 +29,6 @@ const ScreenRoutines& CurrentScreen() {
   return *screen;
 }
 
-void DrawFrameAndTitle() {
-  Surface& s = Screen();
-  s.SetBackgroundColor(7);
-  s.Clear();
-  s.SetFillColor(7);
-  s.SetSolidLine();
-  s.SetColor(15);
-  s.Rectangle(4, 4, 635, 475);
-  s.Bar(8, 1, 286, 8);
-  s.OutText(12, 1, kProgramTitle);
-}
 
 bool HandleKey(KeyCode key) {
   ShellState& shell = Shell();
@@ -81,6 +70,18 @@ void RunStartSequence() {
 }
 
 }  // namespace
+
+void DrawFrameAndTitle() {
+  Surface& s = Screen();
+  s.SetBackgroundColor(7);
+  s.Clear();
+  s.SetFillColor(7);
+  s.SetSolidLine();
+  s.SetColor(15);
+  s.Rectangle(4, 4, 635, 475);
+  s.Bar(8, 1, 286, 8);
+  s.OutText(12, 1, kProgramTitle);
+}
 
 MainLoopStats& LoopStats() {
   static MainLoopStats stats;

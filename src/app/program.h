@@ -15,6 +15,8 @@ int RunProgram();
 // Puts every module's program-wide state back to its start-of-program values.
 void ResetProgramState();
 
+// Clears the surface to the background and draws the frame and the title strip.
+void DrawFrameAndTitle();
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.
