@@ -67,8 +67,9 @@ bool SaveOpenCar() {
   }
   const std::string path = CurrentSettings().carsDir + "CAR" + base + ".RES";
   const CarFileResult result = SaveCarFile(path);
-  // A failed save keeps the car in memory and marked modified, so nothing is lost.
-  if (!result) MessageBox("Error: " + result.message, "Not saved: " + path);
+  // A failed save keeps the car in memory and marked modified, so nothing is lost. The
+  // saver's message goes on the message line, where it fits inside the box.
+  if (!result) MessageBox("Error: Save Car " + base, result.message);
   return true;
 }
 
