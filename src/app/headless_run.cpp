@@ -1,6 +1,7 @@
 #include "app/headless_run.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/program.h"
 #include "platform/display_headless.h"
@@ -27,6 +28,8 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
                           HeadlessOptions{request.refuseSvga, request.noGraphics});
   std::size_t frameNumber = 0;
   if (!request.framesDir.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(request.framesDir, ignored);
     display.OnFrame([&](const Frame& frame) {
       const std::string path = FramePath(request.framesDir, ++frameNumber);
       std::string why;
