@@ -1,0 +1,597 @@
+#include "garage/car_sets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cardata/car_image.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "shell/settings.h"
+#include "support/car_builder.h"
+#include "support/fault_fs.h"
+#include "support/screen_reader.h"
+#include "support/temp_dir.h"
+
+namespace wb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CarFileBuilder;
+using test::FaultFs;
+using test::FsOp;
+using test::ScopedCurrentDir;
+using test::ScopedFileSystem;
+using test::TempDir;
+
+// Answers every box with Enter and remembers the title and text each box showed.
+class BoxRecorder final : public Display {
+ public:
+  struct Box {
+    std::string title;
+    std::string text;
+  };
+  bool KeyAvailable() override { return false; }
+  KeyCode WaitKey() override { return key::kEnter; }
+  void Present(const Surface& surface) override {
+    const Frame frame = surface.Capture();
+    boxes.push_back(
+        {Trim(test::TextAt(frame, 168, 168, 38)), Trim(test::TextAt(frame, 168, 192, 38))});
+  }
+  std::vector<Box> boxes;
+
+ private:
+  static std::string Trim(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+};
+
+// Every file of a folder (hidden ones included) with its bytes.
+using Snapshot = std::map<std::string, std::vector<unsigned char>>;
+Snapshot Files(const fs::path& folder) {
+  Snapshot files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = test::ReadBytes(entry);
+  }
+  return files;
+}
+
+std::vector<std::string> NamesOf(const Snapshot& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  return names;
+}
+
+std::string Base(int i) {
+  std::string base = std::to_string(i);
+  return std::string(4 - base.size(), '0') + base;
+}
+
+class CarSetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGarageState();
+    ResetSettingsState();
+    ResetCarState();
+    CurrentSettings() = Settings{"VGA", "CARS\\", "SPARE\\"};
+    fs::create_directory(dir / "CARS");
+    fs::create_directory(dir / "SPARE");
+    Screen().Open(15);
+    InstallDisplay(&boxes);
+  }
+  void TearDown() override {
+    InstallDisplay(nullptr);
+    Screen().Close();
+    ResetGarageState();
+    ResetSettingsState();
+    ResetCarState();
+  }
+
+  fs::path Cars() const { return dir / "CARS"; }
+  fs::path Spare() const { return dir / "SPARE"; }
+  static CarFileBuilder Named(std::string_view longName) {
+    return CarFileBuilder().LongName(longName).ShortName("AB");
+  }
+
+  TempDir dir;
+  ScopedCurrentDir inside{dir.Path()};
+  BoxRecorder boxes;
+};
+
+TEST(IsValidBaseName, FourLettersOrDigitsOfEitherCase) {
+  for (const char* good : {"B1B2", "ABCD", "abcd", "0000", "aZ9q"}) {
+    EXPECT_TRUE(IsValidBaseName(good)) << good;
+  }
+  for (const char* bad : {"", "ABC", "ABCDE", "AB-1", "AB 1", "AB_1", "AB.1",
+                          "\xC4"
+                          "BCD"}) {
+    EXPECT_FALSE(IsValidBaseName(bad)) << bad;
+  }
+}
+
+TEST_F(CarSetsTest, CarExistsLooksOnlyAtTheResourceFileInAnySpelling) {
+  test::WriteShapeFiles(Cars(), "SHAP", {"ST", "STDA", "STDB"});
+  test::WriteCar(Cars(), "B1B2");
+  test::WriteBytes(Cars() / "carlo12.res", {1});
+  fs::create_directory(Cars() / "CARDIR1.RES");
+  EXPECT_TRUE(CarExists("B1B2", "CARS\\"));
+  EXPECT_TRUE(CarExists("LO12", "CARS\\"));
+  EXPECT_FALSE(CarExists("SHAP", "CARS\\"));
+  EXPECT_FALSE(CarExists("DIR1", "CARS\\"));
+  EXPECT_FALSE(CarExists("B1B2", "SPARE\\"));
+  EXPECT_FALSE(CarExists("B1B2", "MISSING\\"));
+  EXPECT_FALSE(CarExists("B???", "CARS\\"));  // a base is never a pattern
+}
+
+TEST_F(CarSetsTest, GetCarFileNameTakesTheFirstMatchAndItsLastShapeExtension) {
+  test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDA"});
+  test::WriteBytes(Cars() / "STDBB1B2.3SH.PVS", {1});  // holds two extensions: the last decides
+  test::WriteBytes(Cars() / "STDAODD1.TXT", {1});
+  EXPECT_EQ(GetCarFileName("ST", "B1B2", "CARS\\", "N3W4"), "STN3W4.P3S");
+  EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), "STDAB1B2.PVS");
+  EXPECT_EQ(GetCarFileName("STDB", "B1B2", "CARS\\", "N3W4"), "STDBN3W4.PVS");
+  EXPECT_EQ(GetCarFileName("STDA", "ODD1", "CARS\\", "ODD1"), std::nullopt);
+  EXPECT_EQ(GetCarFileName("CAR", "B1B2", "CARS\\", "B1B2"), std::nullopt);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CarSetsTest, GetCarFileNameShowsTheSearchCodeWhenNothingIsFound) {
+  EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), std::nullopt);
+  EXPECT_EQ(GetCarFileName("ST", "B1B2", "NOWHERE\\", "B1B2"), std::nullopt);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].title, "Error: Get Car File Name");
+  EXPECT_EQ(boxes.boxes[0].text, "Code  2");
+  EXPECT_EQ(boxes.boxes[1].text, "Code  3");
+}
+
+TEST_F(CarSetsTest, ScanPassesOverShortNamesAndReadsBaseNameAndMark) {
+  test::WriteCar(Cars(), "1234", Named("Demo Roadster"));
+  test::WriteShapeFiles(Cars(), "1234", {"ST"}, /*packed=*/false);
+  test::WriteCarBytes(Cars(), "X", CarFileBuilder().Build());  // CARX.RES
+  EXPECT_EQ(ScanCarDirectory("CARS\\"), kSearchNoMoreFiles);
+  const CarListing& list = CarList();
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.total, 1);
+  EXPECT_EQ(list.Row(1).base, "1234");
+  EXPECT_EQ(list.Row(1).longName, "Demo Roadster");
+  EXPECT_TRUE(list.Row(1).modifiedMark);
+  EXPECT_EQ(SpareList().count, 0);  // only the cars directory's list was filled
+}
+
+TEST_F(CarSetsTest, ScanResultCodes) {
+  EXPECT_EQ(ScanCarDirectory("CARS\\"), kSearchFileNotFound);
+  EXPECT_EQ(ScanCarDirectory("NOWHERE\\"), kSearchPathNotFound);
+  EXPECT_EQ(SpareList().count, 0);
+}
+
+TEST_F(CarSetsTest, FiftyCarsListFortyTwoAndCountFifty) {
+  for (int i = 1; i <= 50; ++i) test::WriteCar(Cars(), Base(i), Named("Car " + std::to_string(i)));
+  ScanCarDirectory("CARS\\");
+  EXPECT_EQ(CarList().count, 42);
+  EXPECT_EQ(CarList().total, 50);
+  EXPECT_EQ(CarList().Row(1).base, "0001");
+  EXPECT_EQ(CarList().Row(42).base, "0042");
+  EXPECT_EQ(CarList().Row(42).longName, "Car 42");
+}
+
+TEST_F(CarSetsTest, SparePagesShareTheRowsWithFolders) {
+  for (const char* folder : {"A", "B", "C"}) fs::create_directory(Spare() / folder);
+  for (int i = 1; i <= 100; ++i) test::WriteCar(Spare(), Base(i));
+  ASSERT_EQ(ListSpareFolders("SPARE\\"), kSearchNoMoreFiles);
+  ASSERT_EQ(FolderList().count, 3);
+  struct Page {
+    uint16_t page;
+    int16_t count;
+    const char* first;
+    const char* last;
+  };
+  for (const Page& p :
+       {Page{0, 39, "0001", "0039"}, Page{1, 39, "0040", "0078"}, Page{2, 22, "0079", "0100"}}) {
+    SparePage() = p.page;
+    ScanCarDirectory("SPARE\\");
+    EXPECT_EQ(SpareList().total, 100) << "page " << p.page;
+    ASSERT_EQ(SpareList().count, p.count) << "page " << p.page;
+    EXPECT_EQ(SpareList().Row(1).base, p.first) << "page " << p.page;
+    EXPECT_EQ(SpareList().Row(p.count).base, p.last) << "page " << p.page;
+  }
+}
+
+TEST_F(CarSetsTest, SpareScanCountsAtMost512CarsButTheCarsDirectoryAll) {
+  const std::vector<uint8_t> car = CarFileBuilder().Build();
+  for (int i = 1; i <= 600; ++i) {
+    test::WriteCarBytes(Spare(), Base(i), car);
+    test::WriteCarBytes(Cars(), Base(i), car);
+  }
+  EXPECT_EQ(ScanCarDirectory("SPARE\\"), kSearchFound);
+  EXPECT_EQ(SpareList().total, 512);
+  EXPECT_EQ(SpareList().count, 42);
+  ScanCarDirectory("CARS\\");
+  EXPECT_EQ(CarList().total, 600);
+}
+
+TEST_F(CarSetsTest, ScanPassesOverUnreadableFilesAndReportsEachOnce) {
+  test::WriteCar(Cars(), "GOOD", Named("Good One"));
+  test::WriteCarBytes(Cars(), "BAD1", CarFileBuilder().TruncateTo(500).Build());
+  test::WriteCarBytes(Cars(), "BAD2", CarFileBuilder().TagText(0, "xxxx").Build());
+  test::WriteCar(Cars(), "LAST", Named("Last One"));
+  ScanCarDirectory("CARS\\");
+  ASSERT_EQ(CarList().count, 2);
+  EXPECT_EQ(CarList().total, 2);
+  EXPECT_EQ(CarList().Row(1).base, "GOOD");
+  EXPECT_EQ(CarList().Row(2).base, "LAST");
+  EXPECT_EQ(Car().carTexts.longName, "Last One");  // the last car scanned is in memory
+
+  const std::vector<UnreadableCarFile> bad = TakeUnreportedCarFiles();
+  ASSERT_EQ(bad.size(), 2u);
+  EXPECT_EQ(bad[0].name, "CARBAD1.RES");
+  EXPECT_EQ(bad[0].message, "RES file is too small");
+  EXPECT_EQ(bad[1].name, "CARBAD2.RES");
+  EXPECT_FALSE(bad[1].message.empty());
+  EXPECT_TRUE(TakeUnreportedCarFiles().empty());
+
+  // A rescan finds the same faults: they were told already. A new fault is told.
+  test::WriteCarBytes(Cars(), "BAD3", CarFileBuilder().Append("x").Build());
+  ScanCarDirectory("CARS\\");
+  const std::vector<UnreadableCarFile> fresh = TakeUnreportedCarFiles();
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0].name, "CARBAD3.RES");
+  // Once the file is gone, so is its report.
+  fs::remove(Cars() / "CARBAD1.RES");
+  ScanCarDirectory("CARS\\");
+  EXPECT_EQ(GarageData().unreadableFiles.size(), 2u);
+}
+
+TEST_F(CarSetsTest, LowerCaseNamesOnDiskAreFoundCopiedAndDeleted) {
+  test::WriteBytes(Cars() / "carlo12.res", CarFileBuilder().LongName("Lower").Build());
+  test::WriteBytes(Cars() / "stlo12.3sh", {1, 2});
+  test::WriteBytes(Cars() / "stdalo12.pvs", {3});
+  test::WriteBytes(Cars() / "stdblo12.pvs", {4});
+  ScanCarDirectory("CARS\\");
+  ASSERT_EQ(CarList().count, 1);
+  EXPECT_EQ(CarList().Row(1).base, "LO12");
+  EXPECT_EQ(CarList().Row(1).longName, "Lower");
+  EXPECT_TRUE(CarList().Row(1).modifiedMark);
+  EXPECT_TRUE(HasUnpackedFiles("LO12", "CARS\\"));
+
+  ASSERT_TRUE(CopyCarFiles("LO12", "NEW1", "CARS\\", "SPARE\\"));
+  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"CARNEW1.RES", "STDANEW1.PVS",
+                                                               "STDBNEW1.PVS", "STNEW1.3SH"}));
+  ASSERT_TRUE(DeleteCarFiles("LO12", "CARS\\"));
+  EXPECT_TRUE(Files(Cars()).empty());
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CarSetsTest, UnpackedMeansAn3shStFileOrAVshPictureFile) {
+  struct Case {
+    std::vector<const char*> files;
+    bool unpacked;
+  };
+  const Case cases[] = {
+      {{"STB1B2.3SH", "STDAB1B2.PVS", "STDBB1B2.PVS"}, true},
+      {{"STB1B2.P3S", "STDAB1B2.PVS", "STDBB1B2.PVS"}, false},
+      {{"STB1B2.P3S", "STDAB1B2.PVS", "STDBB1B2.VSH"}, true},
+      {{"STB1B2.P3S", "STDAB1B2.VSH"}, true},
+      {{"STB1B2.VSH", "STDAB1B2.3SH"}, false},  // each kind counts only for its own prefix
+      {{"STB1B23.3SH", "STDAB1B2X.VSH"}, false},
+      {{}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path folder = dir / ("case" + std::to_string(++n));
+    fs::create_directory(folder);
+    test::WriteCar(folder, "B1B2");
+    for (const char* name : c.files) test::WriteBytes(folder / name, {1});
+    const std::string prefix = "case" + std::to_string(n) + "\\";
+    EXPECT_EQ(HasUnpackedFiles("B1B2", prefix), c.unpacked) << "case " << n;
+    // The scan answers the same from its one listing.
+    ScanCarDirectory(prefix);
+    ASSERT_EQ(SpareList().count, 1);
+    EXPECT_EQ(SpareList().Row(1).modifiedMark, c.unpacked) << "case " << n;
+  }
+}
+
+TEST_F(CarSetsTest, ListSpareFoldersKeepsFortyOneFoldersAndNoFiles) {
+  EXPECT_EQ(ListSpareFolders("NOWHERE\\"), kSearchPathNotFound);
+  EXPECT_EQ(FolderList().count, 0);
+  EXPECT_EQ(ListSpareFolders("SPARE\\"), kSearchFileNotFound);
+  test::WriteCarSet(Spare(), "B1B2");
+  fs::create_directory(Spare() / ".hidden");
+  for (int i = 45; i >= 1; --i) fs::create_directory(Spare() / ("F" + Base(i)));
+  EXPECT_EQ(ListSpareFolders("SPARE\\"), kSearchFound);  // more folders than kept
+  ASSERT_EQ(FolderList().count, 41);
+  EXPECT_EQ(FolderList().Row(1), "F0001");
+  EXPECT_EQ(FolderList().Row(41), "F0041");
+}
+
+TEST_F(CarSetsTest, CopyCarFilesCopiesTheSetUnderTheNewBaseKeepingItsPacking) {
+  test::WriteCarSet(Cars(), "B1B2", Named("Copied"), /*packed=*/true);
+  ASSERT_TRUE(CopyCarFiles("B1B2", "N3W4", "CARS\\", "CARS\\"));
+  const Snapshot files = Files(Cars());
+  EXPECT_EQ(files.at("CARN3W4.RES"), files.at("CARB1B2.RES"));
+  EXPECT_EQ(files.at("STN3W4.P3S"), files.at("STB1B2.P3S"));
+  EXPECT_EQ(files.at("STDAN3W4.PVS"), files.at("STDAB1B2.PVS"));
+  EXPECT_EQ(files.at("STDBN3W4.PVS"), files.at("STDBB1B2.PVS"));
+  EXPECT_EQ(files.size(), 8u);
+}
+
+TEST_F(CarSetsTest, ACopyWithoutItsStdaFileCopiesTheRestAndSaysSoOnce) {
+  test::WriteCar(Cars(), "B1B2");
+  test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDB"});
+  ASSERT_TRUE(CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"));
+  EXPECT_EQ(NamesOf(Files(Spare())),
+            (std::vector<std::string>{"CARB1B2.RES", "STB1B2.P3S", "STDBB1B2.PVS"}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].title, "Error: Get Car File Name");
+  EXPECT_EQ(boxes.boxes[0].text, "Code  2");
+}
+
+TEST_F(CarSetsTest, TwoFilesOfOnePrefixCopyAndDeleteOnlyTheFirstFound) {
+  test::WriteCarSet(Cars(), "B1B2");
+  test::WriteBytes(Cars() / "STDAB1B2.VSH", {9});
+  ASSERT_TRUE(CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"));
+  EXPECT_TRUE(fs::exists(Spare() / "STDAB1B2.PVS"));
+  EXPECT_FALSE(fs::exists(Spare() / "STDAB1B2.VSH"));
+  ASSERT_TRUE(DeleteCarFiles("B1B2", "CARS\\"));
+  EXPECT_EQ(NamesOf(Files(Cars())), (std::vector<std::string>{"STDAB1B2.VSH"}));
+}
+
+TEST_F(CarSetsTest, MoveAndRenameCarryTheWholeSet) {
+  test::WriteCarSet(Cars(), "B1B2", Named("Mover"), /*packed=*/false);
+  const Snapshot original = Files(Cars());
+  ASSERT_TRUE(MoveCarFiles("B1B2", "CARS\\", "SPARE\\"));
+  EXPECT_TRUE(Files(Cars()).empty());
+  EXPECT_EQ(Files(Spare()), original);
+
+  ASSERT_TRUE(RenameCarFiles("B1B2", "N3W4", "SPARE\\"));
+  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"CARN3W4.RES", "STDAN3W4.VSH",
+                                                               "STDBN3W4.VSH", "STN3W4.3SH"}));
+  EXPECT_EQ(Files(Spare()).at("STN3W4.3SH"), original.at("STB1B2.3SH"));
+}
+
+TEST_F(CarSetsTest, MoveRefusesADestinationThatHoldsTheCarAlready) {
+  test::WriteCarSet(Cars(), "B1B2");
+  test::WriteCar(Spare(), "B1B2", Named("Other"));
+  const Snapshot cars = Files(Cars());
+  const Snapshot spare = Files(Spare());
+  const FileStatus moved = MoveCarFiles("B1B2", "CARS\\", "SPARE\\");
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(moved.message, "CARB1B2.RES exists already.");
+  // The same folder under another spelling is the same destination: nothing is deleted.
+  EXPECT_FALSE(MoveCarFiles("B1B2", "CARS\\", ".\\cars\\"));
+  EXPECT_FALSE(RenameCarFiles("B1B2", "B1B2", "CARS\\"));
+  EXPECT_EQ(Files(Cars()), cars);
+  EXPECT_EQ(Files(Spare()), spare);
+}
+
+// A car set in the cars directory, and what each set operation must have done with it.
+struct SetOperation {
+  const char* name;
+  std::function<FileStatus()> run;
+  bool removesSource;
+  fs::path destinationFolder;  // relative to the test folder
+  std::string destinationBase;
+};
+
+class SetFaultsTest : public CarSetsTest {
+ protected:
+  std::vector<SetOperation> Operations() const {
+    return {
+        {"copy", [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); }, false, "SPARE",
+         "B1B2"},
+        {"move", [] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); }, true, "SPARE", "B1B2"},
+        {"rename", [] { return RenameCarFiles("B1B2", "N3W4", "CARS\\"); }, true, "CARS", "N3W4"},
+    };
+  }
+
+  void MakeSource() {
+    fs::remove_all(Cars());
+    fs::remove_all(Spare());
+    fs::create_directory(Cars());
+    fs::create_directory(Spare());
+    test::WriteCarSet(Cars(), "B1B2", Named("Precious"));
+    // Big enough for several blocks, so a failure can fall in the middle of a file.
+    test::WriteBytes(Cars() / "STB1B2.P3S", std::vector<unsigned char>(5000, 0x5A));
+    source = Files(Cars());
+  }
+
+  static std::string Renamed(const std::string& name, const std::string& base) {
+    std::string renamed = name;
+    renamed.replace(renamed.find("B1B2"), 4, base);
+    return renamed;
+  }
+
+  // No file of the source set is lost, no partial or temporary file is left, and a failed
+  // operation leaves the source set whole with no new files.
+  void ExpectSafe(const SetOperation& op, const FileStatus& status, const std::string& where) {
+    const Snapshot cars = Files(Cars());
+    const Snapshot destination = Files(dir / op.destinationFolder);
+    for (const auto& [name, bytes] : source) {
+      const auto atSource = cars.find(name);
+      const auto atDestination = destination.find(Renamed(name, op.destinationBase));
+      const bool kept = atSource != cars.end() && atSource->second == bytes;
+      const bool copied = atDestination != destination.end() && atDestination->second == bytes;
+      EXPECT_TRUE(kept || copied) << op.name << " lost " << name << where;
+      if (atDestination != destination.end() && op.destinationFolder != "CARS") {
+        EXPECT_TRUE(copied) << op.name << " left a partial " << name << where;
+      }
+    }
+    for (const Snapshot* folder : {&cars, &destination}) {
+      for (const auto& [name, bytes] : *folder) {
+        EXPECT_NE(name.front(), '.') << op.name << " left " << name << where;
+      }
+    }
+    const bool deletingPhase = status.message.starts_with("Could not delete");
+    if (status) {
+      for (const auto& [name, bytes] : source) {
+        EXPECT_EQ(destination.count(Renamed(name, op.destinationBase)), 1u) << where;
+        EXPECT_EQ(cars.count(name), op.removesSource ? 0u : 1u) << where;
+      }
+    } else if (!deletingPhase) {
+      if (op.destinationFolder != "CARS") {
+        EXPECT_TRUE(destination.empty()) << op.name << where;
+      }
+      EXPECT_EQ(cars, source) << op.name << where;
+    }
+  }
+
+  Snapshot source;
+};
+
+TEST_F(SetFaultsTest, AFailureAtEveryStepLosesNoFileAndLeavesNoPartialFile) {
+  for (const SetOperation& op : Operations()) {
+    MakeSource();
+    FaultFs counter;
+    {
+      ScopedFileSystem use(counter);
+      ASSERT_TRUE(op.run()) << op.name;
+    }
+    ASSERT_GT(counter.Steps(), 20) << op.name;
+    for (int step = 1; step <= counter.Steps(); ++step) {
+      MakeSource();
+      FaultFs faults;
+      faults.FailStep(step);
+      FileStatus status;
+      {
+        ScopedFileSystem use(faults);
+        status = op.run();
+      }
+      std::string where =
+          "\nwith step " + std::to_string(step) + " failing (" + status.message + "):";
+      for (const std::string& line : faults.Log()) {
+        if (line.find("<-") != std::string::npos) where += "\n  " + line;
+      }
+      ExpectSafe(op, status, where);
+    }
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingIsDeleted) {
+  struct Fault {
+    const char* what;
+    std::function<void(FaultFs&)> inject;
+  };
+  const Fault faults[] = {
+      {"disk full in the third file", [](FaultFs& f) { f.DiskFullAfter(826 + 5000 + 10); }},
+      {"read-only destination", [](FaultFs& f) { f.FailOpenWriteIn("SPARE/"); }},
+      {"write of a shape file fails", [](FaultFs& f) { f.FailNth(FsOp::kWrite, 3); }},
+      {"a write loses bytes", [](FaultFs& f) { f.DropHalfOfWrite(2); }},
+      {"renaming a finished copy fails", [](FaultFs& f) { f.FailRenameTo("STDB"); }},
+  };
+  for (const SetOperation& op : Operations()) {
+    for (const Fault& fault : faults) {
+      if (op.destinationFolder == "CARS" && std::string(fault.what) == "read-only destination") {
+        continue;  // a rename never writes to the spare folder
+      }
+      MakeSource();
+      FaultFs fs;
+      fault.inject(fs);
+      FileStatus status;
+      {
+        ScopedFileSystem use(fs);
+        status = op.run();
+      }
+      const std::string where = std::string("\n") + fault.what + ": " + status.message;
+      EXPECT_FALSE(status) << op.name << where;
+      EXPECT_FALSE(status.message.empty()) << op.name << where;
+      ExpectSafe(op, status, where);
+      EXPECT_EQ(Files(Cars()), source) << op.name << where;
+    }
+  }
+}
+
+TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDeleted) {
+  // The file system claims every write succeeded and reports the short file's true size:
+  // only the size check between copying and deleting can see it.
+  class ShrinkingCopies final : public FileSystem {
+   public:
+    std::optional<std::vector<HostEntry>> ListFolder(const std::string& f, bool h) override {
+      return host.ListFolder(f, h);
+    }
+    bool Exists(const std::string& p) override { return host.Exists(p); }
+    bool IsFolder(const std::string& p) override { return host.IsFolder(p); }
+    std::optional<uint64_t> Size(const std::string& p) override {
+      auto size = host.Size(p);
+      if (size && p.find("SPARE/STDA") != std::string::npos &&
+          p.find(".TMP") == std::string::npos) {
+        return *size - 1;
+      }
+      return size;
+    }
+    int OpenRead(const std::string& p) override { return host.OpenRead(p); }
+    int OpenWrite(const std::string& p) override { return host.OpenWrite(p); }
+    long Read(int h, void* b, std::size_t c) override { return host.Read(h, b, c); }
+    long Write(int h, const void* b, std::size_t c) override { return host.Write(h, b, c); }
+    bool Flush(int h) override { return host.Flush(h); }
+    bool Close(int h) override { return host.Close(h); }
+    bool Rename(const std::string& a, const std::string& b) override { return host.Rename(a, b); }
+    bool Remove(const std::string& p) override { return host.Remove(p); }
+    bool MakeDir(const std::string& p) override { return host.MakeDir(p); }
+    std::string CurrentDir() override { return host.CurrentDir(); }
+    FileSystem& host = HostFileSystem();
+  } shrinking;
+  MakeSource();
+  FileStatus status;
+  {
+    ScopedFileSystem use(shrinking);
+    status = MoveCarFiles("B1B2", "CARS\\", "SPARE\\");
+  }
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.message, "Copy of STDAB1B2.PVS is incomplete.");
+  EXPECT_EQ(Files(Cars()), source);
+  EXPECT_TRUE(Files(Spare()).empty());
+}
+
+TEST_F(SetFaultsTest, AFailedCopyKeepsShapeFilesThatWereAtTheDestinationBefore) {
+  MakeSource();
+  test::WriteBytes(Spare() / "STB1B2.P3S", {7, 7, 7});
+  FaultFs faults;
+  faults.FailRenameTo("STDB");
+  FileStatus status;
+  {
+    ScopedFileSystem use(faults);
+    status = CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\");
+  }
+  EXPECT_FALSE(status);
+  // The new resource file went again; the older shape file, now overwritten, stays.
+  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"STB1B2.P3S"}));
+  EXPECT_EQ(Files(Cars()), source);
+}
+
+TEST_F(SetFaultsTest, AFailedDeleteAfterACompleteCopyLeavesEveryFileSomewhere) {
+  MakeSource();
+  FaultFs faults;
+  faults.FailRemoveOf("CARS/STDA");
+  FileStatus status;
+  {
+    ScopedFileSystem use(faults);
+    status = MoveCarFiles("B1B2", "CARS\\", "SPARE\\");
+  }
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.message, "Could not delete STDAB1B2.PVS.");
+  EXPECT_EQ(Files(Spare()), source);  // the whole set arrived
+  EXPECT_EQ(NamesOf(Files(Cars())), (std::vector<std::string>{"STDAB1B2.PVS", "STDBB1B2.PVS"}));
+}
+
+TEST_F(CarSetsTest, ResetPutsTheListsBack) {
+  test::WriteCar(Cars(), "B1B2");
+  ScanCarDirectory("CARS\\");
+  SpareLocation() = "SPARE\\";
+  SparePage() = 3;
+  CurrentCarIndex() = 1;
+  ResetGarageState();
+  EXPECT_EQ(CarList().count, 0);
+  EXPECT_EQ(CarList().total, 0);
+  EXPECT_TRUE(SpareLocation().empty());
+  EXPECT_EQ(SparePage(), 0);
+  EXPECT_EQ(CurrentCarIndex(), 0);
+}
+
+}  // namespace
+}  // namespace wb
