@@ -12,10 +12,9 @@
 namespace {
 
 bool WithinLimits(const wb::CarTexts& texts) {
-  const bool linesFit = std::all_of(texts.description.begin(), texts.description.end(),
-                                    [](const auto& line) {
-                                      return line.size() <= wb::kDescriptionLineLength;
-                                    });
+  const bool linesFit =
+      std::all_of(texts.description.begin(), texts.description.end(),
+                  [](const auto& line) { return line.size() <= wb::kDescriptionLineLength; });
   return linesFit && texts.shortName.size() <= wb::kShortNameLength &&
          texts.longName.size() <= wb::kLongNameLength;
 }

@@ -34,7 +34,9 @@ CarState& Car() {
   return state;
 }
 
-void ResetCarState() { Car() = MakeStartState(); }
+void ResetCarState() {
+  Car() = MakeStartState();
+}
 
 uint16_t ReadSimWord(std::size_t offset) {
   CheckSimRange(offset, 2);
@@ -50,7 +52,9 @@ void WriteSimWord(std::size_t offset, uint16_t value) {
   Car().modifiedFlag = true;
 }
 
-int16_t ReadSimInteger(std::size_t offset) { return static_cast<int16_t>(ReadSimWord(offset)); }
+int16_t ReadSimInteger(std::size_t offset) {
+  return static_cast<int16_t>(ReadSimWord(offset));
+}
 
 uint8_t ReadSimByte(std::size_t offset) {
   CheckSimRange(offset, 1);

@@ -41,7 +41,9 @@ CarState& Car();
 void ResetCarState();
 
 // The physics record inside the image (simd offsets count from here).
-inline uint8_t* SimData() { return Car().carImage.data() + kHeaderSize; }
+inline uint8_t* SimData() {
+  return Car().carImage.data() + kHeaderSize;
+}
 
 // Little-endian word at a simd offset; writing sets ModifiedFlag. An offset outside the
 // record is a fatal check.

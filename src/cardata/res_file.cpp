@@ -46,9 +46,7 @@ struct ResourceOffsets {
   int16_t gnam = -1;
 
   void Remember(std::span<const uint8_t> tag, int16_t offset) {
-    auto is = [&](std::string_view name) {
-      return std::memcmp(tag.data(), name.data(), 4) == 0;
-    };
+    auto is = [&](std::string_view name) { return std::memcmp(tag.data(), name.data(), 4) == 0; };
     if (is("simd")) simd = offset;
     if (is("edes")) edes = offset;
     if (is("gsna")) gsna = offset;
@@ -138,8 +136,8 @@ void FillImage(std::span<const uint8_t> bytes, std::size_t simdOffset, DecodedCa
   out.carImage.fill(0);
   std::copy_n(bytes.begin(), 6, out.carImage.begin());
   std::copy(kSavedTagOrder.begin(), kSavedTagOrder.end(), out.carImage.begin() + kTagsAt);
-  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + simdOffset),
-              kSimDataSize, out.carImage.begin() + kHeaderSize);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + simdOffset), kSimDataSize,
+              out.carImage.begin() + kHeaderSize);
   PutWord(out.carImage, kEdesOffsetAt, static_cast<uint16_t>(kSimDataSize));
 }
 

@@ -16,21 +16,39 @@ std::size_t Element(std::size_t first, std::size_t stride, std::size_t count, st
 
 }  // namespace
 
-std::size_t GearRatio(std::size_t k) { return Element(kGearRatio, 2, kGearRows, k); }
-std::size_t KnobPosX(std::size_t k) { return Element(kKnobPosX, 4, kGearRows, k); }
-std::size_t KnobPosY(std::size_t k) { return Element(kKnobPosY, 4, kGearRows, k); }
-std::size_t PowerCurve(std::size_t k) { return Element(kPowerCurve, 1, kPowerCurvePoints, k); }
-std::size_t WheelCoord(std::size_t k) { return Element(kWheelCoord, 2, kWheelCoordCount, k); }
+std::size_t GearRatio(std::size_t k) {
+  return Element(kGearRatio, 2, kGearRows, k);
+}
+std::size_t KnobPosX(std::size_t k) {
+  return Element(kKnobPosX, 4, kGearRows, k);
+}
+std::size_t KnobPosY(std::size_t k) {
+  return Element(kKnobPosY, 4, kGearRows, k);
+}
+std::size_t PowerCurve(std::size_t k) {
+  return Element(kPowerCurve, 1, kPowerCurvePoints, k);
+}
+std::size_t WheelCoord(std::size_t k) {
+  return Element(kWheelCoord, 2, kWheelCoordCount, k);
+}
 std::size_t SteeringDotX(std::size_t i) {
   return Element(kSteeringDots, 2, kSteeringDotCount, i);
 }
-std::size_t SteeringDotY(std::size_t i) { return SteeringDotX(i) + 1; }
-std::size_t SpeedoPosX(std::size_t i) { return Element(kSpeedoPos, 2, kSpeedoPositions, i); }
-std::size_t SpeedoPosY(std::size_t i) { return SpeedoPosX(i) + 1; }
+std::size_t SteeringDotY(std::size_t i) {
+  return SteeringDotX(i) + 1;
+}
+std::size_t SpeedoPosX(std::size_t i) {
+  return Element(kSpeedoPos, 2, kSpeedoPositions, i);
+}
+std::size_t SpeedoPosY(std::size_t i) {
+  return SpeedoPosX(i) + 1;
+}
 std::size_t RevMeterPosX(std::size_t i) {
   return Element(kRevMeterPos, 2, kRevMeterPositions, i);
 }
-std::size_t RevMeterPosY(std::size_t i) { return RevMeterPosX(i) + 1; }
+std::size_t RevMeterPosY(std::size_t i) {
+  return RevMeterPosX(i) + 1;
+}
 
 }  // namespace sim
 

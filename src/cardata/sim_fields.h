@@ -31,19 +31,19 @@ namespace wb {
 namespace sim {
 
 // Engine, gearbox and core physics.
-inline constexpr std::size_t kGearCount = 0;        // byte
-inline constexpr std::size_t kCarMass = 2;          // word
-inline constexpr std::size_t kBrakingPower = 4;     // word
-inline constexpr std::size_t kIdleRpm = 6;          // word
-inline constexpr std::size_t kShiftDownRpm = 8;     // word
-inline constexpr std::size_t kShiftUpRpm = 10;      // word
-inline constexpr std::size_t kMaxRpm = 12;          // word
-inline constexpr std::size_t kGearRatio = 14;       // 7 words: "N", then gears 1..6
-inline constexpr std::size_t kKnobPosX = 28;        // 7 words, interleaved with kKnobPosY
-inline constexpr std::size_t kKnobPosY = 30;        // 7 words
-inline constexpr std::size_t kAeroResistance = 56;  // word
-inline constexpr std::size_t kPowerCurve = 58;      // 104 bytes, one per 128 rpm
-inline constexpr std::size_t kBaseGrip = 164;       // word
+inline constexpr std::size_t kGearCount = 0;            // byte
+inline constexpr std::size_t kCarMass = 2;              // word
+inline constexpr std::size_t kBrakingPower = 4;         // word
+inline constexpr std::size_t kIdleRpm = 6;              // word
+inline constexpr std::size_t kShiftDownRpm = 8;         // word
+inline constexpr std::size_t kShiftUpRpm = 10;          // word
+inline constexpr std::size_t kMaxRpm = 12;              // word
+inline constexpr std::size_t kGearRatio = 14;           // 7 words: "N", then gears 1..6
+inline constexpr std::size_t kKnobPosX = 28;            // 7 words, interleaved with kKnobPosY
+inline constexpr std::size_t kKnobPosY = 30;            // 7 words
+inline constexpr std::size_t kAeroResistance = 56;      // word
+inline constexpr std::size_t kPowerCurve = 58;          // 104 bytes, one per 128 rpm
+inline constexpr std::size_t kBaseGrip = 164;           // word
 inline constexpr std::size_t kSpeedoNeedleColor = 174;  // byte
 inline constexpr std::size_t kTachoNeedleColor = 175;   // byte, 0 = the speedo's colour
 inline constexpr std::size_t kOversteering = 180;       // word
@@ -59,15 +59,15 @@ inline constexpr std::size_t kOnboardHeight = 208;      // word
 inline constexpr std::size_t kWheelCoord = 210;         // 12 integers
 
 // Dashboard gauges.
-inline constexpr std::size_t kSteeringDots = 234;       // 31 pairs of bytes (X, Y)
-inline constexpr std::size_t kSpeedoCenterX = 296;      // word
-inline constexpr std::size_t kSpeedoCenterY = 298;      // word; 0 = digital speedometer
-inline constexpr std::size_t kSpeedoPosCount = 300;     // word; "+"/"-" change the low byte
-inline constexpr std::size_t kSpeedoPos = 302;          // 104 pairs of bytes (X, Y)
-inline constexpr std::size_t kRevMeterCenterX = 510;    // word
-inline constexpr std::size_t kRevMeterCenterY = 512;    // word
-inline constexpr std::size_t kRevMeterPosCount = 514;   // word; "+"/"-" change the low byte
-inline constexpr std::size_t kRevMeterPos = 516;        // 128 pairs of bytes (X, Y)
+inline constexpr std::size_t kSteeringDots = 234;      // 31 pairs of bytes (X, Y)
+inline constexpr std::size_t kSpeedoCenterX = 296;     // word
+inline constexpr std::size_t kSpeedoCenterY = 298;     // word; 0 = digital speedometer
+inline constexpr std::size_t kSpeedoPosCount = 300;    // word; "+"/"-" change the low byte
+inline constexpr std::size_t kSpeedoPos = 302;         // 104 pairs of bytes (X, Y)
+inline constexpr std::size_t kRevMeterCenterX = 510;   // word
+inline constexpr std::size_t kRevMeterCenterY = 512;   // word
+inline constexpr std::size_t kRevMeterPosCount = 514;  // word; "+"/"-" change the low byte
+inline constexpr std::size_t kRevMeterPos = 516;       // 128 pairs of bytes (X, Y)
 
 // Element counts of the array fields.
 inline constexpr std::size_t kGearRows = 7;  // "N" and gears 1..6
@@ -82,8 +82,8 @@ inline constexpr std::size_t kRevMeterPositions = 128;
 std::size_t GearRatio(std::size_t k);  // k = 0 ("N") .. 6
 std::size_t KnobPosX(std::size_t k);
 std::size_t KnobPosY(std::size_t k);
-std::size_t PowerCurve(std::size_t k);  // k = 0..103
-std::size_t WheelCoord(std::size_t k);  // k = 0..11, in kWheelCoords order
+std::size_t PowerCurve(std::size_t k);    // k = 0..103
+std::size_t WheelCoord(std::size_t k);    // k = 0..11, in kWheelCoords order
 std::size_t SteeringDotX(std::size_t i);  // i = 0 (centre) .. 30 (maximum)
 std::size_t SteeringDotY(std::size_t i);
 std::size_t SpeedoPosX(std::size_t i);  // i = 0..103, for 2.5 * i mph

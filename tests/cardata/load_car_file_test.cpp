@@ -142,7 +142,9 @@ struct FailCase {
   const char* message;
 };
 
-void PrintTo(const FailCase& failCase, std::ostream* out) { *out << failCase.name; }
+void PrintTo(const FailCase& failCase, std::ostream* out) {
+  *out << failCase.name;
+}
 
 std::vector<uint8_t> PaddedTo(std::size_t size) {
   auto bytes = CarFileBuilder().Build();
@@ -167,11 +169,12 @@ const FailCase kFailCases[] = {
     {"OffsetHighWordSet",
      [] { return CarFileBuilder().OffsetWord(kGsnaEntry, 786 + 65536).Build(); },
      "Bad resource size in RES header"},
-    {"OffsetAtEndOfData",
-     [] { return CarFileBuilder().OffsetWord(kGnamEntry, 826 - 38).Build(); },
+    {"OffsetAtEndOfData", [] { return CarFileBuilder().OffsetWord(kGnamEntry, 826 - 38).Build(); },
      "Bad resource size in RES header"},
     {"BadSizeOnUnknownTagToo",
-     [] { return CarFileBuilder().TagText(kGnamEntry, "junk").OffsetWord(kGnamEntry, 900).Build(); },
+     [] {
+       return CarFileBuilder().TagText(kGnamEntry, "junk").OffsetWord(kGnamEntry, 900).Build();
+     },
      "Bad resource size in RES header"},
     {"SimdTagMissing", [] { return CarFileBuilder().TagText(kSimdEntry, "SIMD").Build(); },
      "simd missing from RES header"},
@@ -194,8 +197,11 @@ const FailCase kFailCases[] = {
      "simd missing from RES header"},
     {"LaterDuplicateTagReplacesEarlier",
      [] {
-       return CarFileBuilder().TagText(kEdesEntry, "simd").OffsetWord(kEdesEntry, 0)
-           .OffsetWord(kSimdEntry, 32768).Build();
+       return CarFileBuilder()
+           .TagText(kEdesEntry, "simd")
+           .OffsetWord(kEdesEntry, 0)
+           .OffsetWord(kSimdEntry, 32768)
+           .Build();
      },
      "simd missing from RES header"},
     {"LaterDuplicateTagRestoresEarlier",
@@ -212,16 +218,19 @@ const FailCase kFailCases[] = {
      "Unexpected linebreak in short car name"},
     {"LinebreakInLongName", [] { return CarFileBuilder().LongName("Fast]Car").Build(); },
      "Unexpected linebreak in long car name"},
-    {"OneSpareByteAtTheEnd",
-     [] { return CarFileBuilder().Append("x").FixDeclaredSize().Build(); },
+    {"OneSpareByteAtTheEnd", [] { return CarFileBuilder().Append("x").FixDeclaredSize().Build(); },
      "Early termination of RES file text resource"},
     {"LastTextWithoutItsNul",
      [] { return CarFileBuilder().LongName("Open").TruncateTo(829).FixDeclaredSize().Build(); },
      "Early termination of RES file text resource"},
     {"DescriptionRunsToTheEndOfTheFile",
      [] {
-       return CarFileBuilder().DataOrder({"simd", "gsna", "gnam", "edes"}).DescriptionRaw("abc")
-           .TruncateTo(816 + 3).FixDeclaredSize().Build();
+       return CarFileBuilder()
+           .DataOrder({"simd", "gsna", "gnam", "edes"})
+           .DescriptionRaw("abc")
+           .TruncateTo(816 + 3)
+           .FixDeclaredSize()
+           .Build();
      },
      "Early termination of RES file text resource"},
     {"TextsShareBytesAndTheFileEndsInJunk",

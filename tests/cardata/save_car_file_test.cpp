@@ -74,8 +74,7 @@ TEST_F(SaveCarFileTest, WritesTextsAfterTheRecordWithTheirOffsets) {
   EXPECT_EQ(Dword(bytes, 0), bytes.size());
   EXPECT_EQ(Dword(bytes, 30), 776 + e);
   EXPECT_EQ(Dword(bytes, 26), 776 + e + g);
-  EXPECT_EQ(Text(bytes, 814, bytes.size()),
-            edes + std::string("\0DEMO\0Demo Roadster\0", 20));
+  EXPECT_EQ(Text(bytes, 814, bytes.size()), edes + std::string("\0DEMO\0Demo Roadster\0", 20));
   // The builder's rendering of the same car is the same file.
   EXPECT_EQ(bytes, CarFileBuilder()
                        .Description({"Fast", "", "", "", "", "", "", "", "Last line"})
@@ -215,7 +214,9 @@ struct FaultCase {
   const char* message;
 };
 
-void PrintTo(const FaultCase& faultCase, std::ostream* out) { *out << faultCase.name; }
+void PrintTo(const FaultCase& faultCase, std::ostream* out) {
+  *out << faultCase.name;
+}
 
 class SaveCarFileFault : public ::testing::TestWithParam<FaultCase> {
  protected:
@@ -259,7 +260,8 @@ TEST_P(SaveCarFileFault, KeepsTheOldFileAndTheEditedCar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveCarFileFault,
-    ::testing::Values(FaultCase{"OpenFails", Fault::kOpenWrite, "Could not open RES file for writing."},
+    ::testing::Values(FaultCase{"OpenFails", Fault::kOpenWrite,
+                                "Could not open RES file for writing."},
                       FaultCase{"DiskFull", Fault::kShortWrite, "Incomplete write on RES file."},
                       FaultCase{"WriteFails", Fault::kWriteError, "Incomplete write on RES file."},
                       FaultCase{"FlushFails", Fault::kFlush, "Incomplete write on RES file."},

@@ -32,7 +32,8 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("could not write " + path.string());
 }
 
@@ -198,7 +199,9 @@ std::vector<uint8_t> CarFileBuilder::Build() const {
   return bytes;
 }
 
-std::string ResFileName(std::string_view base) { return "CAR" + std::string(base) + ".RES"; }
+std::string ResFileName(std::string_view base) {
+  return "CAR" + std::string(base) + ".RES";
+}
 
 std::filesystem::path WriteCar(const std::filesystem::path& folder, std::string_view base,
                                const CarFileBuilder& builder) {
