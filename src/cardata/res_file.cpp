@@ -26,13 +26,9 @@ uint16_t WordAt(std::span<const uint8_t> bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-template <std::size_t N>
-void PutWord(std::array<uint8_t, N>& bytes, std::size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value & 0xFF);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutWord(std::vector<uint8_t>& bytes, std::size_t at, uint16_t value) {
+// Little-endian into an image or a file buffer.
+template <typename Bytes>
+void PutWord(Bytes& bytes, std::size_t at, uint16_t value) {
   bytes[at] = static_cast<uint8_t>(value & 0xFF);
   bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
