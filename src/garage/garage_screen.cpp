@@ -258,10 +258,8 @@ GarageScreenState& GarageScreen() {
   return state;
 }
 
-void ResetGarageScreenState() {
-  GarageScreen() = GarageScreenState{};
-  carOpenedHook = nullptr;
-}
+// The hook is part of the program's wiring, not of its state: a reset keeps it.
+void ResetGarageScreenState() { GarageScreen() = GarageScreenState{}; }
 
 void SetCarOpenedHook(CarOpenedHook hook) {
   carOpenedHook = hook;
