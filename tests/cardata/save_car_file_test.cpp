@@ -158,7 +158,7 @@ TEST_F(SaveCarFileTest, TextsBeyondAnyFileLimitAreAnInternalError) {
 
 // --- A save that cannot finish -----------------------------------------------------------
 
-enum class Fault { kOpenWrite, kShortWrite, kWriteError, kFlush, kClose, kRename };
+enum class Fault { kOpenWrite, kShortWrite, kWriteError, kFlush, kClose, kRename, kRead };
 
 // The host file system, failing the chosen step of writing a file.
 class FaultyFileSystem : public FileSystem {
@@ -179,6 +179,7 @@ class FaultyFileSystem : public FileSystem {
     return writing_;
   }
   long Read(int handle, void* buffer, std::size_t count) override {
+    if (fault_ == Fault::kRead) return -1;
     return host_.Read(handle, buffer, count);
   }
   long Write(int handle, const void* buffer, std::size_t count) override {
@@ -268,6 +269,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"CloseFails", Fault::kClose, "Incomplete write on RES file."},
                       FaultCase{"RenameFails", Fault::kRename, "Incomplete write on RES file."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveCarFileTest, ReadErrorWhileLoadingKeepsTheCar) {
+  const auto path = WriteCar(dir_.Path(), "B1B2", CarFileBuilder().LongName("On disk"));
+  Car().carTexts.longName = "In memory";
+  FaultyFileSystem faulty(Fault::kRead);
+  InstallFileSystem(&faulty);
+  const CarFileResult result = LoadCarFile(path.string());
+  InstallFileSystem(nullptr);
+  EXPECT_EQ(result.message, "Could not open RES file for reading.");
+  EXPECT_EQ(Car().carTexts.longName, "In memory");
+}
 
 TEST_F(SaveCarFileTest, SaveIntoAMissingFolderReportsTheOpen) {
   Car().modifiedFlag = true;
