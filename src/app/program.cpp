@@ -106,9 +106,12 @@ void MainLoop() {
   do {
     DrawScreen(redraw);
     redraw = false;
-    // One batch: every key already waiting is handled before the next draw.
+    // One batch: every key already waiting is handled before the next draw. A full redraw
+    // asked for by any key of the batch is kept: a later key that only moves a cursor must
+    // not leave a closed dialog box or a stale value on the screen.
     do {
-      redraw = HandleKey(ReadKeyCode());
+      const bool keyAsksForFullRedraw = HandleKey(ReadKeyCode());
+      redraw = redraw || keyAsksForFullRedraw;
     } while (KeyAvailable());
   } while (!shell.leaveRequested);
   while (KeyAvailable()) ReadKeyCode();

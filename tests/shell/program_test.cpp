@@ -85,6 +85,15 @@ TEST_F(Program, KeysTypedAfterAConfirmedQuitInTheSameBatchAreStillHandled) {
   EXPECT_EQ(result.output.size(), 2u);
 }
 
+TEST_F(Program, AFullRedrawAskedForInABatchIsNotLostToALaterKey) {
+  const auto result = Run("{Esc n Down} Esc y");
+  ASSERT_GE(result.frames.size(), 2u);
+  // The quit box closed with n must not stay on the screen after the cursor key.
+  EXPECT_NE(TextAt(result.frames[1], 168, 168, 4), "Quit");
+  EXPECT_EQ(result.frames[1].pixels, result.frames[0].pixels);
+  EXPECT_EQ(LoopStats().fullDraws, 2);
+}
+
 TEST_F(Program, OneDrawPerKeyBatch) {
   Run("{Down Down Down} Esc y");
   EXPECT_EQ(LoopStats().draws, 2);
