@@ -211,14 +211,8 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int OpenRead(const std::string& hostPath) override {
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      close(fd);
-      return -1;
-    }
-    return fd;
+    // A folder opens too, but reading it fails, which every reader reports.
+    return open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   }
 
   int OpenWrite(const std::string& hostPath) override {
