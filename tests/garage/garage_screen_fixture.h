@@ -31,7 +31,9 @@ inline constexpr int kLightRed = 12;
 inline constexpr int kWhite = 15;
 
 // y of row i of either pane.
-inline int RowY(int row) { return 48 + 8 * row; }
+inline int RowY(int row) {
+  return 48 + 8 * row;
+}
 
 // "C001", "C002", ...: four-character bases that sort in number order.
 inline std::string NumberedBase(char letter, int number) {
@@ -46,7 +48,8 @@ inline FolderContents ContentsOf(const fs::path& folder) {
   FolderContents contents;
   if (!fs::exists(folder)) return contents;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file()) contents[entry.path().filename().string()] = ReadBytes(entry.path());
+    if (entry.is_regular_file())
+      contents[entry.path().filename().string()] = ReadBytes(entry.path());
   }
   return contents;
 }
@@ -81,8 +84,7 @@ class GarageTest : public ::testing::Test {
   }
 
   // A car set with a long name that tells it apart; returns the resource file's bytes.
-  std::vector<uint8_t> AddCar(const fs::path& folder, const std::string& base,
-                              bool packed = true) {
+  std::vector<uint8_t> AddCar(const fs::path& folder, const std::string& base, bool packed = true) {
     fs::create_directories(folder);
     const CarFileBuilder builder = CarFileBuilder().LongName("Car " + base).SimPattern(base[3]);
     WriteCarSet(folder, base, builder, packed);

@@ -57,7 +57,8 @@ TEST_P(GarageCountTest, RowsTotalsNoteAndHintsFollowTheCarCount) {
   EXPECT_EQ(Colour(frame, 212, totalY, 3), c.totalColour);
 
   const bool showing = c.cars > 42;
-  EXPECT_EQ(Text(frame, 96, 60 + 8 * c.rowsShown, 17), showing ? "(Only showing 42)" : std::string(17, ' '));
+  EXPECT_EQ(Text(frame, 96, 60 + 8 * c.rowsShown, 17),
+            showing ? "(Only showing 42)" : std::string(17, ' '));
   if (showing) {
     EXPECT_EQ(Colour(frame, 96, 60 + 8 * c.rowsShown, 17), kNotPlayable);
   }
@@ -124,7 +125,8 @@ TEST_F(GarageTest, UpAndDownMoveTheCursorAndWrapAround) {
   const int expectedRow[] = {1, 2, 1, 3, 2};
   for (std::size_t i = 0; i < run.frames.size(); ++i) {
     for (int row = 1; row <= 3; ++row) {
-      EXPECT_EQ(Colour(run.frames[i], 60, RowY(row), 14), row == expectedRow[i] ? kWhite : kDarkGrey)
+      EXPECT_EQ(Colour(run.frames[i], 60, RowY(row), 14),
+                row == expectedRow[i] ? kWhite : kDarkGrey)
           << "frame " << i << ", row " << row;
     }
   }
