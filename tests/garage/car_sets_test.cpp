@@ -215,6 +215,21 @@ TEST_F(CarSetsTest, SpareScanCountsAtMost512CarsButTheCarsDirectoryAll) {
   EXPECT_EQ(CarList().total, 600);
 }
 
+TEST_F(CarSetsTest, AScanListsTheFolderOnceAndOpensEachResourceFileOnce) {
+  for (int i = 1; i <= 30; ++i)
+    test::WriteCarSet(Cars(), Base(i), Named("Car"), /*packed=*/i % 2 == 1);
+  FaultFs counting;
+  {
+    ScopedFileSystem use(counting);
+    ScanCarDirectory("CARS\\");
+  }
+  EXPECT_EQ(counting.Calls(FsOp::kListFolder), 1);
+  EXPECT_EQ(counting.Calls(FsOp::kOpenRead), 30);
+  ASSERT_EQ(CarList().count, 30);
+  EXPECT_FALSE(CarList().Row(1).modifiedMark);
+  EXPECT_TRUE(CarList().Row(2).modifiedMark);
+}
+
 TEST_F(CarSetsTest, ScanPassesOverUnreadableFilesAndReportsEachOnce) {
   test::WriteCar(Cars(), "GOOD", Named("Good One"));
   test::WriteCarBytes(Cars(), "BAD1", CarFileBuilder().TruncateTo(500).Build());
