@@ -123,6 +123,9 @@ class TemporaryWrite {
   ~TemporaryWrite() { Abandon(); }
 
   FileStatus Open() {
+    if (fs_.IsReadOnly(target_)) {
+      return FileStatus::Failed(FileError::kOpenWrite, name_ + " is read-only.");
+    }
     handle_ = fs_.OpenWrite(temporary_);
     opened_ = handle_ >= 0;
     if (handle_ < 0)
@@ -208,6 +211,12 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return static_cast<uint64_t>(info.st_size);
+  }
+
+  bool IsReadOnly(const std::string& hostPath) override {
+    struct stat info;
+    return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   }
 
   int OpenRead(const std::string& hostPath) override {

@@ -92,7 +92,8 @@ struct FileBytes {
 std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes);
 
 // Writes a temporary file in the same folder, flushes it and renames it over path. On any
-// failure the temporary file is removed and the old file is left as it was.
+// failure the temporary file is removed and the old file is left as it was. A read-only
+// file is not replaced (the failure is kOpenWrite, as opening it for writing would be).
 FileStatus WriteFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes);
 // Copies source to destination the same way: the copy is made in a temporary file, checked
 // to hold every byte read, and only then renamed over the destination. A copy that cannot
@@ -130,6 +131,9 @@ class FileSystem {
   virtual bool Exists(const std::string& hostPath) = 0;
   virtual bool IsFolder(const std::string& hostPath) = 0;
   virtual std::optional<uint64_t> Size(const std::string& hostPath) = 0;
+  // True when the file carries no write permission at all: the user protected it, and a
+  // write must not get round that by renaming a new file over it.
+  virtual bool IsReadOnly(const std::string& /*hostPath*/) { return false; }
   virtual int OpenRead(const std::string& hostPath) = 0;   // -1 on failure
   virtual int OpenWrite(const std::string& hostPath) = 0;  // creates or truncates
   // Bytes moved, 0 at the end of the file, -1 on failure.

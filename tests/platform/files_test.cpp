@@ -283,6 +283,18 @@ TEST_F(FilesInFolder, CopyReportsFullDiskReadOnlyDestinationAndLostBytes) {
   }
 }
 
+TEST_F(FilesInFolder, AReadOnlyFileIsNotReplaced) {
+  test::WriteBytes(dir / "SRC.BIN", Text("new"));
+  test::WriteBytes(dir / "KEEP.RES", Text("old"));
+  fs::permissions(dir / "KEEP.RES", fs::perms::owner_read | fs::perms::group_read);
+  const FileStatus written = WriteFileAtomic("KEEP.RES", Pattern(4));
+  EXPECT_EQ(written.error, FileError::kOpenWrite);
+  EXPECT_EQ(written.message, "KEEP.RES is read-only.");
+  EXPECT_EQ(CopyFileContents("SRC.BIN", "keep.res").error, FileError::kOpenWrite);
+  EXPECT_EQ(ReadBytes(dir / "KEEP.RES"), Text("old"));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"KEEP.RES", "SRC.BIN"}));
+}
+
 TEST_F(FilesInFolder, MakeFolderRefusesEmptyAndExistingNamesInAnySpelling) {
   fs::create_directory(dir / "SpareCars");
   EXPECT_TRUE(MakeFolder(".\\SpareCars\\OLD"));

@@ -65,6 +65,7 @@ class FaultFs final : public FileSystem {
   bool Exists(const std::string& hostPath) override;
   bool IsFolder(const std::string& hostPath) override;
   std::optional<uint64_t> Size(const std::string& hostPath) override;
+  bool IsReadOnly(const std::string& hostPath) override { return inner_.IsReadOnly(hostPath); }
   int OpenRead(const std::string& hostPath) override;
   int OpenWrite(const std::string& hostPath) override;
   long Read(int handle, void* buffer, std::size_t count) override;
