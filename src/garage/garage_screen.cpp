@@ -259,7 +259,9 @@ GarageScreenState& GarageScreen() {
 }
 
 // The hook is part of the program's wiring, not of its state: a reset keeps it.
-void ResetGarageScreenState() { GarageScreen() = GarageScreenState{}; }
+void ResetGarageScreenState() {
+  GarageScreen() = GarageScreenState{};
+}
 
 void SetCarOpenedHook(CarOpenedHook hook) {
   carOpenedHook = hook;
@@ -276,12 +278,7 @@ bool HandleGarageKey(KeyCode key) {
   // Keys typed ahead are handled before the next draw, after earlier keys of the batch may
   // have shortened a list: no command may act on a row that is no longer there.
   garage::BringCursorsIntoRange();
-  GarageScreenState& state = GarageScreen();
-  const bool full = ActOnKey(key);
-  // Once a key of the batch asked for a full redraw, a later cursor move must not end the
-  // batch with a repaint in place over a changed screen.
-  if (full) state.fullRedrawOwed = true;
-  return full || state.fullRedrawOwed;
+  return ActOnKey(key);
 }
 
 void NewSpareFolder() {

@@ -15,9 +15,6 @@ struct GarageScreenState {
   // The cursor positions before the last move, for the cursor-only redraw.
   int16_t previousSelectedItem = 0;
   int16_t previousAreaAnchor = 0;
-  // A key of the current batch changed the screen under the cursor rows, so the batch must
-  // end with a full redraw even when its last key only moved a cursor.
-  bool fullRedrawOwed = false;
 };
 
 GarageScreenState& GarageScreen();

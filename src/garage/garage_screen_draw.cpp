@@ -259,7 +259,6 @@ void garage::BringCursorsIntoRange() {
 void DrawGarage(bool full) {
   garage::BringCursorsIntoRange();
   if (!full) return;
-  GarageScreen().fullRedrawOwed = false;
   PaintGarage();
   ShowUnreadableCarFiles();
 }
