@@ -49,11 +49,9 @@ void RescanSpares() {
   ScanCarDirectory(SpareLocation());
 }
 
-// Shows why a set operation could not finish; true when it did.
-bool Finished(const FileStatus& status, std::string_view what) {
-  if (status) return true;
-  MessageBox("Error: " + std::string(what), status.message);
-  return false;
+// Shows why a set operation could not finish.
+void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
+  if (!status) MessageBox("Error: " + std::string(what), status.message);
 }
 
 void OpenCursorCar() {
@@ -90,7 +88,7 @@ void MoveCursorCarIntoSpares() {
     return;
   }
   // The old set is deleted only once the copy in the spares is complete.
-  Finished(MoveCarFiles(base, CarsDir(), SpareLocation()), title);
+  ReportIfUnfinished(MoveCarFiles(base, CarsDir(), SpareLocation()), title);
   RescanCars();
   RescanSpares();
 }
@@ -102,7 +100,7 @@ void CopyCursorSpareIntoCars() {
     MessageBox("Error: " + title, "Car files colision detected.");
     return;
   }
-  Finished(CopyCarFiles(base, base, SpareLocation(), CarsDir()), title);
+  ReportIfUnfinished(CopyCarFiles(base, base, SpareLocation(), CarsDir()), title);
   RescanCars();
 }
 
@@ -263,8 +261,10 @@ void ResetGarageScreenState() {
   GarageScreen() = GarageScreenState{};
 }
 
-void SetCarOpenedHook(CarOpenedHook hook) {
+CarOpenedHook SetCarOpenedHook(CarOpenedHook hook) {
+  const CarOpenedHook previous = carOpenedHook;
   carOpenedHook = hook;
+  return previous;
 }
 
 void PrepareGarage() {
@@ -307,9 +307,9 @@ void CopyOrRenameCar(bool rename) {
   }
   if (rename) {
     // The old set is deleted only once the new one is complete.
-    Finished(RenameCarFiles(base, newBase, CarsDir()), "Rename Car " + base);
+    ReportIfUnfinished(RenameCarFiles(base, newBase, CarsDir()), "Rename Car " + base);
   } else {
-    Finished(CopyCarFiles(base, newBase, CarsDir(), CarsDir()), "Copy Car " + base);
+    ReportIfUnfinished(CopyCarFiles(base, newBase, CarsDir(), CarsDir()), "Copy Car " + base);
   }
   RescanCars();
 }
@@ -320,7 +320,7 @@ void ConfirmDeleteCar() {
                "Are you sure you want to erase \"" + base + "\"?")) {
     return;
   }
-  Finished(DeleteCarFiles(base, CarsDir()), "Delete Car " + base);
+  ReportIfUnfinished(DeleteCarFiles(base, CarsDir()), "Delete Car " + base);
   RescanCars();
 }
 

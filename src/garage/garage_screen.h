@@ -22,9 +22,9 @@ void ResetGarageScreenState();
 
 // Run when a car has been opened for editing, after it was loaded and the Engine screen was
 // selected: the layers above the Garage reset their per-car state here (the gear screens'
-// approximation divisor). Null for nothing.
+// approximation divisor). Null for nothing; returns the hook it replaces.
 using CarOpenedHook = void (*)();
-void SetCarOpenedHook(CarOpenedHook hook);
+CarOpenedHook SetCarOpenedHook(CarOpenedHook hook);
 
 // Start-up preparation (runs before the surface opens): closes the spare pane, takes the
 // spare cars directory as the spare location and scans it and then the cars directory.

@@ -196,6 +196,34 @@ TEST_F(GarageTest, ACarThatFailsToLoadIsReportedAndTheGarageStays) {
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), CarRow(1));
 }
 
+int carsOpened = 0;
+void CountCarOpened() {
+  ++carsOpened;
+}
+
+TEST_F(GarageTest, TheCarOpenedHookRunsForALoadedCarOnly) {
+  AddCars(Cars(), 1);
+  const CarOpenedHook previous = SetCarOpenedHook(CountCarOpened);
+  carsOpened = 0;
+  Run("Enter");
+  EXPECT_EQ(carsOpened, 1);
+
+  FaultFs counting;
+  {
+    ScopedFileSystem installed(counting);
+    Run("");
+  }
+  FaultFs failing;
+  failing.FailNth(FsOp::kOpenRead, counting.Calls(FsOp::kOpenRead) + 1);
+  {
+    ScopedFileSystem installed(failing);
+    carsOpened = 0;
+    Run("Enter Enter");
+  }
+  EXPECT_EQ(carsOpened, 0);
+  SetCarOpenedHook(previous);
+}
+
 TEST_F(GarageTest, HomeOpensTheConfigScreen) {
   AddCars(Cars(), 1);
   const Frame frame = Run("Home").LastFrame();
