@@ -60,6 +60,31 @@ TEST_F(SparePaneTest, F9AndRightOpenThePaneAndF9AndLeftCloseIt) {
   }
 }
 
+TEST_F(SparePaneTest, UpAndDownWalkTheFolderAndCarRowsAndWrapAround) {
+  fs::create_directories(Spares() / "OLD");
+  AddCar(Spares(), "S001");
+  AddCar(Spares(), "S002", /*packed=*/false);
+  const SessionResult run = Run("F9 Down Down Down Up Enter");
+  const int expectedRow[] = {1, 2, 3, 1, 3, 3};
+  for (int i = 0; i < 6; ++i) {
+    const Frame& frame = run.frames[static_cast<std::size_t>(i + 1)];
+    EXPECT_EQ(Colour(frame, 336, RowY(1), 5), expectedRow[i] == 1 ? kWhite : kDarkGrey) << i;
+    EXPECT_EQ(Colour(frame, 336, RowY(2), 14), expectedRow[i] == 2 ? kWhite : kDarkGrey) << i;
+    EXPECT_EQ(Colour(frame, 336, RowY(3), 14), expectedRow[i] == 3 ? kWhite : kDarkGrey) << i;
+    EXPECT_EQ(Colour(frame, 552, RowY(3), 3), expectedRow[i] == 3 ? kWhite : kDarkGrey)
+        << "the mark follows its row, frame " << i;
+    EXPECT_EQ(Colour(frame, 60, RowY(1), 14), kKeyRed) << "the cars cursor stays, frame " << i;
+  }
+  EXPECT_EQ(Text(run.LastFrame(), 336, RowY(1), 5), "[OLD]") << "Enter on a car row does nothing";
+}
+
+TEST_F(SparePaneTest, ASingleRowLeavesNothingToMoveTo) {
+  AddCar(Spares(), "S001");
+  const SessionResult run = Run("F9 Down Up");
+  EXPECT_EQ(run.frames[2].pixels, run.frames[1].pixels);
+  EXPECT_EQ(run.frames[3].pixels, run.frames[1].pixels);
+}
+
 TEST_F(SparePaneTest, AnEmptySpareDirectoryIsAnnouncedAndSaysSo) {
   fs::create_directories(Spares());
   const SessionResult run = Run("F9 Enter");
