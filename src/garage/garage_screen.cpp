@@ -43,6 +43,7 @@ std::string CursorCarBase() {
 }
 
 void RescanCars() {
+  GarageScreen().listedCarsDir = CarsDir();
   ScanCarDirectory(CarsDir());
 }
 void RescanSpares() {
@@ -270,8 +271,12 @@ CarOpenedHook SetCarOpenedHook(CarOpenedHook hook) {
 void PrepareGarage() {
   GarageScreen().spareOpen = false;
   SpareLocation() = SpareCarsDir();
-  ScanCarDirectory(SpareLocation());
-  ScanCarDirectory(CarsDir());
+  RescanSpares();
+  RescanCars();
+}
+
+void RefreshGarageLists() {
+  if (GarageScreen().listedCarsDir != CarsDir()) RescanCars();
 }
 
 bool HandleGarageKey(KeyCode key) {

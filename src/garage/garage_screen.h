@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/keyboard.h"
 
@@ -15,6 +16,8 @@ struct GarageScreenState {
   // The cursor positions before the last move, for the cursor-only redraw.
   int16_t previousSelectedItem = 0;
   int16_t previousAreaAnchor = 0;
+  // The cars directory the cars list was last read from.
+  std::string listedCarsDir;
 };
 
 GarageScreenState& GarageScreen();
@@ -29,6 +32,11 @@ CarOpenedHook SetCarOpenedHook(CarOpenedHook hook);
 // Start-up preparation (runs before the surface opens): closes the spare pane, takes the
 // spare cars directory as the spare location and scans it and then the cars directory.
 void PrepareGarage();
+
+// Reads the cars list again when the settings now name another cars directory than the one
+// it was read from (a saved change still waiting for a restart), so that the Garage never
+// lists one directory while its commands act on another.
+void RefreshGarageLists();
 
 // Brings the cursors into range; with full also paints the whole screen, and then shows the
 // car files that the scans could not read.

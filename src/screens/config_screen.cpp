@@ -120,6 +120,7 @@ void EditSelectedRow() {
 
 void ReturnToGarage() {
   GarageScreen().spareOpen = false;
+  RefreshGarageLists();
   SwitchScreen(kGarageView);
 }
 

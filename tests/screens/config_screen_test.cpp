@@ -268,6 +268,19 @@ TEST_F(ConfigScreenTest, ARestartAcceptedAfterSavingReloadsTheSettingsAndRescans
   EXPECT_EQ(run.exitCode, 3) << "still running when the script ran out";
 }
 
+TEST_F(ConfigScreenTest, AfterASavedCarsDirectoryChangeTheGarageListsTheCarsItActsOn) {
+  // The same base in both directories: the Garage must not list one and delete the other.
+  fs::create_directories(root_ / "OTHER");
+  WriteCar(root_ / "OTHER", "C001", CarFileBuilder().LongName("Other"));
+  const std::vector<unsigned char> kept = ReadBytes(root_ / "CARS" / "CARC001.RES");
+  const SessionResult run = Run(EditRow(2, 5, "OTHER\\") + " F10 y n F1 F8 y");
+  const Frame& garage = run.frames[run.frames.size() - 3];
+  EXPECT_TRUE(OnGarage(garage));
+  EXPECT_EQ(Text(garage, 60, 56, 11), "C001  Other");
+  EXPECT_FALSE(fs::exists(root_ / "OTHER" / "CARC001.RES"));
+  EXPECT_EQ(ReadBytes(root_ / "CARS" / "CARC001.RES"), kept);
+}
+
 TEST_F(ConfigScreenTest, ARestartDeclinedKeepsTheMarks) {
   const SessionResult run = Run(EditRow(1, 3, "svga") + " F10 y n");
   const Frame& frame = run.LastFrame();
