@@ -33,7 +33,8 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
     display.OnFrame([&](const Frame& frame) {
       const std::string path = FramePath(request.framesDir, ++frameNumber);
       std::string why;
-      if (!WritePng(path, frame, &why)) errors << "wrenchbay: cannot write " << path << ": " << why << '\n';
+      if (!WritePng(path, frame, &why))
+        errors << "wrenchbay: cannot write " << path << ": " << why << '\n';
     });
   }
   InstallDisplay(&display);

@@ -29,7 +29,6 @@ const ScreenRoutines& CurrentScreen() {
   return *screen;
 }
 
-
 bool HandleKey(KeyCode key) {
   ShellState& shell = Shell();
   if (key == key::kEsc) {

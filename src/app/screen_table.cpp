@@ -31,6 +31,8 @@ const ScreenRoutines* FindScreen(int16_t viewMode) {
   return nullptr;
 }
 
-bool HasScreen(int16_t viewMode) { return FindScreen(viewMode) != nullptr; }
+bool HasScreen(int16_t viewMode) {
+  return FindScreen(viewMode) != nullptr;
+}
 
 }  // namespace wb

@@ -29,8 +29,12 @@ Console& StandardConsole() {
   return console;
 }
 
-void InstallConsole(Console* console) { installed = console; }
+void InstallConsole(Console* console) {
+  installed = console;
+}
 
-Console& CurrentConsole() { return installed ? *installed : StandardConsole(); }
+Console& CurrentConsole() {
+  return installed ? *installed : StandardConsole();
+}
 
 }  // namespace wb

@@ -16,7 +16,8 @@ namespace wb {
 // The program waited for a key after the script's last one.
 class KeyScriptExhausted : public std::runtime_error {
  public:
-  KeyScriptExhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+  KeyScriptExhausted()
+      : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
 
 struct HeadlessOptions {

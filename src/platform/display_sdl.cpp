@@ -21,13 +21,12 @@ namespace {
 
 // Latin-1 letters and signs that code page 437 has, with their byte there.
 constexpr std::array<std::pair<uint32_t, uint8_t>, 48> kCp437OfUnicode = {{
-    {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133},
-    {0xE5, 134}, {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139},
-    {0xEE, 140}, {0xEC, 141}, {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xE6, 145},
-    {0xC6, 146}, {0xF4, 147}, {0xF6, 148}, {0xF2, 149}, {0xFB, 150}, {0xF9, 151},
-    {0xFF, 152}, {0xD6, 153}, {0xDC, 154}, {0xA2, 155}, {0xA3, 156}, {0xA5, 157},
-    {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164}, {0xD1, 165},
-    {0xAA, 166}, {0xBA, 167}, {0xBF, 168}, {0xAC, 170}, {0xBD, 171}, {0xBC, 172},
+    {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134},
+    {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141},
+    {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xE6, 145}, {0xC6, 146}, {0xF4, 147}, {0xF6, 148},
+    {0xF2, 149}, {0xFB, 150}, {0xF9, 151}, {0xFF, 152}, {0xD6, 153}, {0xDC, 154}, {0xA2, 155},
+    {0xA3, 156}, {0xA5, 157}, {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164},
+    {0xD1, 165}, {0xAA, 166}, {0xBA, 167}, {0xBF, 168}, {0xAC, 170}, {0xBD, 171}, {0xBC, 172},
     {0xA1, 173}, {0xAB, 174}, {0xBB, 175}, {0xDF, 225}, {0xB5, 230}, {0xB0, 248},
 }};
 
@@ -55,36 +54,65 @@ KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
       return key::kBackspace;
     case SDLK_TAB:
       return key::kTab;
-    case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
-    case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
+    case SDLK_F1:
+    case SDLK_F2:
+    case SDLK_F3:
+    case SDLK_F4:
+    case SDLK_F5:
+    case SDLK_F6:
+    case SDLK_F7:
+    case SDLK_F8:
+    case SDLK_F9:
+    case SDLK_F10:
       return static_cast<KeyCode>(key::kF1 + (sdlKeycode - SDLK_F1));
-    case SDLK_HOME: return key::kHome;
-    case SDLK_UP: return key::kUp;
-    case SDLK_PAGEUP: return key::kPgUp;
-    case SDLK_LEFT: return key::kLeft;
-    case SDLK_RIGHT: return key::kRight;
-    case SDLK_END: return key::kEnd;
-    case SDLK_DOWN: return key::kDown;
-    case SDLK_PAGEDOWN: return key::kPgDn;
-    case SDLK_INSERT: return key::kIns;
-    case SDLK_DELETE: return key::kDel;
+    case SDLK_HOME:
+      return key::kHome;
+    case SDLK_UP:
+      return key::kUp;
+    case SDLK_PAGEUP:
+      return key::kPgUp;
+    case SDLK_LEFT:
+      return key::kLeft;
+    case SDLK_RIGHT:
+      return key::kRight;
+    case SDLK_END:
+      return key::kEnd;
+    case SDLK_DOWN:
+      return key::kDown;
+    case SDLK_PAGEDOWN:
+      return key::kPgDn;
+    case SDLK_INSERT:
+      return key::kIns;
+    case SDLK_DELETE:
+      return key::kDel;
     default:
       break;
   }
   // The keypad's digits are cursor keys while Num Lock is off (with it on they arrive as text).
   if (!numLock) {
     switch (sdlKeycode) {
-      case SDLK_KP_7: return key::kHome;
-      case SDLK_KP_8: return key::kUp;
-      case SDLK_KP_9: return key::kPgUp;
-      case SDLK_KP_4: return key::kLeft;
-      case SDLK_KP_6: return key::kRight;
-      case SDLK_KP_1: return key::kEnd;
-      case SDLK_KP_2: return key::kDown;
-      case SDLK_KP_3: return key::kPgDn;
-      case SDLK_KP_0: return key::kIns;
-      case SDLK_KP_PERIOD: return key::kDel;
-      default: break;
+      case SDLK_KP_7:
+        return key::kHome;
+      case SDLK_KP_8:
+        return key::kUp;
+      case SDLK_KP_9:
+        return key::kPgUp;
+      case SDLK_KP_4:
+        return key::kLeft;
+      case SDLK_KP_6:
+        return key::kRight;
+      case SDLK_KP_1:
+        return key::kEnd;
+      case SDLK_KP_2:
+        return key::kDown;
+      case SDLK_KP_3:
+        return key::kPgDn;
+      case SDLK_KP_0:
+        return key::kIns;
+      case SDLK_KP_PERIOD:
+        return key::kDel;
+      default:
+        break;
     }
   }
   static_assert(kExtended == 256);
@@ -108,7 +136,8 @@ std::vector<KeyCode> KeyCodesOfText(const char* utf8) {
       extra = 1;
     }
     ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) codePoint = (codePoint << 6) | (*p & 0x3F);
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
+      codePoint = (codePoint << 6) | (*p & 0x3F);
     if (const KeyCode code = Cp437OfCodePoint(codePoint)) codes.push_back(code);
   }
   return codes;
@@ -130,9 +159,9 @@ bool SdlDisplay::Start(std::string* error) {
     return false;
   }
   started_ = true;
-  sdl_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kScreenWidth, kScreenHeight,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  sdl_->window =
+      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                       kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
   if (sdl_->renderer) {
     sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB24,
@@ -164,9 +193,9 @@ void SdlDisplay::Redisplay() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
   const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  sdl_->frameArea = SDL_Rect{(width - kScreenWidth * scale) / 2,
-                             (height - kScreenHeight * scale) / 2, kScreenWidth * scale,
-                             kScreenHeight * scale};
+  sdl_->frameArea =
+      SDL_Rect{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
+               kScreenWidth * scale, kScreenHeight * scale};
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &sdl_->frameArea);

@@ -5,6 +5,8 @@
 
 namespace wb {
 
-const uint8_t* Glyph(uint8_t character) { return &gfxPrimitivesFontdata[character * 8u]; }
+const uint8_t* Glyph(uint8_t character) {
+  return &gfxPrimitivesFontdata[character * 8u];
+}
 
 }  // namespace wb

@@ -20,9 +20,13 @@ GraphicsLayer& Layer() {
 
 }  // namespace
 
-void ResetGraphicsLayer() { Layer() = GraphicsLayer{}; }
+void ResetGraphicsLayer() {
+  Layer() = GraphicsLayer{};
+}
 
-int BuiltinDriverRegistrations() { return Layer().builtinRegistrations; }
+int BuiltinDriverRegistrations() {
+  return Layer().builtinRegistrations;
+}
 
 DetectedGraphics DetectGraphics() {
   if (!CurrentDisplay().HasGraphics()) {

@@ -8,18 +8,24 @@ namespace wb {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
-    {"Enter", key::kEnter},   {"Esc", key::kEsc},     {"Tab", key::kTab},
-    {"Backspace", key::kBackspace}, {"Up", key::kUp}, {"Down", key::kDown},
-    {"Left", key::kLeft},     {"Right", key::kRight}, {"Home", key::kHome},
-    {"End", key::kEnd},       {"PgUp", key::kPgUp},   {"PgDn", key::kPgDn},
-    {"Ins", key::kIns},       {"Del", key::kDel},     {"F1", key::kF1},
-    {"F2", key::kF2},         {"F3", key::kF3},       {"F4", key::kF4},
-    {"F5", key::kF5},         {"F6", key::kF6},       {"F7", key::kF7},
-    {"F8", key::kF8},         {"F9", key::kF9},       {"F10", key::kF10},
-    {"Space", KeyCode{' '}},  {"Quote", KeyCode{'"'}},
+    {"Enter", key::kEnter},  {"Esc", key::kEsc},
+    {"Tab", key::kTab},      {"Backspace", key::kBackspace},
+    {"Up", key::kUp},        {"Down", key::kDown},
+    {"Left", key::kLeft},    {"Right", key::kRight},
+    {"Home", key::kHome},    {"End", key::kEnd},
+    {"PgUp", key::kPgUp},    {"PgDn", key::kPgDn},
+    {"Ins", key::kIns},      {"Del", key::kDel},
+    {"F1", key::kF1},        {"F2", key::kF2},
+    {"F3", key::kF3},        {"F4", key::kF4},
+    {"F5", key::kF5},        {"F6", key::kF6},
+    {"F7", key::kF7},        {"F8", key::kF8},
+    {"F9", key::kF9},        {"F10", key::kF10},
+    {"Space", KeyCode{' '}}, {"Quote", KeyCode{'"'}},
 }};
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 

@@ -22,14 +22,18 @@ class NoDisplay final : public Display {
 
 }  // namespace
 
-void InstallDisplay(Display* display) { installed = display; }
+void InstallDisplay(Display* display) {
+  installed = display;
+}
 
 Display& CurrentDisplay() {
   static NoDisplay none;
   return installed ? *installed : none;
 }
 
-bool KeyAvailable() { return CurrentDisplay().KeyAvailable(); }
+bool KeyAvailable() {
+  return CurrentDisplay().KeyAvailable();
+}
 
 KeyCode ReadKeyCode() {
   Display& display = CurrentDisplay();

@@ -9,10 +9,22 @@
 namespace wb {
 
 const std::array<Rgb6, 16> kStandardPalette16 = {{
-    {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
-    {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 
 uint8_t Expand6To8(uint8_t v) {
@@ -38,9 +50,13 @@ void Surface::Open(int maxColor) {
   std::copy(kStandardPalette16.begin(), kStandardPalette16.end(), palette_.begin());
 }
 
-void Surface::Close() { open_ = false; }
+void Surface::Close() {
+  open_ = false;
+}
 
-void Surface::SetBackgroundColor(int colour) { backgroundIndex_ = colour & 0xFF; }
+void Surface::SetBackgroundColor(int colour) {
+  backgroundIndex_ = colour & 0xFF;
+}
 
 void Surface::Clear() {
   pixels_.fill(0);

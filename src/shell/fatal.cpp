@@ -9,7 +9,9 @@ void FatalCheck(bool condition, std::string_view message) {
   throw FatalError(std::string(message));
 }
 
-std::string FatalFirstLine() { return "## Assertion failed!"; }
+std::string FatalFirstLine() {
+  return "## Assertion failed!";
+}
 
 std::string FatalSecondLine(std::string_view message) {
   if (message.empty()) return "## Internal program error.";

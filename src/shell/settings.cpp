@@ -25,7 +25,9 @@ std::string DecodeString(const uint8_t* field, std::size_t capacity) {
   return std::string(reinterpret_cast<const char*>(field + 1), length);
 }
 
-Settings DefaultSettings() { return Settings{"VGA", "", ".\\SpareCars\\"}; }
+Settings DefaultSettings() {
+  return Settings{"VGA", "", ".\\SpareCars\\"};
+}
 
 }  // namespace
 

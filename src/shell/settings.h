@@ -25,7 +25,9 @@ struct SettingsState {
 };
 
 SettingsState& SettingsData();
-inline Settings& CurrentSettings() { return SettingsData().settings; }
+inline Settings& CurrentSettings() {
+  return SettingsData().settings;
+}
 void ResetSettingsState();
 
 // One 521-byte record and back; a length byte above a field's capacity is cut to it.

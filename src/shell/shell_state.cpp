@@ -7,7 +7,9 @@ ShellState& Shell() {
   return state;
 }
 
-void ResetShellState() { Shell() = ShellState{}; }
+void ResetShellState() {
+  Shell() = ShellState{};
+}
 
 bool SwitchScreen(int16_t mode) {
   ShellState& shell = Shell();

@@ -26,7 +26,9 @@ struct ShellState {
 ShellState& Shell();
 void ResetShellState();
 
-inline bool IsEditorScreen(int16_t viewMode) { return viewMode >= 2 && viewMode <= 6; }
+inline bool IsEditorScreen(int16_t viewMode) {
+  return viewMode >= 2 && viewMode <= 6;
+}
 
 // Sets ViewMode to mode and both SelectedItem and AreaAnchor to 1; returns true.
 bool SwitchScreen(int16_t mode);

@@ -27,13 +27,19 @@ std::string Cut255(std::string text) {
   return text;
 }
 
-std::string FormatWord5(uint16_t value) { return FormatRightAligned(value, 5); }
-std::string FormatByte3(uint8_t value) { return FormatRightAligned(value, 3); }
+std::string FormatWord5(uint16_t value) {
+  return FormatRightAligned(value, 5);
+}
+std::string FormatByte3(uint8_t value) {
+  return FormatRightAligned(value, 3);
+}
 
 void SatAddByte(uint8_t& x, uint8_t d) {
   x = (x >= 255 - d) ? uint8_t{255} : static_cast<uint8_t>(x + d);
 }
-void SatSubByte(uint8_t& x, uint8_t d) { x = (x > d) ? static_cast<uint8_t>(x - d) : uint8_t{0}; }
+void SatSubByte(uint8_t& x, uint8_t d) {
+  x = (x > d) ? static_cast<uint8_t>(x - d) : uint8_t{0};
+}
 void SatAddWord(uint16_t& x, uint16_t d) {
   x = (x >= 65535 - d) ? uint16_t{65535} : static_cast<uint16_t>(x + d);
 }
@@ -41,8 +47,12 @@ void SatSubWord(uint16_t& x, uint16_t d) {
   x = (x > d) ? static_cast<uint16_t>(x - d) : uint16_t{0};
 }
 
-int16_t MinInt(int16_t a, int16_t b) { return a < b ? a : b; }
-int16_t MaxInt(int16_t a, int16_t b) { return a > b ? a : b; }
+int16_t MinInt(int16_t a, int16_t b) {
+  return a < b ? a : b;
+}
+int16_t MaxInt(int16_t a, int16_t b) {
+  return a > b ? a : b;
+}
 
 int16_t TenToThe(int16_t p) {
   FatalCheck(p >= 0, "Invalid use of TenToThe (p too small)");
@@ -52,8 +62,8 @@ int16_t TenToThe(int16_t p) {
 }
 
 double Power(double base, double exponent) {
-  const long double result = std::exp(static_cast<long double>(exponent) *
-                                      std::log(static_cast<long double>(base)));
+  const long double result =
+      std::exp(static_cast<long double>(exponent) * std::log(static_cast<long double>(base)));
   return static_cast<double>(result);
 }
 

@@ -10,8 +10,8 @@ namespace {
 TEST(KeyScript, WordsStringsCharactersAndGroups) {
   const KeyScript script = ParseKeyScript("Enter \"b1\" y + F10 {Esc y Down} PgDn Del");
   ASSERT_TRUE(script.error.empty()) << script.error;
-  const std::vector<KeyBatch> expected = {
-      {13}, {'b'}, {'1'}, {'y'}, {'+'}, {324}, {27, 'y', 336}, {337}, {339}};
+  const std::vector<KeyBatch> expected = {{13},  {'b'},          {'1'}, {'y'}, {'+'},
+                                          {324}, {27, 'y', 336}, {337}, {339}};
   EXPECT_EQ(script.batches, expected);
 }
 

@@ -41,14 +41,16 @@ TEST_F(SurfaceTest, PatternsStartAtBitFifteenAndRepeatEverySixteenPixels) {
   EXPECT_EQ(RowPixels(0, 0, 31), expected);
   s.SetLinePattern(kDashedLine);
   s.Line(0, 1, 15, 1);
-  EXPECT_EQ(RowPixels(1, 0, 15), (std::vector<int>{4, 4, 4, 4, 4, 0, 0, 0, 4, 4, 4, 4, 4, 0, 0, 0}));
+  EXPECT_EQ(RowPixels(1, 0, 15),
+            (std::vector<int>{4, 4, 4, 4, 4, 0, 0, 0, 4, 4, 4, 4, 4, 0, 0, 0}));
 }
 
 TEST_F(SurfaceTest, PatternFollowsTheDirectionOfTheLine) {
   s.SetColor(2);
   s.SetLinePattern(kDashedLine);
   s.Line(15, 0, 0, 0);
-  EXPECT_EQ(RowPixels(0, 0, 15), (std::vector<int>{0, 0, 0, 2, 2, 2, 2, 2, 0, 0, 0, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(RowPixels(0, 0, 15),
+            (std::vector<int>{0, 0, 0, 2, 2, 2, 2, 2, 0, 0, 0, 2, 2, 2, 2, 2}));
 }
 
 TEST_F(SurfaceTest, RectangleBarAndClipping) {

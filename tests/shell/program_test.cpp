@@ -42,8 +42,8 @@ TEST_F(Program, EscAndYEndWithTheCreditLinesAndExitCodeZero) {
 TEST_F(Program, FrameAndTitleStrip) {
   const auto result = Run("Esc y");
   const Frame& frame = result.frames.front();
-  for (const auto& [x, y] : {std::pair{4, 100}, {635, 100}, {100, 475}, {300, 4}, {635, 4},
-                            {4, 475}, {635, 475}}) {
+  for (const auto& [x, y] :
+       {std::pair{4, 100}, {635, 100}, {100, 475}, {300, 4}, {635, 4}, {4, 475}, {635, 475}}) {
     EXPECT_EQ(frame.At(x, y), 15) << x << "," << y;
   }
   EXPECT_EQ(frame.At(3, 100), 0);
@@ -130,10 +130,10 @@ TEST_F(Program, RefusedSvgaFallsBackToSixteenColoursAfterTheNotice) {
   EXPECT_EQ(result.exitCode, 0);
   ASSERT_EQ(result.output.size(), 7u);
   const std::vector<std::string> notice(result.output.begin(), result.output.begin() + 5);
-  EXPECT_EQ(notice, (std::vector<std::string>{
-                        "Could not initialize SVGA driver!", "",
-                        "TIP: Change configuration setting Video to VGA.", "",
-                        "Press Enter to continue using VGA driver temporarly."}));
+  EXPECT_EQ(notice,
+            (std::vector<std::string>{"Could not initialize SVGA driver!", "",
+                                      "TIP: Change configuration setting Video to VGA.", "",
+                                      "Press Enter to continue using VGA driver temporarly."}));
   EXPECT_EQ(result.frames.front().palette[6], (Rgb6{42, 21, 0}));  // the 16-colour brown
   EXPECT_EQ(test::ReadBytes(dir / kSettingsFileName), before);
   EXPECT_EQ(CurrentSettings().videoDriver, "SVGA");

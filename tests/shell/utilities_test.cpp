@@ -13,8 +13,9 @@ TEST(FormatWord5, LeadingZerosBecomeSpacesAndUnitsAlwaysShow) {
   const struct {
     uint16_t value;
     const char* text;
-  } cases[] = {{0, "    0"}, {7, "    7"}, {10, "   10"}, {1005, " 1005"},
-               {65535, "65535"}, {static_cast<uint16_t>(-1), "65535"}, {10000, "10000"}};
+  } cases[] = {{0, "    0"},    {7, "    7"},     {10, "   10"},
+               {1005, " 1005"}, {65535, "65535"}, {static_cast<uint16_t>(-1), "65535"},
+               {10000, "10000"}};
   for (const auto& c : cases) EXPECT_EQ(FormatWord5(c.value), c.text) << c.value;
 }
 
@@ -45,8 +46,8 @@ TEST(Saturating, WordsStopAtTheirBounds) {
     void (*op)(uint16_t&, uint16_t);
     uint16_t x, d, expected;
   } cases[] = {{SatAddWord, 65530, 5, 65535}, {SatAddWord, 65530, 4, 65534},
-               {SatAddWord, 1, 10000, 10001},  {SatSubWord, 10, 10, 0},
-               {SatSubWord, 0, 1, 0},          {SatSubWord, 11, 10, 1}};
+               {SatAddWord, 1, 10000, 10001}, {SatSubWord, 10, 10, 0},
+               {SatSubWord, 0, 1, 0},         {SatSubWord, 11, 10, 1}};
   for (const auto& c : cases) {
     uint16_t x = c.x;
     c.op(x, c.d);
@@ -82,7 +83,9 @@ TEST(TenToThe, OutOfRangeIsAFatalCheck) {
   }
 }
 
-TEST(Power, SquareRootOfTwo) { EXPECT_DOUBLE_EQ(Power(2.0, 0.5), std::sqrt(2.0)); }
+TEST(Power, SquareRootOfTwo) {
+  EXPECT_DOUBLE_EQ(Power(2.0, 0.5), std::sqrt(2.0));
+}
 
 TEST(UpperCase, OnlyLettersAToZChange) {
   EXPECT_EQ(UpperCase("b1b2-x.res"), "B1B2-X.RES");
@@ -96,7 +99,9 @@ TEST(FoundNameText, ZeroTerminated) {
   EXPECT_NE(text.find(".3SH"), std::string::npos);
 }
 
-TEST(FatalCheck, TrueConditionDoesNothing) { EXPECT_NO_THROW(FatalCheck(true, "whatever")); }
+TEST(FatalCheck, TrueConditionDoesNothing) {
+  EXPECT_NO_THROW(FatalCheck(true, "whatever"));
+}
 
 TEST(FatalCheck, LinesOfTheMessage) {
   EXPECT_EQ(FatalFirstLine(), "## Assertion failed!");

@@ -7,8 +7,8 @@
 
 #include "app/program.h"
 #include "platform/display_sdl.h"
-#include "platform/surface.h"
 #include "platform/keyboard.h"
+#include "platform/surface.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -70,10 +70,10 @@ TEST_F(Window, EscAndYThroughSdlEventsEndTheProgram) {
   const auto rgb = display.ReadBackFrame();
   ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kPixelCount) * 3);
   const std::array<uint8_t, 3> white{255, 255, 255}, grey{170, 170, 170};
-  EXPECT_EQ(PixelAt(rgb, 4, 100), white);     // the frame's left edge
-  EXPECT_EQ(PixelAt(rgb, 100, 475), white);   // its bottom edge
-  EXPECT_EQ(PixelAt(rgb, 50, 50), grey);      // the background
-  EXPECT_EQ(PixelAt(rgb, 160, 200), white);   // the quit box's left edge
+  EXPECT_EQ(PixelAt(rgb, 4, 100), white);    // the frame's left edge
+  EXPECT_EQ(PixelAt(rgb, 100, 475), white);  // its bottom edge
+  EXPECT_EQ(PixelAt(rgb, 50, 50), grey);     // the background
+  EXPECT_EQ(PixelAt(rgb, 160, 200), white);  // the quit box's left edge
 }
 
 TEST_F(Window, ClosingTheWindowAsksTheQuitQuestion) {
@@ -99,7 +99,7 @@ TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
 TEST(SdlKeys, TextFromTheKeyboardLayoutInCodePage437) {
   EXPECT_EQ(KeyCodesOfText("a"), std::vector<KeyCode>{'a'});
   EXPECT_EQ(KeyCodesOfText("\xC3\xA9"), std::vector<KeyCode>{130});  // e acute
-  EXPECT_TRUE(KeyCodesOfText("\xE2\x82\xAC").empty());                // the euro sign: none
+  EXPECT_TRUE(KeyCodesOfText("\xE2\x82\xAC").empty());               // the euro sign: none
 }
 
 }  // namespace
