@@ -241,10 +241,15 @@ void ShowUnreadableCarFiles() {
     text += " (" + std::to_string(more) + (more == 1 ? " more file)" : " more files)");
   }
   MessageBox("Error: Bad Car File", Cut255(text));
-  // Take the box off again: erase it and paint the Garage over the hole.
+  // Take the box off again: erase it and the part of a long message that ran past its right
+  // edge (restoring the frame's edge there), and paint the Garage over the hole.
   Surface& screen = Screen();
   screen.SetFillColor(kBackgroundColour);
   screen.Bar(160, 160, 479, 223);
+  screen.Bar(480, 192, kScreenWidth - 1, 199);
+  screen.SetColor(kHighlightColour);
+  screen.SetSolidLine();
+  screen.Line(635, 192, 635, 199);
   PaintGarage();
 }
 

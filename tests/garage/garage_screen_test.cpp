@@ -249,6 +249,9 @@ TEST_F(GarageTest, CarFilesThatCannotBeReadAreReportedOnceAndTheGoodOnesListed) 
     EXPECT_EQ(Text(run.frames[i], 60, RowY(1), 14), CarRow(1));
     EXPECT_EQ(Text(run.frames[i], 60, RowY(2), 14), CarRow(2));
     EXPECT_EQ(Text(run.frames[i], 212, 72 + 16, 3), "  2");
+    EXPECT_EQ(Text(run.frames[i], 480, 192, 19), std::string(19, ' '))
+        << "nothing of the message is left beyond the box, frame " << i;
+    EXPECT_EQ(run.frames[i].At(635, 195), kWhite) << "the frame's edge is whole";
   }
 }
 
