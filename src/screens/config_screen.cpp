@@ -130,6 +130,13 @@ void DiscardAndReturnToGarage() {
     // The file's values come back; the restart marks stay, since a saved change may still
     // be waiting for a restart.
     ReadSettings();
+    const std::string problem = TakePendingSettingsProblem();
+    if (!problem.empty()) {
+      // Nothing was discarded: the edits are still in memory. Say so and stay, rather than
+      // let the Garage act on settings the user meant to drop.
+      MessageBox("Error: Settings File", problem);
+      return;
+    }
   }
   ReturnToGarage();
 }

@@ -247,6 +247,31 @@ TEST_F(ConfigScreenTest, F1DiscardsTheChangesButKeepsTheRestartMarks) {
   EXPECT_EQ(SettingsOnDisk().carsDir, "CARS\\");
 }
 
+TEST_F(ConfigScreenTest, ADiscardThatCannotReadTheFileAgainIsReportedAndKeepsTheEdits) {
+  fs::create_directories(root_ / "OTHER");
+  WriteCar(root_ / "OTHER", "OTH1", CarFileBuilder().LongName("Elsewhere"));
+  const std::string edit = EditRow(2, 5, "OTHER\\");
+  // Count the files opened up to the question, then fail the next open: the reload's.
+  FaultFs counting;
+  {
+    ScopedFileSystem installed(counting);
+    Run(edit + " F1");
+  }
+  FaultFs failing;
+  failing.FailNth(FsOp::kOpenRead, counting.Calls(FsOp::kOpenRead) + 1);
+  ScopedFileSystem installed(failing);
+  const SessionResult run = Run(edit + " F1 y Enter");
+  ASSERT_TRUE(failing.Fired());
+  const Frame& box = run.frames[run.frames.size() - 2];
+  EXPECT_EQ(BoxTitle(box, 20), "Error: Settings File");
+  EXPECT_EQ(BoxMessage(box, 21), "Could not read PITCRE");
+  const Frame& frame = run.LastFrame();
+  EXPECT_TRUE(OnConfigScreen(frame)) << "the Garage would list the dropped directory";
+  EXPECT_EQ(Text(frame, 286, 64, 6), "OTHER\\");
+  EXPECT_TRUE(SaveHintShown(frame)) << "still unsaved";
+  EXPECT_EQ(SettingsOnDisk().carsDir, "CARS\\");
+}
+
 TEST_F(ConfigScreenTest, ARestartAcceptedAfterSavingReloadsTheSettingsAndRescans) {
   fs::create_directories(root_ / "OTHER");
   WriteCar(root_ / "OTHER", "OTH1", CarFileBuilder().LongName("Elsewhere"));
