@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/program.h"
@@ -310,6 +311,107 @@ TEST_F(EngineScreenTest, EnterEditsTheSelectedBound) {
   EXPECT_EQ(TextAt(after, 158, 344, 5), " 3000") << "Esc keeps the value";
   EXPECT_EQ(TextAt(after, 488, 464, 3), "F10") << "opening the editor counts as a change";
   EXPECT_EQ(ColourOfTextAt(after, 60, 344, 10), kWhite);
+}
+
+TEST_F(EngineScreenTest, EditedBoundIsStoredInItsRowAndMovesItsMarker) {
+  // The markers of 800, 3000, 6000 and 7000 rpm stand at x = 96, 182, 299 and 338; a bound
+  // set to 6400 rpm moves to x = 315.
+  const struct {
+    const char* reach;
+    int row;
+    const char* title;
+    int oldMarkerX;
+  } cases[] = {
+      {"", 0, "RPM (idle)", 96},
+      {"Down ", 1, "RPM (shift down)", 182},
+      {"Down Down ", 2, "RPM (shift up)", 299},
+      {"Up ", 3, "RPM (maximum)", 338},
+  };
+  const char* const unchanged[] = {"  800", " 3000", " 6000", " 7000"};
+  Bounds(800, 3000, 6000, 7000);
+  for (const auto& c : cases) {
+    const std::string reach = c.reach;
+    const Frame& f = Open(reach + "Enter Left Left Left \"6400\" Enter");
+    const std::size_t keysBeforeBox =
+        2 + static_cast<std::size_t>(std::count(reach.begin(), reach.end(), ' '));
+    const std::string title = c.title;
+    EXPECT_EQ(TextAt(result_.frames.at(keysBeforeBox), 168, 168, static_cast<int>(title.size())),
+              title);
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(TextAt(f, 158, 336 + 8 * row, 5), row == c.row ? " 6400" : unchanged[row])
+          << c.title << ", row " << row;
+    }
+    EXPECT_EQ(ColumnColour(f, 315, 56, 311), kGrey) << c.title;
+    EXPECT_EQ(f.At(c.oldMarkerX, 100), kBlue) << c.title << ": the old marker is gone";
+  }
+}
+
+TEST_F(EngineScreenTest, SummaryFollowsAnEditOfTheCurve) {
+  Point(51, 100);
+  // 101 * 7.457 = 753.16 -> 753 Nm; 753 Nm at 6400 rpm is 686.15 HP.
+  const Frame& f = Open("Tab " + Repeat("Right", 51) + "Up");
+  EXPECT_EQ(TextAt(f, 508, 336, 8), "  753 Nm");
+  EXPECT_EQ(TextAt(f, 508, 344, 9), " 6400 rpm");
+  EXPECT_EQ(TextAt(f, 508, 352, 8), "  686 HP");
+  EXPECT_EQ(TextAt(f, 508, 360, 9), " 6400 rpm");
+}
+
+TEST_F(EngineScreenTest, StretchOfAHeldArea) {
+  // Area 10..20 on a flat curve of 100: the middle point 15 is multiplied by sqrt(1.2) or
+  // sqrt(0.8), the ends keep their values.
+  const struct {
+    const char* key;
+    const char* middle;
+  } cases[] = {{"Ins", "Value 110"}, {"Del", "Value  89"}};
+  FlatCurve(100);
+  const std::string area = "Tab " + Repeat("Right", 10) + "Enter " + Repeat("Right", 10);
+  for (const auto& c : cases) {
+    const std::string stretch = area + c.key + " ";
+    EXPECT_EQ(TextAt(Open(stretch), 220, 344, 9), "Value 100") << c.key << ": end point 20";
+    EXPECT_EQ(TextAt(Open(stretch + Repeat("Left", 5)), 220, 344, 9), c.middle) << c.key;
+    EXPECT_EQ(TextAt(Open(stretch + Repeat("Left", 10)), 220, 344, 9), "Value 100")
+        << c.key << ": end point 10";
+    EXPECT_EQ(TextAt(result_.LastFrame(), 488, 464, 3), "F10") << c.key;
+  }
+}
+
+TEST_F(EngineScreenTest, CursorBarCoversExactlyItsColumn) {
+  // Point 30 alone at 200: its column is x = 210..214, from y = 111 down to the graph's
+  // bottom at 311. The curve's steep sides cross the column only between y = 171 and 211.
+  Point(30, 200);
+  const Frame& f = Open("Tab " + Repeat("Right", 30));
+  EXPECT_EQ(f.At(212, 111), kYellow) << "the curve's point";
+  for (int x : {210, 214}) {
+    EXPECT_EQ(f.At(x, 111), kWhite) << x;
+    EXPECT_EQ(f.At(x, 110), kBlue) << x;
+    EXPECT_EQ(f.At(x, 311), kWhite) << x;
+    EXPECT_EQ(f.At(x, 312), kBackground) << x << ": below the graph";
+  }
+  EXPECT_EQ(f.At(209, 150), kBlue) << "left of the column";
+  EXPECT_EQ(f.At(215, 150), kBlue) << "right of the column";
+}
+
+TEST_F(EngineScreenTest, HeadingsAreUnderlinedToTheirWidths) {
+  const Frame& f = Open("Tab");
+  const struct {
+    const char* heading;
+    int x, y, width;
+  } cases[] = {
+      {"Power Curve", 60, 40, 65},
+      {"RPM Bounds", 60, 320, 17},
+      {"Selected Parameter", 220, 320, 20},
+      {"Power Summary", 404, 320, 22},
+  };
+  for (const auto& c : cases) {
+    const std::string heading = c.heading;
+    EXPECT_EQ(TextAt(f, c.x, c.y, static_cast<int>(heading.size())), heading);
+    EXPECT_EQ(ColourOfTextAt(f, c.x, c.y, static_cast<int>(heading.size())), kWhite) << heading;
+    const int underline = c.y + 11, end = c.x + 8 * c.width - 1;
+    EXPECT_EQ(f.At(c.x, underline), kWhite) << heading;
+    EXPECT_EQ(f.At(end, underline), kWhite) << heading;
+    EXPECT_EQ(f.At(c.x - 1, underline), kBackground) << heading;
+    EXPECT_EQ(f.At(end + 1, underline), kBackground) << heading;
+  }
 }
 
 // The key routine's contract with the main loop: what each key changes and whether it asks
