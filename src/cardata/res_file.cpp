@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "shell/fatal.h"
@@ -85,19 +84,21 @@ CarFileResult ReadHeaderEntries(std::span<const uint8_t> bytes, ResourceOffsets&
   return CarFileResult::Ok();
 }
 
-// A text's bytes from `start` up to its NUL. A text that runs into the end of the file has no
-// NUL; the file cannot be complete then, so it is reported as a text ending early.
+// A text's bytes from `start` up to its NUL, or up to the end of the file when it has none.
+// The bytes are checked as they come (too many lines, a line break in a name) before the
+// missing NUL is noticed; a text without one cannot make a complete file, so it is then
+// reported as a text ending early.
 struct TextScan {
   std::span<const uint8_t> text;  // without the NUL
   std::size_t nulPosition = 0;
+  bool terminated = false;
 };
 
-std::optional<TextScan> ScanText(std::span<const uint8_t> bytes, std::size_t start) {
+TextScan ScanText(std::span<const uint8_t> bytes, std::size_t start) {
   const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(start);
   const auto nul = std::find(from, bytes.end(), kNul);
-  if (nul == bytes.end()) return std::nullopt;
   const auto nulPosition = static_cast<std::size_t>(nul - bytes.begin());
-  return TextScan{bytes.subspan(start, nulPosition - start), nulPosition};
+  return TextScan{bytes.subspan(start, nulPosition - start), nulPosition, nul != bytes.end()};
 }
 
 const CarFileResult kTextEndsEarly =
@@ -151,33 +152,33 @@ CarFileResult DecodeCarFile(std::span<const uint8_t> bytes, DecodedCar& out) {
   std::size_t running = kSimDataSize;
 
   const auto edes = ScanText(bytes, kHeaderSize + static_cast<std::size_t>(offsets.edes));
-  if (!edes) return kTextEndsEarly;
-  if (CarFileResult r = DecodeDescription(edes->text, out.carTexts); !r) return r;
-  highest = std::max(highest, edes->nulPosition);
-  running += edes->text.size() + 1;
+  if (CarFileResult r = DecodeDescription(edes.text, out.carTexts); !r) return r;
+  if (!edes.terminated) return kTextEndsEarly;
+  highest = std::max(highest, edes.nulPosition);
+  running += edes.text.size() + 1;
   PutWord(out.carImage, kGsnaOffsetAt, static_cast<uint16_t>(running));
 
   const auto gsna = ScanText(bytes, kHeaderSize + static_cast<std::size_t>(offsets.gsna));
-  if (!gsna) return kTextEndsEarly;
-  if (CarFileResult r = DecodeName(gsna->text, kShortNameLength, out.carTexts.shortName,
+  if (CarFileResult r = DecodeName(gsna.text, kShortNameLength, out.carTexts.shortName,
                                    "Unexpected linebreak in short car name");
       !r) {
     return r;
   }
-  highest = std::max(highest, gsna->nulPosition);
-  running += gsna->text.size() + 1;
+  if (!gsna.terminated) return kTextEndsEarly;
+  highest = std::max(highest, gsna.nulPosition);
+  running += gsna.text.size() + 1;
   PutWord(out.carImage, kGnamOffsetAt, static_cast<uint16_t>(running));
 
   const auto gnam = ScanText(bytes, kHeaderSize + static_cast<std::size_t>(offsets.gnam));
-  if (!gnam) return kTextEndsEarly;
-  if (CarFileResult r = DecodeName(gnam->text, kLongNameLength, out.carTexts.longName,
+  if (CarFileResult r = DecodeName(gnam.text, kLongNameLength, out.carTexts.longName,
                                    "Unexpected linebreak in long car name");
       !r) {
     return r;
   }
-  highest = std::max(highest, gnam->nulPosition);
+  if (!gnam.terminated) return kTextEndsEarly;
+  highest = std::max(highest, gnam.nulPosition);
 
-  if (kHeaderSize + running + gnam->text.size() + 1 != bytes.size()) return kTextEndsEarly;
+  if (kHeaderSize + running + gnam.text.size() + 1 != bytes.size()) return kTextEndsEarly;
   if (highest + 1 != bytes.size()) {
     return CarFileResult::Failed("End of RES file at unexpected position");
   }

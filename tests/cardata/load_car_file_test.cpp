@@ -233,6 +233,28 @@ const FailCase kFailCases[] = {
            .Build();
      },
      "Early termination of RES file text resource"},
+    // A text that runs into the end of the file is checked up to there first.
+    {"TenthLineRunsToTheEndOfTheFile",
+     [] {
+       return CarFileBuilder()
+           .DataOrder({"simd", "gsna", "gnam", "edes"})
+           .DescriptionRaw("]]]]]]]]]x")
+           .TruncateTo(816 + 10)
+           .FixDeclaredSize()
+           .Build();
+     },
+     "Car description has too many lines"},
+    {"LinebreakInAShortNameRunningToTheEnd",
+     [] {
+       return CarFileBuilder()
+           .DataOrder({"simd", "edes", "gnam", "gsna"})
+           .DescriptionRaw("")
+           .ShortName("A]")
+           .TruncateTo(816 + 2)
+           .FixDeclaredSize()
+           .Build();
+     },
+     "Unexpected linebreak in short car name"},
     {"TextsShareBytesAndTheFileEndsInJunk",
      [] {
        // Both names point at the description's NUL, so the texts add up to the file size,
