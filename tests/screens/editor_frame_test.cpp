@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
+#include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "shell/screen.h"
+#include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
@@ -110,6 +114,30 @@ TEST_F(EditorFrameTest, F10AsksEvenWithoutAChangeAndSaves) {
       .DataOrder({"simd", "edes", "gsna", "gnam"});
   EXPECT_NE(FileOnDisk(), original_);
   EXPECT_EQ(FileOnDisk(), savedForm.Build()) << "written in the saver's layout";
+}
+
+TEST_F(EditorFrameTest, SaveWritesToTheCarsDirectoryAndKeepsTheSelection) {
+  const auto settings = EncodeSettings(Settings{"VGA", "CARS\\", ".\\SpareCars\\"});
+  test::WriteBytes(dir_.Path() / kSettingsFileName,
+                   std::vector<unsigned char>(settings.begin(), settings.end()));
+  // A car of the same name in the current directory, which the save must not touch.
+  const std::vector<unsigned char> decoy =
+      test::ReadBytes(test::WriteCar(dir_.Path(), "B1B2", test::CarFileBuilder()));
+  std::filesystem::create_directory(dir_.Path() / "CARS");
+  const auto path = test::WriteCar(dir_.Path() / "CARS", "B1B2", car_);
+  const std::vector<unsigned char> before = test::ReadBytes(path);
+
+  result_ = test::RunSession(dir_.Path(), {.keys = "Enter Tab Right Up F10 y"});
+  const Frame& f = result_.LastFrame();
+  EXPECT_EQ(TextAt(f, 220, 336, 9), "Index   1") << "the cursor stays where it was";
+  EXPECT_EQ(StripText(f, "Engine"), "Engine");
+
+  const std::vector<unsigned char> after = test::ReadBytes(path);
+  ASSERT_EQ(after.size(), before.size());
+  const std::size_t raised = kHeaderSize + sim::PowerCurve(1);
+  EXPECT_EQ(after[raised], before[raised] + 1) << "the raised point is in the cars directory";
+  EXPECT_EQ(test::ReadBytes(dir_.Path() / test::ResFileName("B1B2")), decoy)
+      << "the file of the same name outside the cars directory is left alone";
 }
 
 TEST_F(EditorFrameTest, FailedSaveKeepsTheCarAndTheFlag) {
