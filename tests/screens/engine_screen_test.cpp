@@ -178,6 +178,20 @@ TEST_F(EngineScreenTest, RpmBoundMarkers) {
     EXPECT_EQ(f.At(x + 1, 100), kBlue) << x + 1;
   }
   EXPECT_EQ(f.At(68, 100), kBlue) << "halves are not rounded away from zero";
+  EXPECT_EQ(f.At(67, 55), kBackground) << "the marker starts at the graph's top";
+  EXPECT_EQ(f.At(67, 312), kBackground) << "and ends at its bottom";
+}
+
+TEST_F(EngineScreenTest, RpmBoundMarkersAtAndBeyondTheGraphsRightEdge) {
+  // 13171 rpm is the last that stays on the blue area (x = 579); 13300 rpm is drawn at
+  // x = 585, right of it, and is not clipped to the graph; 0 rpm is at x = 65.
+  Bounds(0, 13171, 13300, 13300);
+  const Frame& f = Open();
+  EXPECT_EQ(ColumnColour(f, 65, 56, 311), kGrey);
+  EXPECT_EQ(ColumnColour(f, 579, 56, 311), kGrey);
+  EXPECT_EQ(ColumnColour(f, 585, 56, 311), kGrey) << "drawn right of the graph";
+  EXPECT_EQ(f.At(584, 100), kBackground);
+  EXPECT_EQ(f.At(586, 100), kBackground);
 }
 
 TEST_F(EngineScreenTest, BoundsCursorWrapsWithoutFullRedraw) {
