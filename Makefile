@@ -8,10 +8,10 @@ bootstrap:
 	@scripts/bootstrap
 
 build/release/build.ninja: | bootstrap
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DWRENCHBAY_TESTS=OFF
+	cmake --preset release
 
 build/debug/build.ninja: | bootstrap
-	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
+	cmake --preset debug
 
 # Builds the editor, lays out the demo garage and starts the editor in it.
 run: build/release/build.ninja
@@ -24,7 +24,7 @@ test: build/debug/build.ninja
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
 
 bench: | bootstrap
-	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DWRENCHBAY_TESTS=OFF -DWRENCHBAY_BENCH=ON
+	cmake --preset bench
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
