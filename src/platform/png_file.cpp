@@ -55,6 +55,8 @@ bool WritePng(const std::string& path, const Frame& frame, std::string* error) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  // A full disk may only show when the buffered bytes are written out.
+  if (std::fclose(file.release()) != 0) return fail("could not finish writing the file");
   return true;
 }
 
