@@ -122,9 +122,11 @@ void Surface::Bar(int left, int top, int right, int bottom) {
   top = std::max(top, 0);
   right = std::min(right, kScreenWidth - 1);
   bottom = std::min(bottom, kScreenHeight - 1);
+  // A bar wholly off the surface draws nothing (and must not address past its last row).
+  if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y) {
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + left,
-                std::max(0, right - left + 1), fillColour_);
+                right - left + 1, fillColour_);
   }
 }
 

@@ -67,6 +67,20 @@ TEST_F(SurfaceTest, RectangleBarAndClipping) {
   EXPECT_EQ(s.Pixel(0, 0), 15);
 }
 
+TEST_F(SurfaceTest, BarsWhollyOffTheSurfaceDrawNothing) {
+  s.SetFillColor(9);
+  const struct {
+    int left, top, right, bottom;
+  } bars[] = {{700, 479, 800, 500},
+              {640, 0, 700, 10},
+              {-50, 10, -1, 20},
+              {0, 480, 10, 490},
+              {10, -20, 20, -1}};
+  for (const auto& b : bars) s.Bar(b.left, b.top, b.right, b.bottom);
+  const Frame frame = s.Capture();
+  EXPECT_FALSE(test::AnyPixelOf(frame, 0, 0, kScreenWidth - 1, kScreenHeight - 1, 9));
+}
+
 TEST_F(SurfaceTest, TextIsTransparentAndAnyByteCanBeDrawn) {
   s.SetFillColor(1);
   s.Bar(0, 0, 63, 7);

@@ -1,5 +1,6 @@
 #include "support/screen_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -92,8 +93,9 @@ int ColourOfTextAt(const Frame& frame, int x, int y, int n) {
 }
 
 bool AnyPixelOf(const Frame& frame, int left, int top, int right, int bottom, int colour) {
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
+  // Only the part of the rectangle on the frame is looked at.
+  for (int y = std::max(top, 0); y <= std::min(bottom, kScreenHeight - 1); ++y) {
+    for (int x = std::max(left, 0); x <= std::min(right, kScreenWidth - 1); ++x) {
       if (frame.At(x, y) == colour) return true;
     }
   }
