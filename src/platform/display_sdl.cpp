@@ -173,6 +173,7 @@ bool SdlDisplay::Start(std::string* error) {
   }
   SDL_SetWindowMinimumSize(sdl_->window, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
+  windowReady_ = true;
   return true;
 }
 

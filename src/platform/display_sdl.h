@@ -25,7 +25,9 @@ class SdlDisplay final : public Display {
   bool KeyAvailable() override;
   KeyCode WaitKey() override;
   void Present(const Surface& surface) override;
-  bool HasGraphics() const override { return started_; }
+  // Only a window that can show frames counts: without one the program would wait for keys
+  // that can never come.
+  bool HasGraphics() const override { return windowReady_; }
   void SurfaceOpened(int maxColor) override;
 
   // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
@@ -41,7 +43,8 @@ class SdlDisplay final : public Display {
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   std::string title_;
-  bool started_ = false;
+  bool started_ = false;      // SDL's video subsystem is up
+  bool windowReady_ = false;  // the window, its renderer and texture exist
   std::deque<KeyCode> keys_;
   std::vector<uint8_t> rgb_;
 };

@@ -84,6 +84,14 @@ TEST_F(Window, ClosingTheWindowAsksTheQuitQuestion) {
   PushKey(SDLK_ESCAPE);
   PushText("y");
   EXPECT_EQ(RunProgram(), 0);
+  // The close asked the question that n answered: no key reached the Garage.
+  EXPECT_EQ(LoopStats().screenKeys, 0);
+}
+
+TEST_F(Window, OnlyAStartedWindowOffersGraphics) {
+  EXPECT_TRUE(display.HasGraphics());
+  SdlDisplay unstarted{"Wrenchbay test"};
+  EXPECT_FALSE(unstarted.HasGraphics());
 }
 
 TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
