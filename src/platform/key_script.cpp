@@ -60,7 +60,11 @@ KeyScript ParseKeyScript(std::string_view script) {
       ++i;
       continue;
     }
-    if (c == '}' && inGroup) {
+    if (c == '}') {
+      if (!inGroup) {
+        result.error = "a } without its { in the key script (type it as \"}\")";
+        return result;
+      }
       inGroup = false;
       if (!group.empty()) result.batches.push_back(group);
       ++i;

@@ -16,9 +16,12 @@ TEST(KeyScript, WordsStringsCharactersAndGroups) {
 }
 
 TEST(KeyScript, MistakesAreReported) {
-  for (const char* bad : {"Enter Bogus", "\"open", "{Esc y"}) {
+  for (const char* bad : {"Enter Bogus", "\"open", "{Esc y", "Esc y }", "Enter}"}) {
     EXPECT_FALSE(ParseKeyScript(bad).error.empty()) << bad;
   }
+  // The message names what is wrong, also for a brace that closes no group.
+  EXPECT_NE(ParseKeyScript("Esc y }").error.find('}'), std::string::npos);
+  EXPECT_NE(ParseKeyScript("Enter Bogus").error.find("Bogus"), std::string::npos);
 }
 
 TEST(HeadlessDisplay, KeysOfABatchWaitTogetherAndTheScriptRunsOut) {
