@@ -11,6 +11,7 @@ constexpr std::size_t kVideoOffset = 0;
 constexpr std::size_t kCarsDirOffset = 9;
 constexpr std::size_t kSpareDirOffset = 265;
 
+// Shown in a message box, so kept short enough to fit inside it (38 characters).
 std::string pendingProblem;
 
 void EncodeString(uint8_t* field, const std::string& text, std::size_t capacity) {
@@ -60,7 +61,7 @@ void ReadSettings() {
   if (!PathExists(kSettingsFileName)) {
     state.settings = DefaultSettings();
     if (!WriteSettings()) {
-      pendingProblem = "Could not create " + std::string(kSettingsFileName) + "; defaults in use.";
+      pendingProblem = "Could not create " + std::string(kSettingsFileName) + ".";
     }
     return;
   }
@@ -68,7 +69,7 @@ void ReadSettings() {
   // settings in memory as they were.
   const std::optional<FileBytes> file = ReadWholeFile(kSettingsFileName, 1u << 20);
   if (!file) {
-    pendingProblem = "Could not read " + std::string(kSettingsFileName) + "; it was left as it is.";
+    pendingProblem = "Could not read " + std::string(kSettingsFileName) + ".";
     return;
   }
   const std::vector<uint8_t>& bytes = file->bytes;

@@ -35,8 +35,8 @@ std::array<uint8_t, kSettingsRecordSize> EncodeSettings(const Settings& settings
 Settings DecodeSettings(const uint8_t* record);
 
 // Loads the settings from the file, or creates it with the defaults when it cannot be
-// opened. A file that was opened but could not be read leaves Settings as it was and tells
-// the user (once the surface is open, through a message box; before, on the console).
+// opened. A file that exists but could not be read leaves Settings as it was; the problem is
+// kept for TakePendingSettingsProblem, so that the user is told once a surface is open.
 void ReadSettings();
 // Writes Settings as one record and clears SettingsModified; returns false (and leaves the
 // old file and Settings as they were) when the file cannot be written.

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 
+#include "cardata/car_image.h"
+#include "platform/graphics.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
+#include "support/car_builder.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -155,6 +158,80 @@ TEST_F(Program, LowerCaseSvgaMeansSixteenColours) {
   const auto result = Run("Esc y");
   EXPECT_EQ(result.output.size(), 2u);
   EXPECT_EQ(result.frames.front().palette[6], (Rgb6{42, 21, 0}));
+}
+
+TEST_F(Program, ARestartRegistersTheBuiltinDriverAgainOnlyAfterAFailedSvgaStart) {
+  const struct {
+    const char* video;
+    bool refuseSvga;
+    std::size_t noticeLines;
+    int registrations;
+  } cases[] = {{"VGA", false, 0, 1}, {"SVGA", true, 10, 2}};
+  for (const auto& c : cases) {
+    test::TempDir folder;
+    std::filesystem::create_directory(folder / "CARS");
+    const auto record = EncodeSettings({c.video, "", ".\\SpareCars\\"});
+    test::WriteBytes(folder / kSettingsFileName, {record.begin(), record.end()});
+    test::SessionOptions options;
+    // Config, the cars directory set to CARS\, saved, restart accepted; then leave.
+    options.keys = "Home Down Enter \"CARS\\\" Enter F10 y y Esc y";
+    options.refuseSvga = c.refuseSvga;
+    options.standardInput = "\n\n";
+    const auto result = RunSession(folder.Path(), options);
+    EXPECT_EQ(result.exitCode, 0) << c.video;
+    EXPECT_EQ(CurrentSettings().carsDir, "CARS\\") << "the restart read the saved settings";
+    EXPECT_EQ(result.output.size(), c.noticeLines + 2) << c.video;
+    EXPECT_EQ(BuiltinDriverRegistrations(), c.registrations) << c.video;
+    EXPECT_EQ(Shell().viewMode, kGarageView) << "the restart went back to the Garage";
+  }
+}
+
+TEST_F(Program, FunctionKeysOnTheGarageAndConfigScreensGoToTheirOwnKeyRoutines) {
+  const auto result = Run("F1 F10 Home F1 Home F10 Esc y");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(LoopStats().screenKeys, 6);
+  EXPECT_EQ(Shell().viewMode, kConfigView) << "F10 with nothing changed stays on Config";
+}
+
+TEST_F(Program, LeavingWithUnsavedChangesSavesNothing) {
+  const struct {
+    const char* what;
+    const char* keys;
+    bool carModified, settingsModified;
+  } cases[] = {{"a raised curve point", "Enter Tab Up Esc y", true, false},
+               {"a changed video driver",
+                "Home Enter Backspace Backspace Backspace \"SVGA\" Enter Esc y", false, true}};
+  for (const auto& c : cases) {
+    test::TempDir folder;
+    const auto car = test::WriteCar(folder.Path(), "C001", test::CarFileBuilder().LongName("One"));
+    const auto record = EncodeSettings({"VGA", "", ".\\SpareCars\\"});
+    test::WriteBytes(folder / kSettingsFileName, {record.begin(), record.end()});
+    const auto carBefore = test::ReadBytes(car);
+    const auto settingsBefore = test::ReadBytes(folder / kSettingsFileName);
+    const auto result = RunSession(folder.Path(), {c.keys});
+    EXPECT_EQ(result.exitCode, 0) << c.what;
+    EXPECT_EQ(result.output.size(), 2u) << c.what;
+    EXPECT_EQ(Car().modifiedFlag, c.carModified) << c.what;
+    EXPECT_EQ(SettingsData().settingsModified, c.settingsModified) << c.what;
+    // The same question as always, nothing about the unsaved change.
+    EXPECT_EQ(TextAt(result.LastFrame(), 168, 168, 4), "Quit") << c.what;
+    EXPECT_EQ(TextAt(result.LastFrame(), 168, 192, 28), "Do you really want to leave?") << c.what;
+    EXPECT_EQ(test::ReadBytes(car), carBefore) << c.what;
+    EXPECT_EQ(test::ReadBytes(folder / kSettingsFileName), settingsBefore) << c.what;
+  }
+}
+
+TEST_F(Program, AnUnreadableSettingsFileIsReportedAndTheProgramGoesOn) {
+  std::filesystem::create_directory(dir / kSettingsFileName);  // there, but not readable
+  const auto result = Run("Esc Enter Esc y");
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.frames.size(), 4u);
+  const Frame& box = result.frames[0];
+  EXPECT_EQ(TextAt(box, 168, 168, 20), "Error: Settings File");
+  EXPECT_EQ(TextAt(box, 168, 192, 28), "Could not read PITCREW3.CFG.");
+  EXPECT_EQ(result.frames[1].pixels, box.pixels) << "Esc does not close a message box";
+  EXPECT_NE(TextAt(result.frames[2], 168, 168, 20), "Error: Settings File");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / kSettingsFileName)) << "left as it was";
 }
 
 TEST(ScreenDispatch, UnknownViewModeIsAFatalCheck) {
