@@ -1,0 +1,142 @@
+// The message box and the yes/no question as the user sees them: the shared box, the texts
+// and hints where they belong, and which keys answer.
+#include "shell/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/display_headless.h"
+#include "platform/key_script.h"
+#include "platform/surface.h"
+#include "support/screen_reader.h"
+
+namespace wb {
+namespace {
+
+using test::AnyPixelOf;
+using test::ColourOfTextAt;
+using test::TextAt;
+
+constexpr int kKeyRed = 4;
+constexpr int kBackground = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kWhite = 15;
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen().Open(15);
+    // Something under the box, so that the box's own bar can be told from the screen.
+    Screen().SetFillColor(1);
+    Screen().Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  }
+  void TearDown() override {
+    InstallDisplay(nullptr);
+    Screen().Close();
+  }
+  HeadlessDisplay& Type(std::string_view script) {
+    const KeyScript parsed = ParseKeyScript(script);
+    EXPECT_EQ(parsed.error, "");
+    display_.emplace(parsed.batches, HeadlessOptions{});
+    InstallDisplay(&*display_);
+    return *display_;
+  }
+  // The frame the box showed while it waited for its first key.
+  static Frame Shown(HeadlessDisplay& display) { return display.LastFrame(); }
+
+  std::optional<HeadlessDisplay> display_;
+};
+
+void ExpectTheSharedBox(const Frame& frame, const std::string& title, const std::string& message) {
+  // Outline in white on the corners (160,160)-(479,223), the bar inside in the background.
+  for (const auto& [x, y] : {std::pair{160, 160},
+                             {479, 160},
+                             {160, 223},
+                             {479, 223},
+                             {300, 160},
+                             {300, 223},
+                             {160, 200},
+                             {479, 200}}) {
+    EXPECT_EQ(frame.At(x, y), kWhite) << x << "," << y;
+  }
+  EXPECT_EQ(frame.At(161, 161), kBackground);
+  EXPECT_EQ(frame.At(478, 222), kBackground);
+  EXPECT_EQ(frame.At(159, 200), 1) << "nothing drawn outside the box";
+  EXPECT_EQ(frame.At(300, 224), 1) << "nothing drawn below the box";
+  // The separator line under the title runs across the whole box.
+  for (int x = 160; x <= 479; ++x) EXPECT_EQ(frame.At(x, 179), kWhite) << x;
+  EXPECT_EQ(TextAt(frame, 168, 168, static_cast<int>(title.size())), title);
+  EXPECT_EQ(ColourOfTextAt(frame, 168, 168, static_cast<int>(title.size())), kWhite);
+  EXPECT_EQ(TextAt(frame, 168, 192, static_cast<int>(message.size())), message);
+  EXPECT_EQ(ColourOfTextAt(frame, 168, 192, static_cast<int>(message.size())), kWhite);
+}
+
+TEST_F(Dialogs, MessageBoxLooksAndWaitsForEnterOnly) {
+  HeadlessDisplay& display = Type("Esc y n Space Up F1 Enter");
+  MessageBox("Error: Test Title", "Something went wrong");
+  EXPECT_FALSE(display.KeyAvailable());
+  // Every key before Enter was read and ignored: one frame per wait.
+  EXPECT_EQ(display.FramesCaptured(), 7u);
+  const Frame frame = Shown(display);
+  ExpectTheSharedBox(frame, "Error: Test Title", "Something went wrong");
+  EXPECT_EQ(TextAt(frame, 168, 208, 5), "Enter");
+  EXPECT_EQ(ColourOfTextAt(frame, 168, 208, 5), kKeyRed);
+  EXPECT_EQ(TextAt(frame, 216, 208, 7), "Confirm");
+  EXPECT_EQ(ColourOfTextAt(frame, 216, 208, 7), kDarkGrey);
+}
+
+TEST_F(Dialogs, MessageBoxWithoutEnterKeepsWaiting) {
+  Type("Esc Esc");
+  EXPECT_THROW(MessageBox("Info: Test", "Waiting"), KeyScriptExhausted);
+}
+
+TEST_F(Dialogs, ConfirmLooksAndOnlyLowerCaseYAndNAnswer) {
+  const struct {
+    const char* keys;
+    bool answer;
+    std::size_t waits;
+  } cases[] = {
+      {"y", true, 1},
+      {"n", false, 1},
+      {"Y N Enter Esc Space y", true, 6},
+      {"Y N Enter Esc n", false, 5},
+  };
+  for (const auto& c : cases) {
+    HeadlessDisplay& display = Type(c.keys);
+    EXPECT_EQ(Confirm("Quit", "Do you really want to leave?"), c.answer) << c.keys;
+    EXPECT_EQ(display.FramesCaptured(), c.waits) << c.keys;
+  }
+  const Frame frame = Shown(*display_);
+  ExpectTheSharedBox(frame, "Quit", "Do you really want to leave?");
+  const struct {
+    int x;
+    const char* text;
+    int colour;
+  } hints[] = {{168, "Y", kKeyRed},
+               {184, "Yes (Confirm)", kDarkGrey},
+               {304, "N", kKeyRed},
+               {320, "No (Cancel)", kDarkGrey}};
+  for (const auto& h : hints) {
+    const int n = static_cast<int>(std::string(h.text).size());
+    EXPECT_EQ(TextAt(frame, h.x, 208, n), h.text);
+    EXPECT_EQ(ColourOfTextAt(frame, h.x, 208, n), h.colour) << h.text;
+  }
+}
+
+TEST_F(Dialogs, ConfirmWithoutAnAnswerKeepsWaiting) {
+  Type("Y N Esc Enter");
+  EXPECT_THROW(Confirm("Quit", "Do you really want to leave?"), KeyScriptExhausted);
+}
+
+TEST_F(Dialogs, TheBoxStaysOnTheScreenAfterItCloses) {
+  Type("Enter");
+  MessageBox("Info: Done", "Closed");
+  const Frame after = Screen().Capture();
+  EXPECT_EQ(TextAt(after, 168, 168, 10), "Info: Done");
+  EXPECT_TRUE(AnyPixelOf(after, 160, 160, 479, 223, kBackground));
+}
+
+}  // namespace
+}  // namespace wb
