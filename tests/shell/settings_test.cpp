@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/fault_fs.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -98,6 +99,63 @@ TEST_F(SettingsFile, FailedWriteKeepsTheModifiedMarkAndTheOldFile) {
   EXPECT_FALSE(WriteSettings());
   EXPECT_TRUE(SettingsData().settingsModified);
   EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
+TEST_F(SettingsFile, AMissingFileThatCannotBeCreatedLeavesTheDefaultsInUse) {
+  test::FaultFs fs;
+  fs.FailOpenWriteIn(kSettingsFileName);
+  fs.FailOpenWriteIn(".tmp");
+  test::ScopedFileSystem installed(fs);
+  ReadSettings();
+  EXPECT_TRUE(fs.Fired());
+  EXPECT_EQ(CurrentSettings(), (Settings{"VGA", "", ".\\SpareCars\\"}));
+  EXPECT_EQ(TakePendingSettingsProblem(), "Could not create PITCREW3.CFG.");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "no partial file is left";
+}
+
+TEST_F(SettingsFile, AReadErrorAfterOpeningKeepsSettingsAndTellsTheUser) {
+  WriteBytes(File(), Record({"SVGA", "NEW\\", "NEWER\\"}));
+  CurrentSettings() = Settings{"VGA", "KEEP\\", "ME\\"};
+  SettingsData().settingsModified = true;
+  test::FaultFs fs;
+  fs.FailNth(test::FsOp::kRead, 1);
+  test::ScopedFileSystem installed(fs);
+  ReadSettings();
+  EXPECT_TRUE(fs.Fired());
+  EXPECT_EQ(CurrentSettings(), (Settings{"VGA", "KEEP\\", "ME\\"}));
+  EXPECT_TRUE(SettingsData().settingsModified);
+  EXPECT_EQ(TakePendingSettingsProblem(), "Could not read PITCREW3.CFG.");
+  EXPECT_EQ(TakePendingSettingsProblem(), "") << "told once";
+}
+
+TEST_F(SettingsFile, AFailureAtAnyStepOfAWriteKeepsTheOldFile) {
+  const auto old = Record({"VGA", "OLD\\", "SPARE\\"});
+  for (int step = 1;; ++step) {
+    WriteBytes(File(), old);
+    CurrentSettings() = Settings{"SVGA", "NEW\\", "SPARE\\"};
+    SettingsData().settingsModified = true;
+    test::FaultFs fs;
+    fs.FailStep(step);
+    bool written = false;
+    {
+      test::ScopedFileSystem installed(fs);
+      written = WriteSettings();
+    }
+    if (!fs.Fired()) {
+      ASSERT_TRUE(written) << "with no fault the write succeeds";
+      EXPECT_EQ(ReadBytes(File()), Record({"SVGA", "NEW\\", "SPARE\\"}));
+      break;
+    }
+    EXPECT_FALSE(written) << "step " << step;
+    EXPECT_TRUE(SettingsData().settingsModified) << "step " << step;
+    EXPECT_EQ(ReadBytes(File()), old) << "step " << step;
+    EXPECT_EQ(CurrentSettings(), (Settings{"SVGA", "NEW\\", "SPARE\\"})) << "step " << step;
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file is left, step " << step;
+    ASSERT_LT(step, 50) << "the write never succeeds";
+  }
 }
 
 }  // namespace
