@@ -123,6 +123,50 @@ TEST_F(SparePaneTest, ASpareDirectoryThatCannotBeCreatedIsReportedAndThePaneStay
   EXPECT_EQ(Text(run.LastFrame(), 288, 464, 20), std::string("F9/") + '\x1a' + " Open Spare Cars");
 }
 
+struct OpenPaneHintsCase {
+  int cars;
+  int folders;
+  int spareCars;
+  bool moveHint;  // F2: there is a car to move
+  bool copyHint;  // F3: a spare car and room for it
+  bool makeHint;  // F7: fewer than 40 folders
+};
+
+class OpenPaneHintsTest : public GarageTest,
+                          public ::testing::WithParamInterface<OpenPaneHintsCase> {};
+
+TEST_P(OpenPaneHintsTest, OnlyTheCommandsThatApplyAreHinted) {
+  const OpenPaneHintsCase& c = GetParam();
+  AddResFiles(Cars(), c.cars, 'C');
+  fs::create_directories(Spares());
+  for (int i = 1; i <= c.folders; ++i) fs::create_directories(Spares() / NumberedBase('F', i));
+  AddResFiles(Spares(), c.spareCars, 'S');
+  const Frame frame = Run("F9").LastFrame();
+  EXPECT_EQ(Text(frame, 192, 456, 23),
+            c.moveHint ? "F2 Move Car into Spares" : std::string(23, ' '));
+  EXPECT_EQ(Text(frame, 392, 456, 23),
+            c.copyHint ? "F3 Copy Spare into Cars" : std::string(23, ' '));
+  EXPECT_EQ(Text(frame, 152, 464, 14), c.makeHint ? "F7 Make Folder" : std::string(14, ' '));
+  EXPECT_EQ(Text(frame, 288, 464, 4), std::string("F9/") + '\x1b');
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, OpenPaneHintsTest,
+                         ::testing::Values(OpenPaneHintsCase{0, 0, 1, false, true, true},
+                                           OpenPaneHintsCase{2, 1, 0, true, false, true},
+                                           OpenPaneHintsCase{2, 39, 1, true, true, true},
+                                           OpenPaneHintsCase{2, 40, 1, true, true, false},
+                                           OpenPaneHintsCase{32, 0, 1, true, false, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(GarageTest, WithoutCarsF2DoesNothingWhileThePaneIsOpen) {
+  AddCar(Spares(), "S001");
+  const FolderContents before = ContentsOf(Spares());
+  const SessionResult run = Run("F9 F2");
+  EXPECT_EQ(run.LastFrame().pixels, run.frames[run.frames.size() - 2].pixels);
+  EXPECT_EQ(ContentsOf(Spares()), before);
+  EXPECT_TRUE(NamesIn(Cars()).empty());
+}
+
 // Three folders and 100 spare cars: 39 cars fit beside the folders on a page.
 class SparePagingTest : public SparePaneTest {
  protected:

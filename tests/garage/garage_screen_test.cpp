@@ -224,10 +224,13 @@ TEST_F(GarageTest, TheCarOpenedHookRunsForALoadedCarOnly) {
   SetCarOpenedHook(previous);
 }
 
-TEST_F(GarageTest, HomeOpensTheConfigScreen) {
-  AddCars(Cars(), 1);
-  const Frame frame = Run("Home").LastFrame();
+TEST_F(GarageTest, HomeOpensTheConfigScreenOnItsFirstRow) {
+  AddCars(Cars(), 3);
+  const Frame frame = Run("Down Down Home").LastFrame();
   EXPECT_EQ(Text(frame, 524, 1, 13), "Configuration");
+  EXPECT_EQ(Colour(frame, 60, 56, 12), kWhite);
+  EXPECT_EQ(Colour(frame, 60, 64, 19), kDarkGrey);
+  EXPECT_EQ(Colour(frame, 60, 72, 25), kDarkGrey);
 }
 
 TEST_F(GarageTest, CarFilesThatCannotBeReadAreReportedOnceAndTheGoodOnesListed) {

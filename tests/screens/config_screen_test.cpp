@@ -212,6 +212,16 @@ TEST_F(ConfigScreenTest, ASpareDirectoryChangeIsSavedWithoutARestartQuestion) {
   EXPECT_EQ(SettingsOnDisk(), (Settings{"VGA", "CARS\\", "SPARES\\"}));
 }
 
+TEST_F(ConfigScreenTest, F2ToF9DoNothingHere) {
+  const SessionResult run = Run(EditRow(3, 12, "SPARES\\") + " F2 F3 F4 F5 F6 F7 F8 F9");
+  const Frame& edited = run.frames[run.frames.size() - 9];
+  EXPECT_TRUE(OnConfigScreen(edited));
+  for (std::size_t i = run.frames.size() - 8; i < run.frames.size(); ++i) {
+    EXPECT_EQ(run.frames[i].pixels, edited.pixels) << "frame " << i;
+  }
+  EXPECT_EQ(SettingsOnDisk().spareCarsDir, ".\\SpareCars\\") << "nothing saved";
+}
+
 TEST_F(ConfigScreenTest, F10WithNothingChangedAsksNothing) {
   const SessionResult run = Run("Home F10");
   EXPECT_EQ(run.LastFrame().pixels, run.frames[run.frames.size() - 2].pixels);
