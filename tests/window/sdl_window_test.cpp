@@ -107,7 +107,12 @@ TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
 TEST(SdlKeys, TextFromTheKeyboardLayoutInCodePage437) {
   EXPECT_EQ(KeyCodesOfText("a"), std::vector<KeyCode>{'a'});
   EXPECT_EQ(KeyCodesOfText("\xC3\xA9"), std::vector<KeyCode>{130});  // e acute
-  EXPECT_TRUE(KeyCodesOfText("\xE2\x82\xAC").empty());               // the euro sign: none
+  // Signs on the keycaps of European layouts: the superscript two of the AZERTY top-left
+  // key, the degree, plus-minus and division signs, a middle dot and the no-break space.
+  EXPECT_EQ(KeyCodesOfText("\xC2\xB2\xC2\xB0\xC2\xB1\xC3\xB7\xC2\xB7\xC2\xA0"),
+            (std::vector<KeyCode>{253, 248, 241, 246, 250, 255}));
+  EXPECT_EQ(KeyCodesOfText("z\xC3\xBC"), (std::vector<KeyCode>{'z', 129}));
+  EXPECT_TRUE(KeyCodesOfText("\xE2\x82\xAC").empty());  // the euro sign: none
 }
 
 }  // namespace
