@@ -75,6 +75,26 @@ TEST_F(Program, EscAndNChangeNothingAndRedrawInFull) {
   EXPECT_EQ(LoopStats().fullDraws, 2);
 }
 
+TEST_F(Program, EscAndNOnEveryScreenBringsTheScreenBackAsItWas) {
+  test::WriteCar(dir.Path(), "C001", test::CarFileBuilder().LongName("One"));
+  const struct {
+    const char* screen;
+    const char* keys;  // from the start to the screen
+    int16_t viewMode;
+  } cases[] = {{"Garage", "Down", kGarageView},
+               {"Config", "Home Down", kConfigView},
+               {"Engine", "Enter Tab", kEngineView}};
+  for (const auto& c : cases) {
+    const auto result = Run(std::string(c.keys) + " Esc n Esc y");
+    EXPECT_EQ(result.exitCode, 0) << c.screen;
+    EXPECT_EQ(Shell().viewMode, c.viewMode) << c.screen;
+    ASSERT_GE(result.frames.size(), 4u) << c.screen;
+    const std::size_t before = result.frames.size() - 4;
+    EXPECT_EQ(TextAt(result.frames[before + 1], 168, 168, 4), "Quit") << c.screen;
+    EXPECT_EQ(result.frames[before + 2].pixels, result.frames[before].pixels) << c.screen;
+  }
+}
+
 TEST_F(Program, ConfirmIgnoresEverythingButLowerCaseYAndN) {
   const auto result = Run("Esc Y N Enter Esc y");
   EXPECT_EQ(result.exitCode, 0);
