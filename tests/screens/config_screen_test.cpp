@@ -212,6 +212,17 @@ TEST_F(ConfigScreenTest, ASpareDirectoryChangeIsSavedWithoutARestartQuestion) {
   EXPECT_EQ(SettingsOnDisk(), (Settings{"VGA", "CARS\\", "SPARES\\"}));
 }
 
+TEST_F(ConfigScreenTest, TheGarageOpensItsSparePaneOnTheNewSpareDirectoryWithoutARestart) {
+  fs::create_directories(root_ / "SpareCars");
+  WriteCar(root_ / "SpareCars", "OLD1", CarFileBuilder().LongName("Old spare"));
+  fs::create_directories(root_ / "SPARES");
+  WriteCar(root_ / "SPARES", "NEW1", CarFileBuilder().LongName("New spare"));
+  const Frame frame = Run(EditRow(3, 12, "SPARES\\") + " F10 y F1 F9").LastFrame();
+  EXPECT_TRUE(OnGarage(frame));
+  EXPECT_EQ(Text(frame, 336, 56, 15), "NEW1  New spare");
+  EXPECT_EQ(Text(frame, 440, 424, 10), "\"SPARES\\\")");
+}
+
 TEST_F(ConfigScreenTest, F2ToF9DoNothingHere) {
   const SessionResult run = Run(EditRow(3, 12, "SPARES\\") + " F2 F3 F4 F5 F6 F7 F8 F9");
   const Frame& edited = run.frames[run.frames.size() - 9];
