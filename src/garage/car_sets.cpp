@@ -294,6 +294,9 @@ int ScanCarDirectory(std::string_view dir) {
     if (entry.name.size() != kResourceNameLength || !WildcardMatch(kResourcePattern, entry.name)) {
       continue;
     }
+    // A base holding a path separator (a legal file name on some systems) would make every
+    // later path built from it (copy, delete, save) name a file in another folder.
+    if (entry.name.find_first_of("\\/") != std::string::npos) continue;
     matched = true;
     if (!carsDirectory && list.total >= kMaxSpareCars) {
       code = kSearchFound;  // the scan ended with names still to come

@@ -164,6 +164,19 @@ TEST_F(CarSetsTest, ScanPassesOverShortNamesAndReadsBaseNameAndMark) {
   EXPECT_EQ(SpareList().count, 0);  // only the cars directory's list was filled
 }
 
+TEST_F(CarSetsTest, ScanPassesOverANameWhoseBaseHoldsAPathSeparator) {
+  // "CAR\\ABC.RES" is a legal file name here; any path built from its base would name a file
+  // in a folder "CAR" or "ST" instead.
+  test::WriteCarBytes(Cars(), "\\ABC", CarFileBuilder().Build());
+  fs::create_directory(Cars() / "CAR");
+  test::WriteBytes(Cars() / "CAR" / "ABC.RES", CarFileBuilder().Build());  // where it leads
+  test::WriteCar(Cars(), "B1B2", Named("Kept"));
+  ScanCarDirectory("CARS\\");
+  ASSERT_EQ(CarList().count, 1);
+  EXPECT_EQ(CarList().Row(1).base, "B1B2");
+  EXPECT_EQ(CarList().total, 1);
+}
+
 TEST_F(CarSetsTest, ScanResultCodes) {
   EXPECT_EQ(ScanCarDirectory("CARS\\"), kSearchFileNotFound);
   EXPECT_EQ(ScanCarDirectory("NOWHERE\\"), kSearchPathNotFound);
