@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "cardata/car_image.h"
+#include "platform/console.h"
+#include "platform/display_headless.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -252,6 +258,57 @@ TEST_F(Program, AnUnreadableSettingsFileIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(result.frames[1].pixels, box.pixels) << "Esc does not close a message box";
   EXPECT_NE(TextAt(result.frames[2], 168, 168, 20), "Error: Settings File");
   EXPECT_TRUE(std::filesystem::is_directory(dir / kSettingsFileName)) << "left as it was";
+}
+
+// Keys that arrive while the program is leaving: the first look after the quit is answered
+// finds none waiting, later looks find the rest.
+class LateKeysDisplay final : public Display {
+ public:
+  explicit LateKeysDisplay(std::deque<KeyCode> keys) : keys_(std::move(keys)) {}
+  bool KeyAvailable() override {
+    if (holdBack_) {
+      holdBack_ = false;
+      return false;
+    }
+    return !keys_.empty();
+  }
+  KeyCode WaitKey() override {
+    if (keys_.empty()) throw KeyScriptExhausted();
+    const KeyCode key = keys_.front();
+    keys_.pop_front();
+    if (key == 'y') holdBack_ = true;
+    return key;
+  }
+  void Present(const Surface&) override {}
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+ private:
+  std::deque<KeyCode> keys_;
+  bool holdBack_ = false;
+};
+
+class LinesConsole final : public Console {
+ public:
+  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  std::string ReadLine() override { return {}; }
+  std::vector<std::string> lines;
+};
+
+TEST(MainLoop, KeysStillWaitingWhenTheLoopEndsAreDiscarded) {
+  test::TempDir folder;
+  test::ScopedCurrentDir inFolder(folder.Path());
+  ResetProgramState();
+  LateKeysDisplay display({key::kEsc, 'y', key::kDown, key::kDown});
+  LinesConsole console;
+  InstallDisplay(&display);
+  InstallConsole(&console);
+  const int code = RunProgram();
+  InstallConsole(nullptr);
+  InstallDisplay(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(display.KeysLeft(), 0u) << "read and thrown away";
+  EXPECT_EQ(LoopStats().screenKeys, 0) << "no screen saw them";
+  EXPECT_EQ(console.lines.size(), 2u);
 }
 
 TEST(ScreenDispatch, UnknownViewModeIsAFatalCheck) {
