@@ -311,6 +311,48 @@ TEST(MainLoop, KeysStillWaitingWhenTheLoopEndsAreDiscarded) {
   EXPECT_EQ(console.lines.size(), 2u);
 }
 
+// A key that arrives with the view mode broken behind the program's back.
+class BreakingDisplay final : public Display {
+ public:
+  bool KeyAvailable() override { return false; }
+  KeyCode WaitKey() override {
+    Shell().viewMode = 99;
+    return key::kDown;
+  }
+  void Present(const Surface&) override {}
+};
+
+// Notes whether the surface was still open when each line was written.
+class SurfaceWatchingConsole final : public Console {
+ public:
+  void WriteLine(std::string_view line) override {
+    lines.emplace_back(line);
+    surfaceOpen.push_back(Screen().IsOpen());
+  }
+  std::string ReadLine() override { return {}; }
+  std::vector<std::string> lines;
+  std::vector<bool> surfaceOpen;
+};
+
+TEST(MainLoop, AKeyForAViewModeWithoutAScreenEndsWithTheFatalLinesAfterTheSurfaceCloses) {
+  test::TempDir folder;
+  test::ScopedCurrentDir inFolder(folder.Path());
+  ResetProgramState();
+  BreakingDisplay display;
+  SurfaceWatchingConsole console;
+  InstallDisplay(&display);
+  InstallConsole(&console);
+  const int code = RunProgram();
+  InstallConsole(nullptr);
+  InstallDisplay(nullptr);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(console.lines,
+            (std::vector<std::string>{"## Assertion failed!", "## Invalid view mode."}));
+  EXPECT_EQ(console.surfaceOpen, (std::vector<bool>{false, false}));
+  EXPECT_EQ(LoopStats().screenKeys, 0);
+  ResetProgramState();
+}
+
 TEST(ScreenDispatch, UnknownViewModeIsAFatalCheck) {
   ResetProgramState();
   Shell().viewMode = 99;
