@@ -88,6 +88,16 @@ TEST_F(Window, ClosingTheWindowAsksTheQuitQuestion) {
   EXPECT_EQ(LoopStats().screenKeys, 0);
 }
 
+TEST_F(Window, AltEnterIsTheWindowsOwnKey) {
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  PushKey(SDLK_RETURN, KMOD_LALT);  // and back to a window
+  PushKey(SDLK_DOWN);
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(LoopStats().screenKeys, 1) << "only Down reached the Garage";
+}
+
 TEST_F(Window, OnlyAStartedWindowOffersGraphics) {
   EXPECT_TRUE(display.HasGraphics());
   SdlDisplay unstarted{"Wrenchbay test"};
