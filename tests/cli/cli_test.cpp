@@ -77,6 +77,16 @@ TEST_F(Cli, RefusedSvgaPrintsTheNoticeAndGoesOn) {
   EXPECT_EQ(run.out.rfind("Could not initialize SVGA driver!\n", 0), 0u) << run.out;
 }
 
+TEST_F(Cli, KeysFromAFileOneWordALine) {
+  std::ofstream(dir / "session.keys") << "Esc\nn\n{Esc y}\n";
+  const Outcome run = Run("--headless --keys-file session.keys --frames frames");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_TRUE(fs::exists(dir / "frames" / "0003.png")) << "Esc, n and the batch each waited";
+  EXPECT_FALSE(fs::exists(dir / "frames" / "0004.png"));
+  EXPECT_EQ(Run("--headless --keys-file missing.keys").exitCode, 64);
+}
+
 TEST_F(Cli, HelpVersionAndMistakes) {
   const Outcome help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
