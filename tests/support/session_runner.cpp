@@ -27,6 +27,22 @@ class CapturingConsole final : public Console {
   std::istringstream input_;
 };
 
+// Installs the run's display and console, and takes them away again however the run ends,
+// so that a failing test leaves no pointer to a finished run's objects behind.
+class InstalledForRun {
+ public:
+  InstalledForRun(Display& display, Console& console) {
+    InstallDisplay(&display);
+    InstallConsole(&console);
+  }
+  ~InstalledForRun() {
+    InstallConsole(nullptr);
+    InstallDisplay(nullptr);
+  }
+  InstalledForRun(const InstalledForRun&) = delete;
+  InstalledForRun& operator=(const InstalledForRun&) = delete;
+};
+
 }  // namespace
 
 SessionResult RunSession(const std::filesystem::path& folder, const SessionOptions& options) {
@@ -42,17 +58,16 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
                           HeadlessOptions{options.refuseSvga, options.noDisplay});
   display.OnFrame([&](const Frame& frame) { result.frames.push_back(frame); });
   CapturingConsole console(result.output, options.standardInput);
-  ScopedCurrentDir inFolder(folder);
-  InstallDisplay(&display);
-  InstallConsole(&console);
-  try {
-    result.exitCode = RunProgram();
-  } catch (const KeyScriptExhausted& ranOut) {
-    result.exitCode = 3;
-    result.errorOutput = ranOut.what();
+  {
+    ScopedCurrentDir inFolder(folder);
+    InstalledForRun installed(display, console);
+    try {
+      result.exitCode = RunProgram();
+    } catch (const KeyScriptExhausted& ranOut) {
+      result.exitCode = 3;
+      result.errorOutput = ranOut.what();
+    }
   }
-  InstallConsole(nullptr);
-  InstallDisplay(nullptr);
   if (result.frames.empty()) result.frames.emplace_back();
   return result;
 }
