@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the seed car files for the loader fuzzer into load_car/ beside this script.
+"""Writes the seed corpora beside this script: load_car/, settings/ and keys/.
 
-Each seed is a small, made-up car file: the saver's layout with and without texts, the
+Each car seed is a small, made-up car file: the saver's layout with and without texts, the
 smallest file that loads, resources in another order, and a few that fail late checks, so
 that the fuzzer starts from inputs that reach every check.
+
+Each settings seed is a settings file: the defaults, two records, a cut record, length bytes
+beyond their fields.
+
+Each keys seed is a short key sequence of a typical task in the Garage, the editor or the
+Config screen, encoded as the key fuzzer reads its input (KEY_ALPHABET mirrors its table).
 """
 import os
 import struct
@@ -47,9 +53,72 @@ SEEDS = {
     "tenth_line": car_file(edes=b"]" * 9 + b"x"),
 }
 
+
+def settings_record(video=b"VGA", cars=b"", spare=b".\\SpareCars\\", lengths=None):
+    record = bytearray(521)
+    for (offset, capacity, text), length in zip(
+            ((0, 8, video), (9, 255, cars), (265, 255, spare)), lengths or (None,) * 3):
+        record[offset] = len(text) if length is None else length
+        record[offset + 1:offset + 1 + min(len(text), capacity)] = text[:capacity]
+    return bytes(record)
+
+
+SETTINGS_SEEDS = {
+    "defaults": settings_record(),
+    "two_records": settings_record() + settings_record(b"SVGA", b"CARS\\", b"SPARE\\"),
+    "cut_record": settings_record(b"SVGA")[:300],
+    "long_lengths": settings_record(b"VGA", b"C" * 10, b"S" * 10, lengths=(255, 255, 255)),
+}
+
+# The key fuzzer's table: each key as often as its weight, then the digits, the capitals and
+# the small letters but y and n. A byte from 0xE0 up types the keys after it ahead as one
+# batch of 2 + (byte - 0xE0) % 8 keys.
+KEY_WEIGHTS = (("Up", 4), ("Down", 4), ("Enter", 5), ("Esc", 3), ("y", 4), ("n", 3),
+               ("Left", 2), ("Right", 2), ("Tab", 2), ("Home", 2), ("End", 1), ("PgUp", 1),
+               ("PgDn", 1), ("Ins", 1), ("Del", 1), ("Backspace", 1), ("Space", 1),
+               ("F1", 3), ("F2", 3), ("F3", 3), ("F4", 2), ("F5", 3), ("F6", 3),
+               ("F7", 2), ("F8", 2), ("F9", 3), ("F10", 3))
+KEY_ALPHABET = ([name for name, weight in KEY_WEIGHTS for _ in range(weight)] +
+                [chr(c) for c in range(ord("0"), ord("9") + 1)] +
+                [chr(c) for c in range(ord("A"), ord("Z") + 1)] +
+                [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) not in "yn"])
+
+
+def keys(script):
+    """A key script ("Enter Tab { Down Down }" or words) as fuzzer input bytes."""
+    out, words = bytearray(), script.split()
+    i = 0
+    while i < len(words):
+        if words[i] == "{":
+            end = words.index("}", i)
+            out.append(0xE0 + (end - i - 1 - 2) % 8)
+            out += bytes(KEY_ALPHABET.index(w) for w in words[i + 1:end])
+            i = end + 1
+        else:
+            out.append(KEY_ALPHABET.index(words[i]))
+            i += 1
+    return bytes(out)
+
+
+KEY_SEEDS = {
+    "edit_and_save": keys("Enter Tab Up Up F10 y F1 Esc y"),
+    "leave_unsaved": keys("Down Enter Tab Down F1 n F1 y Esc n"),
+    "move_to_spares": keys("F9 Left Down F9 F2 Down Down F3 Esc y"),
+    "spare_folder": keys("Right Down Enter Down F3 F9 Right F7 N E W Enter Esc y"),
+    "copy_and_rename": keys("Down F5 C O P Y Enter F6 R E N A Enter Esc y"),
+    "delete": keys("Down Down F8 y Up F8 n"),
+    "config": keys("Home Down Enter Backspace X Enter F10 y y Home Down Down Enter Z Enter "
+                   "F1 y"),
+    "typed_ahead": keys("{ Down Down Enter } { Tab Up Up } { F1 y Right } { Down F2 Left }"),
+}
+
 if __name__ == "__main__":
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "load_car")
-    os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, name + ".res"), "wb") as f:
-            f.write(data)
+    here = os.path.dirname(os.path.abspath(__file__))
+    for corpus, seeds, extension in (("load_car", SEEDS, ".res"),
+                                     ("settings", SETTINGS_SEEDS, ".cfg"),
+                                     ("keys", KEY_SEEDS, ".keys")):
+        folder = os.path.join(here, corpus)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, name + extension), "wb") as f:
+                f.write(data)

@@ -1,0 +1,342 @@
+// Random key sequences through the whole program, headless, in a small garage: four cars in
+// the cars folder, two in the spare cars folder and one in a sub-folder of it. The garage is
+// put back to exactly these files before every run, so runs are independent.
+//
+// Every input byte becomes one key, weighted towards the keys the screens use; a byte from
+// 0xE0 up types the keys after it ahead as one batch. Letters, digits and the space are the
+// only characters: no separator or dot can be typed, so a path entered on the Config screen
+// stays inside the garage.
+//
+// A run is a failure when the program ends with a fatal check (or any exit code but 0 and
+// 3, the script running out), or when afterwards
+//   - a car set of the garage is no longer complete anywhere in it (unless the keys held a
+//     delete, F8, answered with y later on),
+//   - a car file or shape file is left without the rest of its set,
+//   - a resource file no longer loads, or
+//   - a name starting with "." (a temporary or partial file) is left in a garage folder.
+// The failing key script is written to standard error before the abort; with
+// FUZZ_KEYS_PRINT set in the environment every run's script is.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cardata/res_file.h"
+#include "cardata/sim_fields.h"
+#include "support/car_builder.h"
+#include "support/session_runner.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wb::test::CarFileBuilder;
+
+// ---- the key alphabet ----------------------------------------------------------------------
+
+constexpr uint8_t kBatchStart = 0xE0;
+
+std::vector<std::string> MakeAlphabet() {
+  const std::pair<const char*, int> weighted[] = {
+      {"Up", 4},   {"Down", 4},  {"Enter", 5}, {"Esc", 3},       {"y", 4},     {"n", 3},
+      {"Left", 2}, {"Right", 2}, {"Tab", 2},   {"Home", 2},      {"End", 1},   {"PgUp", 1},
+      {"PgDn", 1}, {"Ins", 1},   {"Del", 1},   {"Backspace", 1}, {"Space", 1}, {"F1", 3},
+      {"F2", 3},   {"F3", 3},    {"F4", 2},    {"F5", 3},        {"F6", 3},    {"F7", 2},
+      {"F8", 2},   {"F9", 3},    {"F10", 3},
+  };
+  std::vector<std::string> keys;
+  for (const auto& [name, weight] : weighted) keys.insert(keys.end(), weight, name);
+  for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
+  for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
+  for (char c = 'a'; c <= 'z'; ++c) {
+    if (c != 'y' && c != 'n') keys.emplace_back(1, c);
+  }
+  return keys;
+}
+
+struct Script {
+  std::string text;
+  bool mayDelete = false;  // an F8 with a y after it
+};
+
+Script MakeScript(const uint8_t* data, std::size_t size) {
+  static const std::vector<std::string> alphabet = MakeAlphabet();
+  Script script;
+  bool sawDelete = false;
+  std::size_t batchLeft = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] >= kBatchStart) {
+      if (batchLeft == 0) {
+        batchLeft = 2 + (data[i] - kBatchStart) % 8;
+        script.text += "{ ";
+      }
+      continue;
+    }
+    const std::string& key = alphabet[data[i] % alphabet.size()];
+    script.text += key + " ";
+    if (key == "F8") sawDelete = true;
+    if (key == "y" && sawDelete) script.mayDelete = true;
+    if (batchLeft > 0 && --batchLeft == 0) script.text += "} ";
+  }
+  if (batchLeft > 0) script.text += "} ";
+  return script;
+}
+
+// ---- the garage ----------------------------------------------------------------------------
+
+struct CarSpec {
+  const char* folder;  // relative to the garage
+  const char* base;
+  bool packed;
+  CarFileBuilder builder;
+};
+
+CarFileBuilder RoadCar() {
+  CarFileBuilder car;
+  car.SimByte(wb::sim::kGearCount, 5)
+      .SimWord(wb::sim::kCarMass, 24)
+      .SimWord(wb::sim::kIdleRpm, 800)
+      .SimWord(wb::sim::kShiftDownRpm, 3200)
+      .SimWord(wb::sim::kShiftUpRpm, 6500)
+      .SimWord(wb::sim::kMaxRpm, 7200);
+  const uint16_t ratios[] = {0, 32000, 21000, 15500, 12000, 9800};
+  for (std::size_t k = 0; k < 6; ++k) car.SimWord(wb::sim::GearRatio(k), ratios[k]);
+  for (std::size_t k = 0; k < wb::sim::kPowerCurvePoints; ++k) {
+    car.SimByte(wb::sim::PowerCurve(k), static_cast<uint8_t>(k < 60 ? 10 + k / 3 : 0));
+  }
+  return car.Description({"A light two-seater", "for the fuzzer."})
+      .ShortName("DEMO")
+      .LongName("Demo Roadster");
+}
+
+std::vector<CarSpec> GarageCars() {
+  std::vector<CarSpec> cars;
+  cars.push_back({"", "DEMO", true, RoadCar()});
+  cars.push_back({"", "BOLT", true, CarFileBuilder().SimPattern(7).LongName("Bolt GT")});
+  cars.push_back({"", "MULE", true, CarFileBuilder().ShortName("MULE")});
+  cars.push_back({"", "KITE", false, CarFileBuilder().SimPattern(11).LongName("Kite Spyder")});
+  cars.push_back({"SpareCars", "HAWK", true, RoadCar().LongName("Hawk Rally")});
+  cars.push_back({"SpareCars", "OTTO", true, CarFileBuilder().SimPattern(3)});
+  cars.push_back({"SpareCars/CLASSIC", "VINT", false, CarFileBuilder().LongName("Vintage")});
+  return cars;
+}
+
+// The garage's files, relative path to bytes, and its folders.
+struct Snapshot {
+  std::vector<fs::path> folders;
+  std::map<fs::path, std::vector<unsigned char>> files;
+};
+
+Snapshot TakeSnapshot(const fs::path& root) {
+  Snapshot snapshot;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path relative = fs::relative(entry.path(), root);
+    if (entry.is_directory()) {
+      snapshot.folders.push_back(relative);
+    } else {
+      snapshot.files[relative] = wb::test::ReadBytes(entry.path());
+    }
+  }
+  std::sort(snapshot.folders.begin(), snapshot.folders.end());
+  return snapshot;
+}
+
+void Restore(const fs::path& root, const Snapshot& snapshot) {
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+  for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+  for (const fs::path& folder : snapshot.folders) fs::create_directories(root / folder);
+  for (const auto& [relative, bytes] : snapshot.files) wb::test::WriteBytes(root / relative, bytes);
+}
+
+// One original car set: the bytes of its shape files, which no operation changes.
+struct OriginalSet {
+  std::string base;
+  std::map<std::string, std::vector<unsigned char>> shapes;  // by prefix
+};
+
+struct Garage {
+  wb::test::TempDir dir;
+  Snapshot pristine;
+  std::vector<OriginalSet> sets;
+};
+
+Garage& TheGarage() {
+  static Garage* garage = [] {
+    auto* made = new Garage;
+    for (const CarSpec& car : GarageCars()) {
+      const fs::path folder = made->dir.Path() / car.folder;
+      fs::create_directories(folder);
+      wb::test::WriteCarSet(folder, car.base, car.builder, car.packed);
+      OriginalSet set{car.base, {}};
+      for (std::string_view prefix : {"ST", "STDA", "STDB"}) {
+        set.shapes[std::string(prefix)] =
+            wb::test::ReadBytes(folder / wb::test::ShapeFileName(prefix, car.base, car.packed));
+      }
+      made->sets.push_back(std::move(set));
+    }
+    made->pristine = TakeSnapshot(made->dir.Path());
+    return made;
+  }();
+  return *garage;
+}
+
+// ---- the checks afterwards -----------------------------------------------------------------
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// One folder's files: the name in capitals to the bytes.
+using FolderFiles = std::map<std::string, std::vector<unsigned char>>;
+
+struct Tree {
+  std::map<fs::path, FolderFiles> folders;
+  std::vector<fs::path> hidden;  // names starting with "."
+};
+
+Tree ReadTree(const fs::path& root) {
+  Tree tree;
+  tree.folders[fs::path()];
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path relative = fs::relative(entry.path(), root);
+    if (entry.path().filename().string().front() == '.') tree.hidden.push_back(relative);
+    if (entry.is_directory()) {
+      tree.folders[relative];
+    } else if (entry.is_regular_file()) {
+      tree.folders[relative.parent_path()][Upper(entry.path().filename().string())] =
+          wb::test::ReadBytes(entry.path());
+    }
+  }
+  return tree;
+}
+
+// The file whose name is stem + "." + any extension.
+const std::vector<unsigned char>* FindStem(const FolderFiles& files, const std::string& stem) {
+  for (const auto& [name, bytes] : files) {
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.compare(0, dot, stem) == 0 && dot == stem.size()) {
+      return &bytes;
+    }
+  }
+  return nullptr;
+}
+
+constexpr std::string_view kShapePrefixes[] = {"ST", "STDA", "STDB"};
+constexpr std::string_view kShapeExtensions[] = {".P3S", ".PVS", ".3SH", ".VSH"};
+
+// A set is named by its resource file "<lead>CAR<base>.RES"; lead is what a cars or spare
+// directory without a closing separator puts in front of every name.
+struct SetName {
+  std::string lead;
+  std::string base;
+};
+
+std::optional<SetName> ResourceSetName(const std::string& name) {
+  if (name.size() < 11 || name.compare(name.size() - 4, 4, ".RES") != 0) return std::nullopt;
+  const std::size_t car = name.size() - 11;
+  if (name.compare(car, 3, "CAR") != 0) return std::nullopt;
+  return SetName{name.substr(0, car), name.substr(car + 3, 4)};
+}
+
+std::optional<SetName> ShapeSetName(const std::string& name, std::string_view prefix) {
+  if (name.size() < prefix.size() + 8) return std::nullopt;
+  const std::string ext = name.substr(name.size() - 4);
+  if (std::find(std::begin(kShapeExtensions), std::end(kShapeExtensions), ext) ==
+      std::end(kShapeExtensions)) {
+    return std::nullopt;
+  }
+  const std::size_t at = name.size() - 8 - prefix.size();
+  if (name.compare(at, prefix.size(), prefix) != 0) return std::nullopt;
+  return SetName{name.substr(0, at), name.substr(at + prefix.size(), 4)};
+}
+
+bool HoldsCompleteCopy(const FolderFiles& files, const OriginalSet& set) {
+  for (const auto& [name, bytes] : files) {
+    const std::optional<SetName> named = ResourceSetName(name);
+    if (!named) continue;
+    bool complete = true;
+    for (std::string_view prefix : kShapePrefixes) {
+      const auto* shape = FindStem(files, named->lead + std::string(prefix) + named->base);
+      complete = complete && shape != nullptr && *shape == set.shapes.at(std::string(prefix));
+    }
+    if (complete) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSet>& sets,
+                                  bool mayDelete) {
+  std::vector<std::string> problems;
+  for (const fs::path& name : tree.hidden) problems.push_back("left behind: " + name.string());
+  if (!mayDelete) {
+    for (const OriginalSet& set : sets) {
+      const bool kept = std::any_of(tree.folders.begin(), tree.folders.end(), [&](const auto& f) {
+        return HoldsCompleteCopy(f.second, set);
+      });
+      if (!kept) problems.push_back("car set " + set.base + " is not complete anywhere");
+    }
+  }
+  for (const auto& [folder, files] : tree.folders) {
+    for (const auto& [name, bytes] : files) {
+      const std::string where = (folder / name).string();
+      if (const auto named = ResourceSetName(name)) {
+        wb::DecodedCar car;
+        const std::size_t length = std::min(bytes.size(), wb::kResReadLimit);
+        if (!wb::DecodeCarFile(std::span<const uint8_t>(bytes.data(), length), car)) {
+          problems.push_back("does not load: " + where);
+        }
+        for (std::string_view prefix : kShapePrefixes) {
+          if (FindStem(files, named->lead + std::string(prefix) + named->base) == nullptr) {
+            problems.push_back("resource file without its " + std::string(prefix) +
+                               " file: " + where);
+          }
+        }
+      }
+      for (std::string_view prefix : kShapePrefixes) {
+        const auto named = ShapeSetName(name, prefix);
+        if (named && files.count(named->lead + "CAR" + named->base + ".RES") == 0) {
+          problems.push_back("shape file without its resource file: " + where);
+        }
+      }
+    }
+  }
+  return problems;
+}
+
+[[noreturn]] void Fail(const Script& script, const wb::test::SessionResult& result,
+                       const std::vector<std::string>& problems) {
+  std::fprintf(stderr, "fuzz_keys: failing key script:\n%s\n", script.text.c_str());
+  std::fprintf(stderr, "fuzz_keys: exit code %d\n", result.exitCode);
+  for (const std::string& line : result.output) std::fprintf(stderr, "  out: %s\n", line.c_str());
+  if (!result.errorOutput.empty()) std::fprintf(stderr, "  err: %s\n", result.errorOutput.c_str());
+  for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Garage& garage = TheGarage();
+  Restore(garage.dir.Path(), garage.pristine);
+  const Script script = MakeScript(data, size);
+  static const bool print = std::getenv("FUZZ_KEYS_PRINT") != nullptr;
+  if (print) std::fprintf(stderr, "fuzz_keys: %s\n", script.text.c_str());
+  wb::test::SessionOptions options;
+  options.keys = script.text;
+  const wb::test::SessionResult result = wb::test::RunSession(garage.dir.Path(), options);
+  const bool normalEnd = result.exitCode == 0 || result.exitCode == 3;
+  const std::vector<std::string> problems =
+      Problems(ReadTree(garage.dir.Path()), garage.sets, script.mayDelete);
+  if (!normalEnd || !problems.empty()) Fail(script, result, problems);
+  return 0;
+}
