@@ -1,5 +1,5 @@
 // Random key sequences through the whole program, headless, in a small garage: four cars in
-// the cars folder, two in the spare cars folder and one in a sub-folder of it. The garage is
+// the cars folder, two in the spare cars folder and two in a sub-folder of it. The garage is
 // put back to exactly these files before every run, so runs are independent.
 //
 // Every input byte becomes one key, weighted towards the keys the screens use; a byte from
@@ -11,7 +11,8 @@
 // 3, the script running out), or when afterwards
 //   - a car set of the garage is no longer complete anywhere in it (unless the keys held a
 //     delete, F8, answered with y later on),
-//   - a car file or shape file is left without the rest of its set,
+//   - a shape file is left without its resource file, or a set without shape files that
+//     its original had,
 //   - a resource file no longer loads, or
 //   - a name starting with "." (a temporary or partial file) is left in a garage folder.
 // The failing key script is written to standard error before the abort; with
@@ -96,8 +97,10 @@ Script MakeScript(const uint8_t* data, std::size_t size) {
 struct CarSpec {
   const char* folder;  // relative to the garage
   const char* base;
-  bool packed;
   CarFileBuilder builder;
+  bool packed = true;
+  std::vector<std::string_view> shapes = {"ST", "STDA", "STDB"};
+  bool lowerCaseNames = false;
 };
 
 CarFileBuilder RoadCar() {
@@ -118,16 +121,41 @@ CarFileBuilder RoadCar() {
       .LongName("Demo Roadster");
 }
 
+// Besides ordinary sets: one without its STDB file, one stored under small-letter names, and
+// in the sub-folder a resource file the loader refuses (cut short), which scans pass over.
 std::vector<CarSpec> GarageCars() {
   std::vector<CarSpec> cars;
-  cars.push_back({"", "DEMO", true, RoadCar()});
-  cars.push_back({"", "BOLT", true, CarFileBuilder().SimPattern(7).LongName("Bolt GT")});
-  cars.push_back({"", "MULE", true, CarFileBuilder().ShortName("MULE")});
-  cars.push_back({"", "KITE", false, CarFileBuilder().SimPattern(11).LongName("Kite Spyder")});
-  cars.push_back({"SpareCars", "HAWK", true, RoadCar().LongName("Hawk Rally")});
-  cars.push_back({"SpareCars", "OTTO", true, CarFileBuilder().SimPattern(3)});
-  cars.push_back({"SpareCars/CLASSIC", "VINT", false, CarFileBuilder().LongName("Vintage")});
+  cars.push_back({"", "DEMO", RoadCar()});
+  cars.push_back({"", "BOLT", CarFileBuilder().SimPattern(7).LongName("Bolt GT")});
+  cars.push_back({"", "MULE", CarFileBuilder().ShortName("MULE"), true, {"ST", "STDA"}});
+  cars.push_back({"", "KITE", CarFileBuilder().SimPattern(11).LongName("Kite Spyder"), false});
+  cars.push_back({"SpareCars", "HAWK", RoadCar().LongName("Hawk Rally")});
+  cars.push_back({"SpareCars", "OTTO", CarFileBuilder().SimPattern(3)});
+  cars.back().lowerCaseNames = true;
+  cars.push_back({"SpareCars/CLASSIC", "VINT", CarFileBuilder().LongName("Vintage"), false});
+  cars.push_back({"SpareCars/CLASSIC", "JUNK", CarFileBuilder().LongName("Cut").TruncateTo(500)});
   return cars;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Writes the set and returns its files' names.
+std::vector<fs::path> WriteSet(const fs::path& folder, const CarSpec& car) {
+  std::vector<fs::path> files = {wb::test::WriteCar(folder, car.base, car.builder)};
+  for (std::string_view prefix : car.shapes) {
+    files.push_back(wb::test::WriteShapeFiles(folder, car.base, {prefix}, car.packed).front());
+  }
+  if (car.lowerCaseNames) {
+    for (fs::path& file : files) {
+      const fs::path lower = file.parent_path() / Lower(file.filename().string());
+      fs::rename(file, lower);
+      file = lower;
+    }
+  }
+  return files;
 }
 
 // The garage's files, relative path to bytes, and its folders.
@@ -157,9 +185,11 @@ void Restore(const fs::path& root, const Snapshot& snapshot) {
   for (const auto& [relative, bytes] : snapshot.files) wb::test::WriteBytes(root / relative, bytes);
 }
 
-// One original car set: the bytes of its shape files, which no operation changes.
+// One original car set: the bytes of its files. No operation changes a shape file; the
+// resource file may be saved again, but one the loader refused stays as it was.
 struct OriginalSet {
   std::string base;
+  std::vector<unsigned char> resource;
   std::map<std::string, std::vector<unsigned char>> shapes;  // by prefix
 };
 
@@ -175,11 +205,10 @@ Garage& TheGarage() {
     for (const CarSpec& car : GarageCars()) {
       const fs::path folder = made->dir.Path() / car.folder;
       fs::create_directories(folder);
-      wb::test::WriteCarSet(folder, car.base, car.builder, car.packed);
-      OriginalSet set{car.base, {}};
-      for (std::string_view prefix : {"ST", "STDA", "STDB"}) {
-        set.shapes[std::string(prefix)] =
-            wb::test::ReadBytes(folder / wb::test::ShapeFileName(prefix, car.base, car.packed));
+      const std::vector<fs::path> files = WriteSet(folder, car);
+      OriginalSet set{car.base, wb::test::ReadBytes(files.front()), {}};
+      for (std::size_t i = 0; i < car.shapes.size(); ++i) {
+        set.shapes[std::string(car.shapes[i])] = wb::test::ReadBytes(files[i + 1]);
       }
       made->sets.push_back(std::move(set));
     }
@@ -265,13 +294,24 @@ bool HoldsCompleteCopy(const FolderFiles& files, const OriginalSet& set) {
     const std::optional<SetName> named = ResourceSetName(name);
     if (!named) continue;
     bool complete = true;
-    for (std::string_view prefix : kShapePrefixes) {
-      const auto* shape = FindStem(files, named->lead + std::string(prefix) + named->base);
-      complete = complete && shape != nullptr && *shape == set.shapes.at(std::string(prefix));
+    for (const auto& [prefix, original] : set.shapes) {
+      const auto* shape = FindStem(files, named->lead + prefix + named->base);
+      complete = complete && shape != nullptr && *shape == original;
     }
     if (complete) return true;
   }
   return false;
+}
+
+// The shape prefixes present beside a resource file.
+std::vector<std::string> ShapesOf(const FolderFiles& files, const SetName& named) {
+  std::vector<std::string> present;
+  for (std::string_view prefix : kShapePrefixes) {
+    if (FindStem(files, named.lead + std::string(prefix) + named.base) != nullptr) {
+      present.emplace_back(prefix);
+    }
+  }
+  return present;
 }
 
 std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSet>& sets,
@@ -287,20 +327,28 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
     }
   }
   for (const auto& [folder, files] : tree.folders) {
-    for (const auto& [name, bytes] : files) {
+    for (const auto& file : files) {
+      const std::string& name = file.first;
+      const std::vector<unsigned char>& bytes = file.second;
       const std::string where = (folder / name).string();
       if (const auto named = ResourceSetName(name)) {
         wb::DecodedCar car;
         const std::size_t length = std::min(bytes.size(), wb::kResReadLimit);
-        if (!wb::DecodeCarFile(std::span<const uint8_t>(bytes.data(), length), car)) {
+        const bool refusedBefore =
+            std::any_of(sets.begin(), sets.end(),
+                        [&](const OriginalSet& set) { return set.resource == bytes; });
+        if (!wb::DecodeCarFile(std::span<const uint8_t>(bytes.data(), length), car) &&
+            !refusedBefore) {
           problems.push_back("does not load: " + where);
         }
-        for (std::string_view prefix : kShapePrefixes) {
-          if (FindStem(files, named->lead + std::string(prefix) + named->base) == nullptr) {
-            problems.push_back("resource file without its " + std::string(prefix) +
-                               " file: " + where);
-          }
-        }
+        const std::vector<std::string> shapes = ShapesOf(files, *named);
+        const bool likeAnOriginal =
+            std::any_of(sets.begin(), sets.end(), [&](const OriginalSet& set) {
+              return set.shapes.size() == shapes.size() &&
+                     std::all_of(shapes.begin(), shapes.end(),
+                                 [&](const std::string& p) { return set.shapes.count(p) == 1; });
+            });
+        if (!likeAnOriginal) problems.push_back("set with some shape files missing: " + where);
       }
       for (std::string_view prefix : kShapePrefixes) {
         const auto named = ShapeSetName(name, prefix);

@@ -109,6 +109,8 @@ KEY_SEEDS = {
     "delete": keys("Down Down F8 y Up F8 n"),
     "config": keys("Home Down Enter Backspace X Enter F10 y y Home Down Down Enter Z Enter "
                    "F1 y"),
+    "partial_set": keys("Up F5 Q Q Q Q Enter Enter F9 Up F2 Enter Esc y"),
+    "sub_folder": keys("Right Down Enter Enter Down Down F3 Enter Left Esc y"),
     "typed_ahead": keys("{ Down Down Enter } { Tab Up Up } { F1 y Right } { Down F2 Left }"),
 }
 
