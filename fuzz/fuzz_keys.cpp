@@ -13,8 +13,9 @@
 //     delete, F8, answered with y later on),
 //   - a shape file is left without its resource file, or a set without shape files that
 //     its original had,
-//   - a resource file no longer loads, or
-//   - a name starting with "." (a temporary or partial file) is left in a garage folder.
+//   - a resource file no longer loads,
+//   - a name starting with "." (a temporary or partial file) is left in a garage folder, or
+//   - the settings file is anything but one record.
 // The failing key script is written to standard error before the abort; with
 // FUZZ_KEYS_PRINT set in the environment every run's script is.
 #include <algorithm>
@@ -33,6 +34,7 @@
 
 #include "cardata/res_file.h"
 #include "cardata/sim_fields.h"
+#include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -373,18 +375,49 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
 
 }  // namespace
 
+// What a run left: the exit code, the frames' pixels, the garage's files.
+struct Outcome {
+  int exitCode = 0;
+  std::vector<std::vector<uint8_t>> frames;
+  std::map<fs::path, FolderFiles> files;
+  bool operator==(const Outcome&) const = default;
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Garage& garage = TheGarage();
-  Restore(garage.dir.Path(), garage.pristine);
-  const Script script = MakeScript(data, size);
   static const bool print = std::getenv("FUZZ_KEYS_PRINT") != nullptr;
+  static const bool repeat = std::getenv("FUZZ_KEYS_REPEAT") != nullptr;
+  Garage& garage = TheGarage();
+  const Script script = MakeScript(data, size);
   if (print) std::fprintf(stderr, "fuzz_keys: %s\n", script.text.c_str());
   wb::test::SessionOptions options;
   options.keys = script.text;
-  const wb::test::SessionResult result = wb::test::RunSession(garage.dir.Path(), options);
-  const bool normalEnd = result.exitCode == 0 || result.exitCode == 3;
-  const std::vector<std::string> problems =
-      Problems(ReadTree(garage.dir.Path()), garage.sets, script.mayDelete);
-  if (!normalEnd || !problems.empty()) Fail(script, result, problems);
+
+  std::optional<Outcome> first;
+  for (int run = 0; run < (repeat ? 2 : 1); ++run) {
+    Restore(garage.dir.Path(), garage.pristine);
+    const wb::test::SessionResult result = wb::test::RunSession(garage.dir.Path(), options);
+    const bool normalEnd = result.exitCode == 0 || result.exitCode == 3;
+    const Tree tree = ReadTree(garage.dir.Path());
+    std::vector<std::string> problems = Problems(tree, garage.sets, script.mayDelete);
+    const auto settings = tree.folders.at(fs::path()).find(wb::kSettingsFileName);
+    if (settings != tree.folders.at(fs::path()).end() &&
+        settings->second.size() != wb::kSettingsRecordSize) {
+      problems.push_back("the settings file is not one record");
+    }
+    if (repeat) {
+      // With FUZZ_KEYS_REPEAT set every script runs twice: a run must not depend on what an
+      // earlier run of the program left in memory.
+      Outcome outcome{result.exitCode, {}, tree.folders};
+      for (const wb::Frame& frame : result.frames) {
+        outcome.frames.emplace_back(frame.pixels.begin(), frame.pixels.end());
+      }
+      if (!first) {
+        first = std::move(outcome);
+      } else if (!(*first == outcome)) {
+        problems.push_back("a second run of the same keys showed or left something else");
+      }
+    }
+    if (!normalEnd || !problems.empty()) Fail(script, result, problems);
+  }
   return 0;
 }
