@@ -136,6 +136,21 @@ std::vector<CarSpec> GarageCars() {
   cars.back().lowerCaseNames = true;
   cars.push_back({"SpareCars/CLASSIC", "VINT", CarFileBuilder().LongName("Vintage"), false});
   cars.push_back({"SpareCars/CLASSIC", "JUNK", CarFileBuilder().LongName("Cut").TruncateTo(500)});
+  // With FUZZ_KEYS_CROWDED set the garage is at its limits: one car short of the playable
+  // count in the cars folder, and more spare cars than the pane's rows.
+  if (std::getenv("FUZZ_KEYS_CROWDED") != nullptr) {
+    const auto numbered = [](char letter, int i) {
+      return std::string{letter, static_cast<char>('0' + i / 100),
+                         static_cast<char>('0' + i / 10 % 10), static_cast<char>('0' + i % 10)};
+    };
+    static std::vector<std::string> bases;
+    for (int i = 0; i < 27; ++i) bases.push_back(numbered('C', i));
+    for (int i = 0; i < 41; ++i) bases.push_back(numbered('S', i));
+    for (const std::string& base : bases) {
+      cars.push_back(
+          {base[0] == 'C' ? "" : "SpareCars", base.c_str(), CarFileBuilder().LongName(base)});
+    }
+  }
   return cars;
 }
 
