@@ -3,9 +3,10 @@
 // put back to exactly these files before every run, so runs are independent.
 //
 // Every input byte becomes one key, weighted towards the keys the screens use; a byte from
-// 0xE0 up types the keys after it ahead as one batch. Letters, digits and the space are the
-// only characters: no separator or dot can be typed, so a path entered on the Config screen
-// stays inside the garage.
+// 0xE0 up types the keys after it ahead as one batch. The characters are letters, digits,
+// the space, "." and "\", so that paths entered on the Config screen can name the garage's
+// folders; the program's file operations go through a file system that refuses every path
+// leading out of the garage (absolute, or through ".."), as if nothing were there.
 //
 // A run is a failure when the program ends with a fatal check (or any exit code but 0 and
 // 3, the script running out), or when afterwards
@@ -34,6 +35,7 @@
 
 #include "cardata/res_file.h"
 #include "cardata/sim_fields.h"
+#include "platform/files.h"
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/session_runner.h"
@@ -63,6 +65,8 @@ std::vector<std::string> MakeAlphabet() {
   for (char c = 'a'; c <= 'z'; ++c) {
     if (c != 'y' && c != 'n') keys.emplace_back(1, c);
   }
+  keys.insert(keys.end(), 2, ".");
+  keys.insert(keys.end(), 3, "\\");
   return keys;
 }
 
@@ -93,6 +97,65 @@ Script MakeScript(const uint8_t* data, std::size_t size) {
   if (batchLeft > 0) script.text += "} ";
   return script;
 }
+
+// ---- the sandbox ---------------------------------------------------------------------------
+
+// Relative, and no ".." component: the path names something inside the current folder.
+bool InsideGarage(const std::string& hostPath) {
+  if (!hostPath.empty() && hostPath.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= hostPath.size()) {
+    const std::size_t end = std::min(hostPath.find('/', start), hostPath.size());
+    if (hostPath.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+class GarageOnlyFileSystem final : public wb::FileSystem {
+ public:
+  std::optional<std::vector<wb::HostEntry>> ListFolder(const std::string& folder,
+                                                       bool includeHidden) override {
+    if (!InsideGarage(folder)) return std::nullopt;
+    return host_.ListFolder(folder, includeHidden);
+  }
+  bool Exists(const std::string& path) override { return InsideGarage(path) && host_.Exists(path); }
+  bool IsFolder(const std::string& path) override {
+    return InsideGarage(path) && host_.IsFolder(path);
+  }
+  std::optional<uint64_t> Size(const std::string& path) override {
+    if (!InsideGarage(path)) return std::nullopt;
+    return host_.Size(path);
+  }
+  bool IsReadOnly(const std::string& path) override {
+    return InsideGarage(path) && host_.IsReadOnly(path);
+  }
+  int OpenRead(const std::string& path) override {
+    return InsideGarage(path) ? host_.OpenRead(path) : -1;
+  }
+  int OpenWrite(const std::string& path) override {
+    return InsideGarage(path) ? host_.OpenWrite(path) : -1;
+  }
+  long Read(int handle, void* buffer, std::size_t count) override {
+    return host_.Read(handle, buffer, count);
+  }
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    return host_.Write(handle, buffer, count);
+  }
+  bool Flush(int handle) override { return host_.Flush(handle); }
+  bool Close(int handle) override { return host_.Close(handle); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return InsideGarage(from) && InsideGarage(to) && host_.Rename(from, to);
+  }
+  bool Remove(const std::string& path) override { return InsideGarage(path) && host_.Remove(path); }
+  bool MakeDir(const std::string& path) override {
+    return InsideGarage(path) && host_.MakeDir(path);
+  }
+  std::string CurrentDir() override { return host_.CurrentDir(); }
+
+ private:
+  wb::FileSystem& host_ = wb::HostFileSystem();
+};
 
 // ---- the garage ----------------------------------------------------------------------------
 
@@ -230,6 +293,8 @@ Garage& TheGarage() {
       made->sets.push_back(std::move(set));
     }
     made->pristine = TakeSnapshot(made->dir.Path());
+    static GarageOnlyFileSystem sandbox;
+    wb::InstallFileSystem(&sandbox);
     return made;
   }();
   return *garage;

@@ -9,7 +9,8 @@ Each settings seed is a settings file: the defaults, two records, a cut record, 
 beyond their fields.
 
 Each keys seed is a short key sequence of a typical task in the Garage, the editor or the
-Config screen, encoded as the key fuzzer reads its input (KEY_ALPHABET mirrors its table).
+Config screen, encoded as the key fuzzer reads its input (KEY_ALPHABET mirrors its table);
+keys.dict holds paths and commands as such sequences, for the fuzzer's dictionary.
 """
 import os
 import struct
@@ -71,7 +72,7 @@ SETTINGS_SEEDS = {
 }
 
 # The key fuzzer's table: each key as often as its weight, then the digits, the capitals and
-# the small letters but y and n. A byte from 0xE0 up types the keys after it ahead as one
+# the small letters but y and n, then the dot and the backslash. A byte from 0xE0 up types the keys after it ahead as one
 # batch of 2 + (byte - 0xE0) % 8 keys.
 KEY_WEIGHTS = (("Up", 4), ("Down", 4), ("Enter", 5), ("Esc", 3), ("y", 4), ("n", 3),
                ("Left", 2), ("Right", 2), ("Tab", 2), ("Home", 2), ("End", 1), ("PgUp", 1),
@@ -81,7 +82,8 @@ KEY_WEIGHTS = (("Up", 4), ("Down", 4), ("Enter", 5), ("Esc", 3), ("y", 4), ("n",
 KEY_ALPHABET = ([name for name, weight in KEY_WEIGHTS for _ in range(weight)] +
                 [chr(c) for c in range(ord("0"), ord("9") + 1)] +
                 [chr(c) for c in range(ord("A"), ord("Z") + 1)] +
-                [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) not in "yn"])
+                [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) not in "yn"] +
+                ["."] * 2 + ["\\"] * 3)
 
 
 def keys(script):
@@ -100,6 +102,11 @@ def keys(script):
     return bytes(out)
 
 
+def typed(text):
+    """The words that type text character by character."""
+    return " ".join(text)
+
+
 KEY_SEEDS = {
     "edit_and_save": keys("Enter Tab Up Up F10 y F1 Esc y"),
     "leave_unsaved": keys("Down Enter Tab Down F1 n F1 y Esc n"),
@@ -111,8 +118,31 @@ KEY_SEEDS = {
                    "F1 y"),
     "partial_set": keys("Up F5 Q Q Q Q Enter Enter F9 Up F2 Enter Esc y"),
     "sub_folder": keys("Right Down Enter Enter Down Down F3 Enter Left Esc y"),
+    "cars_in_spares": keys("Home Down Enter " + " ".join(["Backspace"] * 3) + " " +
+                           typed("SpareCars\\") + " Enter F10 y y Right Enter Esc y"),
+    "spare_is_sub_folder": keys("Home Down Down Enter End " + typed("CLASSIC\\") +
+                                " Enter F10 y F1 Right Esc y"),
     "typed_ahead": keys("{ Down Down Enter } { Tab Up Up } { F1 y Right } { Down F2 Left }"),
 }
+
+# Words for the key fuzzer's dictionary: the garage's folders as paths, and commands.
+KEY_WORDS = {
+    "spare_dir": typed(".\\SpareCars\\"),
+    "spare_sub_dir": typed(".\\SpareCars\\CLASSIC\\"),
+    "sub_dir": typed("SpareCars\\CLASSIC\\"),
+    "up_dir": typed("..\\"),
+    "here": typed(".\\"),
+    "root": typed("\\"),
+    "save_and_restart": "F10 y y",
+    "config_cars_dir": "Home Down Enter",
+    "config_spare_dir": "Home Down Down Enter",
+    "delete_path": " ".join(["Backspace"] * 12),
+}
+
+
+def dictionary_line(name, words):
+    return name + '="' + "".join("\\x%02X" % b for b in keys(words)) + '"\n'
+
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
@@ -124,3 +154,7 @@ if __name__ == "__main__":
         for name, data in seeds.items():
             with open(os.path.join(folder, name + extension), "wb") as f:
                 f.write(data)
+    with open(os.path.join(here, "keys.dict"), "w") as f:
+        f.write("# Key sequences for fuzz_keys (-dict=), written by make_seeds.py.\n")
+        for name, words in KEY_WORDS.items():
+            f.write(dictionary_line(name, words))
