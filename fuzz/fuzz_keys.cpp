@@ -16,7 +16,8 @@
 //     its original had,
 //   - a resource file no longer loads,
 //   - a name starting with "." (a temporary or partial file) is left in a garage folder, or
-//   - the settings file is anything but one record.
+//   - the settings file is anything but one record, or
+//   - after a confirmed quit, the Garage lists a car or folder that is not where it says.
 // The failing key script is written to standard error before the abort; with
 // FUZZ_KEYS_PRINT set in the environment every run's script is.
 #include <algorithm>
@@ -35,6 +36,8 @@
 
 #include "cardata/res_file.h"
 #include "cardata/sim_fields.h"
+#include "garage/car_sets.h"
+#include "garage/garage_screen.h"
 #include "platform/files.h"
 #include "shell/settings.h"
 #include "support/car_builder.h"
@@ -443,6 +446,38 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
   return problems;
 }
 
+// After a confirmed quit (the program was between keys, not inside an operation) the
+// Garage's lists name what is on disk: every row of the cars list is a car in the folder it
+// was read from, and while the spare pane is open every folder and car it lists is in the
+// spare location.
+std::vector<std::string> StaleListRows(const fs::path& root) {
+  std::vector<std::string> problems;
+  wb::test::ScopedCurrentDir inGarage(root);
+  const std::string& carsDir = wb::GarageScreen().listedCarsDir;
+  for (int row = 1; row <= wb::CarList().count; ++row) {
+    const std::string& base = wb::CarList().Row(row).base;
+    if (!wb::CarExists(base, carsDir)) {
+      problems.push_back("the cars list shows " + base + ", which is not in \"" + carsDir + "\"");
+    }
+  }
+  if (!wb::GarageScreen().spareOpen) return problems;
+  const std::string& location = wb::SpareLocation();
+  for (int row = 1; row <= wb::FolderList().count; ++row) {
+    const std::string& name = wb::FolderList().Row(row);
+    if (!wb::FolderExists(location + name)) {
+      problems.push_back("the spare pane shows folder " + name + ", which is not in \"" + location +
+                         "\"");
+    }
+  }
+  for (int row = 1; row <= wb::SpareList().count; ++row) {
+    const std::string& base = wb::SpareList().Row(row).base;
+    if (!wb::CarExists(base, location)) {
+      problems.push_back("the spare pane shows " + base + ", which is not in \"" + location + "\"");
+    }
+  }
+  return problems;
+}
+
 [[noreturn]] void Fail(const Script& script, const wb::test::SessionResult& result,
                        const std::vector<std::string>& problems) {
   std::fprintf(stderr, "fuzz_keys: failing key script:\n%s\n", script.text.c_str());
@@ -483,6 +518,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (settings != tree.folders.at(fs::path()).end() &&
         settings->second.size() != wb::kSettingsRecordSize) {
       problems.push_back("the settings file is not one record");
+    }
+    if (result.exitCode == 0) {
+      const std::vector<std::string> stale = StaleListRows(garage.dir.Path());
+      problems.insert(problems.end(), stale.begin(), stale.end());
     }
     if (repeat) {
       // With FUZZ_KEYS_REPEAT set every script runs twice: a run must not depend on what an
