@@ -275,8 +275,8 @@ int ListSpareFolders(std::string_view dir) {
   return search.FinalCode();
 }
 
-int ScanCarDirectory(std::string_view dir) {
-  const bool carsDirectory = dir == CurrentSettings().carsDir;
+int ScanCarDirectory(std::string_view dir, ScanTarget target) {
+  const bool carsDirectory = target == ScanTarget::kByDirectory && dir == CurrentSettings().carsDir;
   CarListing& list = carsDirectory ? CarList() : SpareList();
   list.count = 0;
   list.total = 0;

@@ -128,9 +128,15 @@ bool HasUnpackedFiles(std::string_view base, std::string_view dir);
 // dir does not exist).
 int ListSpareFolders(std::string_view dir);
 
-// Fills CarList (dir equal to carsDir) or the current page of SpareList from one listing of
-// dir, loading every resource file to read its long name. Files that fail a check are
-// passed over and kept in unreadableFiles. Returns the search's final code.
-int ScanCarDirectory(std::string_view dir);
+// Which list a scan fills. The spare pane names its list: its location may be spelt exactly
+// like the cars directory (a sub-folder of the spares chosen as the cars directory), and its
+// rows must still come from that location's scan.
+enum class ScanTarget { kByDirectory, kSpareList };
+
+// Fills CarList (dir equal to carsDir, unless the target is the spare list) or the current
+// page of SpareList from one listing of dir, loading every resource file to read its long
+// name. Files that fail a check are passed over and kept in unreadableFiles. Returns the
+// search's final code.
+int ScanCarDirectory(std::string_view dir, ScanTarget target = ScanTarget::kByDirectory);
 
 }  // namespace wb

@@ -47,7 +47,7 @@ void RescanCars() {
   ScanCarDirectory(CarsDir());
 }
 void RescanSpares() {
-  ScanCarDirectory(SpareLocation());
+  ScanCarDirectory(SpareLocation(), ScanTarget::kSpareList);
 }
 
 // Shows why a set operation could not finish.

@@ -261,6 +261,28 @@ TEST_F(SparePaneTest, EnteringAFolderListsItAndShowsWhereTheCarsCameFrom) {
   EXPECT_EQ(refused.LastFrame().pixels, refused.frames[refused.frames.size() - 2].pixels);
 }
 
+// The cars directory is a sub-folder of the spares, spelt exactly as the pane spells that
+// folder on entering it: the pane still lists the folder's own cars.
+TEST_F(GarageTest, AFolderSpeltLikeTheCarsDirectoryListsItsOwnCarsInThePane) {
+  WriteSettingsFile(".\\SpareCars\\OLD\\", ".\\SpareCars\\");
+  AddCar(Spares() / "OLD", "C001");
+  AddCar(Spares(), "S001");
+  const FolderContents spares = ContentsOf(Spares());
+  const FolderContents cars = ContentsOf(Spares() / "OLD");
+  const Frame inside = Run("F9 Enter").LastFrame();
+  EXPECT_EQ(Text(inside, 336, RowY(1), 14), "C001  Car C001");
+  EXPECT_EQ(Text(inside, 336, RowY(2), 14), std::string(14, ' '));
+  EXPECT_EQ(Text(inside, 440, 424, 19), "\".\\SpareCars\\OLD\\\")");
+  EXPECT_EQ(Text(inside, 60, RowY(1), 14), "C001  Car C001") << "the cars pane";
+
+  // F3 on that row names the car shown, which is in the cars directory already.
+  const Frame copy = Run("F9 Enter F3").LastFrame();
+  EXPECT_EQ(BoxTitle(copy, 34), "Error: Copy Spare Car C001 to Cars");
+  EXPECT_EQ(BoxMessage(copy, 28), "Car files colision detected.");
+  EXPECT_EQ(ContentsOf(Spares()), spares);
+  EXPECT_EQ(ContentsOf(Spares() / "OLD"), cars);
+}
+
 TEST_F(SparePaneTest, ALongLocationGoesOnTheLineBelow) {
   WriteSettingsFile("CARS\\", ".\\SpareCarsLibrary\\");
   fs::create_directories(Root() / "SpareCarsLibrary" / "OLD");
