@@ -288,9 +288,10 @@ bool HandleGarageKey(KeyCode key) {
 
 void NewSpareFolder() {
   const std::string name = UpperCase(TextEntry("", "New Spare Folder Name", kFolderNameLength));
-  // The folder goes into the spare location itself: no separators, no "." or "..".
-  const bool plainName = !name.empty() && name != "." && name != ".." &&
-                         name.find_first_of("\\/") == std::string::npos;
+  // The folder goes into the spare location itself: no separators, and no name starting
+  // with "." ("." and "..", or a folder that no listing shows).
+  const bool plainName =
+      !name.empty() && name.front() != '.' && name.find_first_of("\\/") == std::string::npos;
   if (!plainName || !MakeFolder(SpareLocation() + name)) {
     MessageBox("Error: Make Folder", "That is not a valid name.");
     return;

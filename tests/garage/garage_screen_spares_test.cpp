@@ -311,8 +311,9 @@ TEST_F(SparePaneTest, AFolderNameThatIsNotAPlainNewNameIsRefused) {
   fs::create_directories(Spares() / "OLD");
   AddCar(Spares(), "S001");
   const std::vector<std::string> before = EntriesBelow(Root());
-  for (const std::string typed : {R"("" Enter)", R"("." Enter)", R"(".." Enter)", R"("a/b" Enter)",
-                                  R"("..\x" Enter)", R"("old" Enter)", "Esc"}) {
+  // A name starting with "." would make a folder that no listing shows.
+  for (const std::string typed : {R"("" Enter)", R"("." Enter)", R"(".." Enter)", R"(".new" Enter)",
+                                  R"("a/b" Enter)", R"("..\x" Enter)", R"("old" Enter)", "Esc"}) {
     const Frame box = Run("F9 F7 " + typed).LastFrame();
     EXPECT_EQ(BoxTitle(box, 18), "Error: Make Folder") << typed;
     EXPECT_EQ(BoxMessage(box, 25), "That is not a valid name.") << typed;
