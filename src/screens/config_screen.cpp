@@ -1,5 +1,6 @@
 #include "screens/config_screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -87,18 +88,28 @@ void EditVideoDriver() {
   NoteChange(kVideoRow, old, driver);
 }
 
+// File names are appended to a directory as it stands, so a non-empty one ends with a
+// separator: typed without it, "CARS" would make every copy into the cars directory a file
+// "CARSCAR....RES" that no list shows. Nothing when there is no room left for it.
+std::optional<std::string> AsDirectoryPrefix(std::string path) {
+  if (path.empty() || path.back() == '\\' || path.back() == '/') return path;
+  if (path.size() >= kMaxPathLength) return std::nullopt;
+  return path + '\\';
+}
+
 // The two directories may not be made equal (exact comparison: case counts).
 void EditDirectory(int16_t row, std::string& field, const std::string& other,
                    std::string_view title) {
   const std::string old = field;
-  const std::string entered = TextEntry(old, title, kMaxPathLength);
-  if (entered == old) return;
-  if (entered == other) {
+  const std::string typed = TextEntry(old, title, kMaxPathLength);
+  if (typed == old) return;
+  const std::optional<std::string> entered = AsDirectoryPrefix(typed);
+  if (!entered || *entered == other) {
     MessageBox("Info: Bad Input", "Use a diffent Path.");
     return;
   }
-  field = entered;
-  NoteChange(row, old, entered);
+  field = *entered;
+  NoteChange(row, old, *entered);
 }
 
 void EditSelectedRow() {

@@ -223,6 +223,27 @@ TEST_F(ConfigScreenTest, TheGarageOpensItsSparePaneOnTheNewSpareDirectoryWithout
   EXPECT_EQ(Text(frame, 440, 424, 10), "\"SPARES\\\")");
 }
 
+// File names are appended to the directories as they stand: one typed without its closing
+// backslash gets it, so that copies into it land in the folder and show in the lists.
+TEST_F(ConfigScreenTest, ADirectoryTypedWithoutItsClosingBackslashGetsOne) {
+  const Frame cars = Run(EditRow(2, 5, "OTHER")).LastFrame();
+  EXPECT_EQ(Text(cars, 286, 64, 7), "OTHER\\ ");
+
+  // Equal to the other directory once it has its backslash, or without room for one.
+  for (const std::string& typed : {std::string(".\\SpareCars"), std::string(255, 'A')}) {
+    const SessionResult refused = Run(EditRow(2, 5, typed) + " Enter");
+    EXPECT_EQ(BoxMessage(refused.frames[refused.frames.size() - 2], 19), "Use a diffent Path.");
+    EXPECT_EQ(Text(refused.LastFrame(), 286, 64, 6), "CARS\\ ");
+    EXPECT_FALSE(SaveHintShown(refused.LastFrame()));
+  }
+
+  fs::create_directories(root_ / "SPARES");
+  WriteCar(root_ / "SPARES", "NEW1", CarFileBuilder().LongName("New spare"));
+  const Frame pane = Run(EditRow(3, 12, "SPARES") + " F10 y F1 F9").LastFrame();
+  EXPECT_EQ(SettingsOnDisk(), (Settings{"VGA", "CARS\\", "SPARES\\"}));
+  EXPECT_EQ(Text(pane, 336, 56, 15), "NEW1  New spare");
+}
+
 TEST_F(ConfigScreenTest, F2ToF9DoNothingHere) {
   const SessionResult run = Run(EditRow(3, 12, "SPARES\\") + " F2 F3 F4 F5 F6 F7 F8 F9");
   const Frame& edited = run.frames[run.frames.size() - 9];
