@@ -282,25 +282,31 @@ struct Garage {
   std::vector<OriginalSet> sets;
 };
 
-Garage& TheGarage() {
-  static Garage* garage = [] {
-    auto* made = new Garage;
-    for (const CarSpec& car : GarageCars()) {
-      const fs::path folder = made->dir.Path() / car.folder;
-      fs::create_directories(folder);
-      const std::vector<fs::path> files = WriteSet(folder, car);
-      OriginalSet set{car.base, wb::test::ReadBytes(files.front()), {}};
-      for (std::size_t i = 0; i < car.shapes.size(); ++i) {
-        set.shapes[std::string(car.shapes[i])] = wb::test::ReadBytes(files[i + 1]);
-      }
-      made->sets.push_back(std::move(set));
+void Build(Garage& garage) {
+  for (const CarSpec& car : GarageCars()) {
+    const fs::path folder = garage.dir.Path() / car.folder;
+    fs::create_directories(folder);
+    const std::vector<fs::path> files = WriteSet(folder, car);
+    OriginalSet set{car.base, wb::test::ReadBytes(files.front()), {}};
+    for (std::size_t i = 0; i < car.shapes.size(); ++i) {
+      set.shapes[std::string(car.shapes[i])] = wb::test::ReadBytes(files[i + 1]);
     }
-    made->pristine = TakeSnapshot(made->dir.Path());
+    garage.sets.push_back(std::move(set));
+  }
+  garage.pristine = TakeSnapshot(garage.dir.Path());
+}
+
+// Made once per process; its folder goes when the process ends normally.
+Garage& TheGarage() {
+  static Garage garage;
+  static const bool built = [] {
+    Build(garage);
     static GarageOnlyFileSystem sandbox;
     wb::InstallFileSystem(&sandbox);
-    return made;
+    return true;
   }();
-  return *garage;
+  (void)built;
+  return garage;
 }
 
 // ---- the checks afterwards -----------------------------------------------------------------
