@@ -16,7 +16,25 @@ std::string FramePath(const std::string& folder, std::size_t number) {
   return folder + "/" + name;
 }
 
+// Takes the display away again however the run ends.
+class InstalledDisplay {
+ public:
+  explicit InstalledDisplay(Display& display) { InstallDisplay(&display); }
+  ~InstalledDisplay() { InstallDisplay(nullptr); }
+  InstalledDisplay(const InstalledDisplay&) = delete;
+  InstalledDisplay& operator=(const InstalledDisplay&) = delete;
+};
+
 }  // namespace
+
+int RunOnHeadlessDisplay(HeadlessDisplay& display) {
+  InstalledDisplay installed(display);
+  try {
+    return RunProgram();
+  } catch (const KeyScriptExhausted&) {
+    return kScriptRanOutExitCode;
+  }
+}
 
 int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
   KeyScript script = ParseKeyScript(request.keys);
@@ -37,16 +55,7 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
         errors << "wrenchbay: cannot write " << path << ": " << why << '\n';
     });
   }
-  InstallDisplay(&display);
-  int code = 0;
-  bool ranOut = false;
-  try {
-    code = RunProgram();
-  } catch (const KeyScriptExhausted&) {
-    ranOut = true;
-    code = kScriptRanOutExitCode;
-  }
-  InstallDisplay(nullptr);
+  const int code = RunOnHeadlessDisplay(display);
   if (!request.screenshot.empty()) {
     std::string why;
     if (!display.HasFrame()) {
@@ -55,7 +64,7 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
       errors << "wrenchbay: cannot write " << request.screenshot << ": " << why << '\n';
     }
   }
-  if (ranOut) {
+  if (code == kScriptRanOutExitCode) {
     errors << "wrenchbay: the key script ran out while the editor waited for a key\n";
   }
   return code;

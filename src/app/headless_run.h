@@ -21,4 +21,9 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors);
 
 inline constexpr int kScriptRanOutExitCode = 3;
 
+class HeadlessDisplay;
+// Runs the program on display (installed for the run only): its exit code, or
+// kScriptRanOutExitCode when the script ran out while the program waited for a key.
+int RunOnHeadlessDisplay(HeadlessDisplay& display);
+
 }  // namespace wb

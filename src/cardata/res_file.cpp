@@ -151,11 +151,18 @@ CarFileResult DecodeCarFile(std::span<const uint8_t> bytes, DecodedCar& out) {
   std::size_t highest = simdOffset + kCarImageSize - 1;
   std::size_t running = kSimDataSize;
 
+  // A text's characters are checked before its end; the image's offset of the next text counts
+  // the bytes scanned so far, its NUL included.
+  auto reachEnd = [&](const TextScan& scan) {
+    if (!scan.terminated) return false;
+    highest = std::max(highest, scan.nulPosition);
+    running += scan.text.size() + 1;
+    return true;
+  };
+
   const auto edes = ScanText(bytes, kHeaderSize + static_cast<std::size_t>(offsets.edes));
   if (CarFileResult r = DecodeDescription(edes.text, out.carTexts); !r) return r;
-  if (!edes.terminated) return kTextEndsEarly;
-  highest = std::max(highest, edes.nulPosition);
-  running += edes.text.size() + 1;
+  if (!reachEnd(edes)) return kTextEndsEarly;
   PutWord(out.carImage, kGsnaOffsetAt, static_cast<uint16_t>(running));
 
   const auto gsna = ScanText(bytes, kHeaderSize + static_cast<std::size_t>(offsets.gsna));
@@ -164,9 +171,7 @@ CarFileResult DecodeCarFile(std::span<const uint8_t> bytes, DecodedCar& out) {
       !r) {
     return r;
   }
-  if (!gsna.terminated) return kTextEndsEarly;
-  highest = std::max(highest, gsna.nulPosition);
-  running += gsna.text.size() + 1;
+  if (!reachEnd(gsna)) return kTextEndsEarly;
   PutWord(out.carImage, kGnamOffsetAt, static_cast<uint16_t>(running));
 
   const auto gnam = ScanText(bytes, kHeaderSize + static_cast<std::size_t>(offsets.gnam));
@@ -175,10 +180,9 @@ CarFileResult DecodeCarFile(std::span<const uint8_t> bytes, DecodedCar& out) {
       !r) {
     return r;
   }
-  if (!gnam.terminated) return kTextEndsEarly;
-  highest = std::max(highest, gnam.nulPosition);
+  if (!reachEnd(gnam)) return kTextEndsEarly;
 
-  if (kHeaderSize + running + gnam.text.size() + 1 != bytes.size()) return kTextEndsEarly;
+  if (kHeaderSize + running != bytes.size()) return kTextEndsEarly;
   if (highest + 1 != bytes.size()) {
     return CarFileResult::Failed("End of RES file at unexpected position");
   }

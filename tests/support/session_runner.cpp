@@ -2,10 +2,10 @@
 
 #include <sstream>
 
+#include "app/headless_run.h"
 #include "app/program.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
-#include "platform/keyboard.h"
 #include "support/temp_dir.h"
 
 namespace wb::test {
@@ -27,20 +27,14 @@ class CapturingConsole final : public Console {
   std::istringstream input_;
 };
 
-// Installs the run's display and console, and takes them away again however the run ends,
-// so that a failing test leaves no pointer to a finished run's objects behind.
-class InstalledForRun {
+// Installs the run's console, and takes it away again however the run ends, so that a
+// failing test leaves no pointer to a finished run's objects behind.
+class InstalledConsole {
  public:
-  InstalledForRun(Display& display, Console& console) {
-    InstallDisplay(&display);
-    InstallConsole(&console);
-  }
-  ~InstalledForRun() {
-    InstallConsole(nullptr);
-    InstallDisplay(nullptr);
-  }
-  InstalledForRun(const InstalledForRun&) = delete;
-  InstalledForRun& operator=(const InstalledForRun&) = delete;
+  explicit InstalledConsole(Console& console) { InstallConsole(&console); }
+  ~InstalledConsole() { InstallConsole(nullptr); }
+  InstalledConsole(const InstalledConsole&) = delete;
+  InstalledConsole& operator=(const InstalledConsole&) = delete;
 };
 
 }  // namespace
@@ -60,13 +54,9 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
   CapturingConsole console(result.output, options.standardInput);
   {
     ScopedCurrentDir inFolder(folder);
-    InstalledForRun installed(display, console);
-    try {
-      result.exitCode = RunProgram();
-    } catch (const KeyScriptExhausted& ranOut) {
-      result.exitCode = 3;
-      result.errorOutput = ranOut.what();
-    }
+    InstalledConsole installed(console);
+    result.exitCode = RunOnHeadlessDisplay(display);
+    if (result.exitCode == kScriptRanOutExitCode) result.errorOutput = KeyScriptExhausted().what();
   }
   if (result.frames.empty()) result.frames.emplace_back();
   return result;
