@@ -8,7 +8,7 @@
 #include "cardata/sim_fields.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
-#include "screens/power_curve.h"
+#include "model/power_curve.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "ui/field_editors.h"

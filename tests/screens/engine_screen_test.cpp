@@ -10,7 +10,7 @@
 #include "app/program.h"
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
-#include "screens/power_curve.h"
+#include "model/power_curve.h"
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
 #include "support/screen_reader.h"

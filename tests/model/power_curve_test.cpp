@@ -1,5 +1,5 @@
 // The power model on the open car's curve: summary, selection and the range operations.
-#include "screens/power_curve.h"
+#include "model/power_curve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/power_curve.h"
+#include "model/power_curve.h"
 
 #include <algorithm>
 #include <cmath>
