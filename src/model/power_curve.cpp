@@ -37,14 +37,6 @@ uint8_t StretchedValue(uint8_t value, long double m) {
 
 }  // namespace
 
-long double RoundHalfEven(long double x) {
-  const long double below = std::floor(x);
-  const long double fraction = x - below;
-  if (fraction > 0.5L) return below + 1;
-  if (fraction < 0.5L) return below;
-  return std::fmod(below, 2.0L) == 0 ? below : below + 1;
-}
-
 PowerSummary ComputePowerSummary() {
   PowerSummary summary;
   for (int16_t i = 0; i < kCurvePointCount - 1; ++i) {

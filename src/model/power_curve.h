@@ -22,9 +22,6 @@ inline constexpr long double POWER_FACTOR = 3.14159265L / (30.0L * 735.49875L);
 inline constexpr int16_t kFirstCurveItem = 5;
 inline constexpr int16_t kLastCurveItem = kFirstCurveItem + kCurvePointCount - 1;
 
-// The nearest integer, halves going to the even neighbour (whatever the FPU's rounding mode).
-long double RoundHalfEven(long double x);
-
 struct PowerSummary {
   uint16_t maxTorque = 0;  // Nm
   uint16_t maxTorqueRpm = 0;

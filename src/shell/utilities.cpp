@@ -61,6 +61,14 @@ int16_t TenToThe(int16_t p) {
   return kPowers[p];
 }
 
+long double RoundHalfEven(long double x) {
+  const long double below = std::floor(x);
+  const long double fraction = x - below;
+  if (fraction > 0.5L) return below + 1;
+  if (fraction < 0.5L) return below;
+  return std::fmod(below, 2.0L) == 0 ? below : below + 1;
+}
+
 double Power(double base, double exponent) {
   const long double result =
       std::exp(static_cast<long double>(exponent) * std::log(static_cast<long double>(base)));

@@ -28,6 +28,9 @@ int16_t MaxInt(int16_t a, int16_t b);
 // 10^p for p = 0..4; any other p is a fatal check.
 int16_t TenToThe(int16_t p);
 
+// The nearest integer, halves going to the even neighbour (whatever the FPU's rounding mode).
+long double RoundHalfEven(long double x);
+
 // exp(exponent * ln(base)) in extended precision; base > 0.
 double Power(double base, double exponent);
 

@@ -28,14 +28,6 @@ class PowerCurveTest : public ::testing::Test {
   }
 };
 
-TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
-  const std::pair<long double, long double> cases[] = {
-      {0.5L, 0},   {1.5L, 2},    {2.5L, 2},    {3.5L, 4},        {-0.5L, 0},
-      {-1.5L, -2}, {2.4999L, 2}, {2.5001L, 3}, {679.7754L, 680}, {7.0L, 7},
-  };
-  for (auto [x, expected] : cases) EXPECT_EQ(RoundHalfEven(x), expected) << "x = " << x;
-}
-
 struct SummaryCase {
   const char* name;
   std::initializer_list<std::pair<int, uint8_t>> points;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "shell/fatal.h"
 
@@ -97,6 +98,14 @@ TEST(FoundNameText, ZeroTerminated) {
   EXPECT_EQ(text.size(), 11u);
   EXPECT_EQ(text.back(), '\0');
   EXPECT_NE(text.find(".3SH"), std::string::npos);
+}
+
+TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
+  const std::pair<long double, long double> cases[] = {
+      {0.5L, 0},   {1.5L, 2},    {2.5L, 2},    {3.5L, 4},        {-0.5L, 0},
+      {-1.5L, -2}, {2.4999L, 2}, {2.5001L, 3}, {679.7754L, 680}, {7.0L, 7},
+  };
+  for (auto [x, expected] : cases) EXPECT_EQ(RoundHalfEven(x), expected) << "x = " << x;
 }
 
 TEST(FatalCheck, TrueConditionDoesNothing) {
