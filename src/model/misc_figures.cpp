@@ -127,7 +127,8 @@ std::string Car1Text(uint16_t value) {
 }
 
 std::string Car1Text(const Car1Coordinate& coordinate) {
-  return (coordinate.negative ? "-" : "") + Car1Text(coordinate.value);
+  std::string text = coordinate.negative ? "-" : "";
+  return text += Car1Text(coordinate.value);
 }
 
 }  // namespace wb
