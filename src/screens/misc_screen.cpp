@@ -252,10 +252,7 @@ bool NextSection() {
 
 // Up and Down wrap around the 28 rows.
 bool MoveSelection(int16_t step) {
-  int16_t& row = Shell().selectedItem;
-  row = static_cast<int16_t>(row + step);
-  if (row < 1) row = kMiscRowCount;
-  if (row > kMiscRowCount) row = 1;
+  StepSelectionWrapping(step, 1, kMiscRowCount);
   return false;
 }
 

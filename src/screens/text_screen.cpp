@@ -79,10 +79,7 @@ void EraseMarks() {
 
 // Up and Down wrap around the eleven items.
 bool MoveCursor(int16_t step) {
-  int16_t& item = Shell().selectedItem;
-  item = static_cast<int16_t>(item + step);
-  if (item < 1) item = kLongNameItem;
-  if (item > kLongNameItem) item = 1;
+  StepSelectionWrapping(step, 1, kLongNameItem);
   return false;
 }
 

@@ -23,6 +23,7 @@ namespace wb {
 namespace {
 
 using test::ColourOfTextAt;
+using test::RepeatKey;
 using test::TextAt;
 
 constexpr int kKeyRed = 4;
@@ -36,15 +37,9 @@ uint16_t Word(int value) {
   return static_cast<uint16_t>(value);
 }
 
-std::string Repeat(const std::string& key, int times) {
-  std::string keys;
-  for (int i = 0; i < times; ++i) keys += key + " ";
-  return keys;
-}
-
 // The keys that move the selection from row 1 to row (1..28).
 std::string ToRow(int row) {
-  return Repeat("Down", row - 1);
+  return RepeatKey("Down", row - 1);
 }
 
 struct Text {
@@ -311,7 +306,7 @@ TEST_F(MiscScreenTest, KeyHintsAndTheInsHint) {
 
   ExpectTexts(Open("Tab Tab"),
               {{384, 456, "Ins", kKeyRed}, {416, 456, "Edit CAR1 value", kDarkGrey}}, "row 10");
-  const std::string toRow21 = "Tab Tab " + Repeat("Down", 11);
+  const std::string toRow21 = "Tab Tab " + RepeatKey("Down", 11);
   ExpectTexts(Open(toRow21), {{384, 456, "Ins", kKeyRed}, {416, 456, "Edit CAR1 value", kDarkGrey}},
               "row 21");
   const int drawsOnRow21 = LoopStats().fullDraws;
@@ -414,7 +409,7 @@ TEST_F(MiscScreenTest, InsOpensTheCar1EditorOfEachWheelRow) {
                                              "-   46", "-   36", "     0", "-   46"};
   for (int i = 0; i < 12; ++i) {
     const std::string title = titles[static_cast<std::size_t>(i)];
-    const Frame& box = Open("Tab Tab " + Repeat("Down", i) + "Ins");
+    const Frame& box = Open("Tab Tab " + RepeatKey("Down", i) + "Ins");
     EXPECT_EQ(TextAt(box, 168, 168, static_cast<int>(title.size())), title);
     EXPECT_EQ(TextAt(box, 292, 192, 6), shown[static_cast<std::size_t>(i)]) << title;
   }

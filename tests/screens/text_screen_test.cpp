@@ -20,18 +20,13 @@ namespace wb {
 namespace {
 
 using test::ColourOfTextAt;
+using test::RepeatKey;
 using test::TextAt;
 
 constexpr int kKeyRed = 4;
 constexpr int kBackground = 0;  // a cleared surface; index 0 shows the background grey
 constexpr int kDarkGrey = 8;
 constexpr int kWhite = 15;
-
-std::string Repeat(const std::string& key, int times) {
-  std::string keys;
-  for (int i = 0; i < times; ++i) keys += key + " ";
-  return keys;
-}
 
 // The y of item 1..11 on the screen.
 int ItemY(int item) {
@@ -176,7 +171,7 @@ TEST_F(TextScreenTest, EnterOpensTheBoxOfTheItemWithItsTitleAndLimit) {
   } cases[] = {
       {"", 1, "Full Description - Line 1", 32},
       {"Down Down ", 3, "Full Description - Line 3", 32},
-      {Repeat("Up", 3), 9, "Full Description - Line 9", 32},
+      {RepeatKey("Up", 3), 9, "Full Description - Line 9", 32},
       {"Up Up ", 10, "Short Scoreboard Name", 4},
       {"Up ", 11, "Long Scoreboard Name", 20},
   };
@@ -184,7 +179,7 @@ TEST_F(TextScreenTest, EnterOpensTheBoxOfTheItemWithItsTitleAndLimit) {
     const Frame& box = Open(c.reach + "Enter");
     EXPECT_EQ(TextAt(box, 168, 168, static_cast<int>(c.title.size()) + 1), c.title + " ");
     // Clear the text, then type more than fits: only maxLength characters are taken.
-    const std::string typed = c.reach + "Enter " + Repeat("Backspace", 40) + Repeat("x", 40);
+    const std::string typed = c.reach + "Enter " + RepeatKey("Backspace", 40) + RepeatKey("x", 40);
     const Frame& full = Open(typed);
     EXPECT_EQ(TextAt(full, 168, 192, c.maxLength + 1), std::string(c.maxLength, 'x') + " ")
         << c.title;
@@ -236,7 +231,7 @@ TEST_F(TextScreenTest, NoBoxTakesTheLineSeparator) {
     text->clear();
     *text += "a";
     *text += "b";
-    const std::string keys = c.reach + "Enter " + Repeat("Backspace", 20) + "a ] b ]";
+    const std::string keys = c.reach + "Enter " + RepeatKey("Backspace", 20) + "a ] b ]";
     const Frame& box = Open(keys);
     EXPECT_EQ(TextAt(box, 168, 192, 3), "ab ") << "item " << c.item << ": not taken";
     const Frame& shown = Open(keys + " Enter");
