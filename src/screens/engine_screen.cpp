@@ -6,9 +6,9 @@
 
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
-#include "model/power_curve.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "model/power_curve.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "ui/field_editors.h"
