@@ -35,6 +35,16 @@ int ItemY(int item) {
   return 48 + 8 * item;
 }
 
+// The text of item 1..11, and its longest length.
+std::string& ItemText(CarTexts& texts, int item) {
+  if (item == 10) return texts.shortName;
+  if (item == 11) return texts.longName;
+  return texts.description.at(static_cast<std::size_t>(item - 1));
+}
+std::size_t ItemMaxLength(int item) {
+  return item == 10 ? 4 : item == 11 ? 20 : 32;
+}
+
 // True when both marks of the row at y are drawn in white, from y to y + 7.
 bool MarksAt(const Frame& f, int y) {
   for (int row = y; row <= y + 7; ++row) {
@@ -225,12 +235,7 @@ TEST_F(TextScreenTest, NoBoxTakesTheLineSeparator) {
   } cases[] = {{"Down ", 2}, {"Up Up ", 10}, {"Up ", 11}};
   for (const auto& c : cases) {
     CarTexts expected = texts_;
-    std::string* text = c.item == 10   ? &expected.shortName
-                        : c.item == 11 ? &expected.longName
-                                       : &expected.description[1];
-    text->clear();
-    *text += "a";
-    *text += "b";
+    ItemText(expected, c.item) = "ab";
     const std::string keys = c.reach + "Enter " + RepeatKey("Backspace", 20) + "a ] b ]";
     const Frame& box = Open(keys);
     EXPECT_EQ(TextAt(box, 168, 192, 3), "ab ") << "item " << c.item << ": not taken";
@@ -238,6 +243,36 @@ TEST_F(TextScreenTest, NoBoxTakesTheLineSeparator) {
     EXPECT_EQ(TextAt(shown, 192, ItemY(c.item), 3), "ab ") << "item " << c.item;
     ExpectSavedAs(keys + " Enter", expected);
   }
+}
+
+TEST_F(TextScreenTest, EverythingTypedIsShownAndSavedAsItWillLoad) {
+  // Every character a box takes, but the double quote, which a key script cannot type; each
+  // item gets the next run of them after a "]" that must not be taken.
+  std::string typable;
+  for (int c = 32; c <= 127; ++c) {
+    if (c != '"') typable += static_cast<char>(c);
+  }
+  std::string keys;
+  CarTexts expected;
+  std::size_t next = 0;
+  for (int16_t item = 1; item <= 11; ++item) {
+    const std::size_t maxLength = ItemMaxLength(item);
+    std::string typed = "]";
+    std::string& taken = ItemText(expected, item);
+    while (taken.size() < maxLength) {
+      const char c = typable[next++ % typable.size()];
+      typed += c;
+      if (c != ']') taken += c;
+    }
+    typed += "]x";  // beyond the limit
+    keys += "Enter " + RepeatKey("Backspace", 40) + "\"" + typed + "\" Enter Down ";
+  }
+  const Frame& f = Open(keys);
+  for (int16_t item = 1; item <= 11; ++item) {
+    const std::string& text = ItemText(expected, item);
+    EXPECT_EQ(TextAt(f, 192, ItemY(item), static_cast<int>(text.size())), text) << item;
+  }
+  ExpectSavedAs(keys, expected);
 }
 
 TEST_F(TextScreenTest, CharactersOutsideThePrintableRangeAreKept) {
