@@ -5,6 +5,8 @@
 #include "garage/garage_screen.h"
 #include "screens/config_screen.h"
 #include "screens/engine_screen.h"
+#include "screens/misc_screen.h"
+#include "screens/text_screen.h"
 
 namespace wb {
 namespace {
@@ -19,6 +21,8 @@ void DrawAlways(bool) {
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
     ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
+    ScreenRoutines{kMiscView, DrawAlways<DrawMiscScreen>, HandleMiscKey},
+    ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

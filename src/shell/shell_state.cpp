@@ -19,4 +19,11 @@ bool SwitchScreen(int16_t mode) {
   return true;
 }
 
+void StepSelectionWrapping(int16_t step, int16_t first, int16_t last) {
+  int16_t& item = Shell().selectedItem;
+  item = static_cast<int16_t>(item + step);
+  if (item < first) item = last;
+  if (item > last) item = first;
+}
+
 }  // namespace wb

@@ -33,4 +33,7 @@ inline bool IsEditorScreen(int16_t viewMode) {
 // Sets ViewMode to mode and both SelectedItem and AreaAnchor to 1; returns true.
 bool SwitchScreen(int16_t mode);
 
+// Moves SelectedItem by step within first..last, wrapping around at both ends.
+void StepSelectionWrapping(int16_t step, int16_t first, int16_t last);
+
 }  // namespace wb

@@ -161,7 +161,8 @@ uint16_t ScaledNumberEntry(uint16_t value, std::string_view title, bool showMinu
   }
 }
 
-std::string TextEntry(std::string_view initial, std::string_view title, int maxLength) {
+std::string TextEntry(std::string_view initial, std::string_view title, int maxLength,
+                      std::string_view refused) {
   constexpr int kTextX = 168;
   constexpr int kTextY = 192;
   constexpr int kCursorY = 202;
@@ -186,8 +187,9 @@ std::string TextEntry(std::string_view initial, std::string_view title, int maxL
 
     const KeyCode key = ReadKeyCode();
     if (key >= 32 && key <= 127) {
-      if (text.size() < limit) {
-        text.push_back(static_cast<char>(key));
+      const char typed = static_cast<char>(key);
+      if (text.size() < limit && refused.find(typed) == std::string_view::npos) {
+        text.push_back(typed);
         screen.SetColor(kBackgroundColour);
         screen.Line(cursorX, kCursorY, cursorX + kGlyphSize - 1, kCursorY);
       }

@@ -20,8 +20,11 @@ uint16_t NumberEntry(uint16_t value, std::string_view title);
 // a "-" before the field; the result carries no sign. Esc returns value unchanged.
 uint16_t ScaledNumberEntry(uint16_t value, std::string_view title, bool showMinus, int16_t scale);
 // Edits a text: characters 32..127 are appended while it is shorter than maxLength (and than
-// 255), Backspace removes the last one. Enter returns the text, Esc returns initial.
-std::string TextEntry(std::string_view initial, std::string_view title, int maxLength);
+// 255), Backspace removes the last one. Enter returns the text, Esc returns initial. The
+// characters in refused are never taken, so a caller can keep out a character that its file
+// format reserves; what initial already holds is returned as it is.
+std::string TextEntry(std::string_view initial, std::string_view title, int maxLength,
+                      std::string_view refused = {});
 // Edits a colour index digit by digit, with the surface's palette as a strip and a pointer
 // above the edited colour. Enter returns the colour, Esc returns value.
 uint8_t ColorPicker(uint8_t value, std::string_view title);

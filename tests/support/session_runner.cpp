@@ -39,6 +39,12 @@ class InstalledConsole {
 
 }  // namespace
 
+std::string RepeatKey(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key + " ";
+  return keys;
+}
+
 SessionResult RunSession(const std::filesystem::path& folder, const SessionOptions& options) {
   SessionResult result;
   KeyScript script = ParseKeyScript(options.keys);

@@ -29,6 +29,9 @@ struct SessionResult {
   const Frame& LastFrame() const { return frames.back(); }
 };
 
+// A key script word typed times over ("Down Down Down ").
+std::string RepeatKey(const std::string& key, int times);
+
 // Runs the program in folder (made the current directory for the run) and puts all program
 // state back to its start values first.
 SessionResult RunSession(const std::filesystem::path& folder, const SessionOptions& options);

@@ -58,6 +58,7 @@ struct TextCase {
   int maxLength;
   std::vector<KeyCode> keys;
   std::string expected;
+  std::string refused = "";
 };
 
 class TextEntryKeys : public UiTest, public ::testing::WithParamInterface<TextCase> {};
@@ -65,7 +66,7 @@ class TextEntryKeys : public UiTest, public ::testing::WithParamInterface<TextCa
 TEST_P(TextEntryKeys, ReturnsTheEditedText) {
   const TextCase& c = GetParam();
   Keys(c.keys);
-  EXPECT_EQ(TextEntry(c.initial, "Text", c.maxLength), c.expected);
+  EXPECT_EQ(TextEntry(c.initial, "Text", c.maxLength, c.refused), c.expected);
   EXPECT_TRUE(AllKeysRead());
 }
 
@@ -93,13 +94,30 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{
             "BackspaceThenTypeWithinTheLimit", "ABCD", 4, {'E', kBackspace, 'E', kEnter}, "ABCE"},
         TextCase{"AnInitialTextLongerThanMaxLengthIsKept", "ABCDEF", 4, {'G', kEnter}, "ABCDEF"},
-        TextCase{"ZeroMaxLengthTakesNothing", "", 0, {'A', kEnter}, ""}),
+        TextCase{"ZeroMaxLengthTakesNothing", "", 0, {'A', kEnter}, ""},
+        TextCase{"ABracketIsTakenUnlessRefused", "", 8, {']', kEnter}, "]"},
+        TextCase{"RefusedCharactersAreNotTaken", "A", 3, {']', 'B', ']', 'C', kEnter}, "ABC", "]"},
+        TextCase{"RefusalLeavesTheInitialTextAlone",
+                 "A]\x01",
+                 8,
+                 {'B', kEnter},
+                 "A]\x01"
+                 "B",
+                 "]"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.what; });
 
 TEST_F(TextEntryTest, TextNeverGrowsBeyond255Characters) {
   Keys({'B', kEnter});
   const std::string full(255, 'A');
   EXPECT_EQ(TextEntry(full, "Text", 1000), full);
+}
+
+TEST_F(TextEntryTest, ARefusedCharacterLeavesTextAndCursorAsTheyWere) {
+  Keys({']', 'B', kEnter});
+  EXPECT_EQ(TextEntry("A", "Text", 8, "]"), "AB");
+  EXPECT_EQ(TextAt(Shown(1), kTextX, kTextY, 3), "A  ");
+  EXPECT_EQ(CursorCell(Shown(1)), 1);
+  EXPECT_EQ(TextAt(Shown(2), kTextX, kTextY, 3), "AB ");
 }
 
 TEST_F(TextEntryTest, RepaintsTextAndCursorBetweenKeys) {

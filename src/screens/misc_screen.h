@@ -1,0 +1,26 @@
+// The Misc screen: the car's core physics, body dimensions, wheel coordinates, grip and needle
+// colours in 28 rows of five sections, with the derived figures beside them (real-world
+// approximation, CAR1 summaries, grip per surface) and a warning for unbalanced wheels.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+// SelectedItem on this screen: the row, 1..28.
+inline constexpr int16_t kMiscRowCount = 28;
+inline constexpr int16_t kFirstWheelRow = 10;
+inline constexpr int16_t kLastWheelRow = 21;
+
+// Draws everything below the title bar. Every text is drawn over itself on a repaint, so the
+// screen draws the same whether or not the surface was cleared; the Ins hint is drawn in the
+// background colour when no wheel row is selected, which hides it either way.
+void DrawMiscScreen();
+
+// Tab, Up, Down move the selection (no full redraw); Enter edits the selected row, Ins edits a
+// wheel coordinate in CAR1 units; true asks for a full redraw.
+bool HandleMiscKey(KeyCode key);
+
+}  // namespace wb
