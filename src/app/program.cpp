@@ -4,6 +4,7 @@
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
+#include "model/gear_model.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
 #include "platform/graphics.h"
@@ -48,6 +49,11 @@ void ShowPendingSettingsProblem() {
   if (problem.empty()) return;
   DrawScreen(true);
   MessageBox("Error: Settings File", problem);
+}
+
+// Per-car state that the Garage does not own, put back each time a car is opened.
+void ResetPerCarState() {
+  ResetGearModelState();
 }
 
 void RunStartSequence() {
@@ -117,6 +123,7 @@ void MainLoop() {
 }
 
 int RunProgram() {
+  SetCarOpenedHook(ResetPerCarState);
   try {
     RunStartSequence();
     return 0;
@@ -141,6 +148,7 @@ void ResetProgramState() {
   ResetGarageState();
   ResetGarageScreenState();
   ResetConfigScreenState();
+  ResetGearModelState();
   LoopStats() = MainLoopStats{};
   Screen().Close();
 }
