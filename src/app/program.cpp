@@ -56,6 +56,10 @@ void ResetPerCarState() {
   ResetGearModelState();
 }
 
+// Installed once, when the program is loaded: it is wiring, not state, so no reset undoes it,
+// and a test can put its own hook in for a while and restore this one.
+[[maybe_unused]] const CarOpenedHook kInstalledCarOpenedHook = SetCarOpenedHook(ResetPerCarState);
+
 void RunStartSequence() {
   do {
     Shell().restartRequested = false;
@@ -123,7 +127,6 @@ void MainLoop() {
 }
 
 int RunProgram() {
-  SetCarOpenedHook(ResetPerCarState);
   try {
     RunStartSequence();
     return 0;
