@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "support/car_builder.h"
+#include "support/fault_fs.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -690,6 +692,26 @@ TEST_F(GearsScreenTest, EqualizedCarIsSavedWithOnlyItsRatiosChanged) {
   const Frame& reopened = Reopen("");
   EXPECT_EQ(TextAt(reopened, 108, RowY(2), 5), " 8063");
   EXPECT_EQ(TextAt(reopened, 488, 464, 3), "   ");
+}
+
+TEST_F(GearsScreenTest, EqualizedRatiosSurviveASaveOnAFullDisk) {
+  Gears(4, {0, 12800, 1, 2, 3200});
+  Open();  // lays out the car and the settings file while the disk has room
+  const std::vector<unsigned char> original = FileOnDisk();
+  test::FaultFs faults;
+  faults.DiskFullAfter(100);
+  test::ScopedFileSystem installed(faults);
+  const Frame& box = Reopen("PgDn y F10 y");
+  EXPECT_EQ(TextAt(box, 168, 168, 20), "Error: Save Car B1B2");
+  const Frame& f = Reopen("PgDn y F10 y Enter");
+  EXPECT_EQ(TextAt(f, 108, RowY(2), 5), " 8063") << "the equalized ratios are still there";
+  EXPECT_EQ(TextAt(f, 488, 464, 3), "F10") << "and still unsaved";
+  EXPECT_EQ(FileOnDisk(), original) << "the car file is untouched";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == test::ResFileName("B1B2") || name == "PITCREW3.CFG")
+        << name << " is left behind";
+  }
 }
 
 TEST_F(GearsScreenTest, EqualizeRefusalIsExplained) {
