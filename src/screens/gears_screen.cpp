@@ -72,7 +72,8 @@ std::string_view Label(std::size_t row) {
   return gearLabels.substr(row, 1);
 }
 
-// The field of each column, and the title of its edit box without the row label.
+// The field of each column: where row k's word is, and the field whose dialog title (followed
+// by the row label) names its edit box.
 struct ColumnField {
   std::size_t (*offset)(std::size_t row);
   std::string_view field;
@@ -181,7 +182,8 @@ void DrawGearFigures() {
 void DrawGearsHints() {
   HintSeparator(false);
   KeyHint(8, 40, kHintRowY, "+/-", "Change #gears");
-  KeyHint(160, 224, kHintRowY, "\x18/\x19/\x1b/\x1a", "Select");
+  KeyHint(160, 224, kHintRowY, std::string(kUpDownKeys) + "/" + std::string(kLeftRightKeys),
+          "Select");
   KeyHint(288, 336, kHintRowY, "Enter", "Edit");
   KeyHint(384, 424, kHintRowY, "PgUp", "Adj Approx.");
   KeyHint(520, 560, kHintRowY, "PgDn", "Equalize");
