@@ -1,5 +1,5 @@
-// The yardstick the draw benchmarks report against: one memset of a 640x480 surface, timed in
-// the same run, so that figures from different machines compare.
+// The yardstick of the screen draw benchmarks: one memset of a 640x480 surface, timed in the
+// same run, and a benchmark of it alone.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,33 +14,39 @@
 
 namespace wb::bench {
 
+inline std::array<uint8_t, kPixelCount> baselineSurface;
+
+inline void MemsetSurface(uint8_t value) {
+  std::memset(baselineSurface.data(), value, baselineSurface.size());
+  benchmark::ClobberMemory();
+}
+
 // Nanoseconds of one memset of the surface: the best of several timed batches.
 inline double MemsetNanoseconds() {
-  static const double best = [] {
-    static std::array<uint8_t, kPixelCount> pixels;
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBatch = 2000;
-    double fastest = 1e300;
-    for (int round = 0; round < 20; ++round) {
-      const auto start = Clock::now();
-      for (int i = 0; i < kBatch; ++i) {
-        std::memset(pixels.data(), i, pixels.size());
-        benchmark::ClobberMemory();
-      }
-      const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-      fastest = std::min(fastest, elapsed.count() / kBatch);
-    }
-    return fastest;
-  }();
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBatch = 2000;
+  double best = 1e300;
+  for (int round = 0; round < 20; ++round) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kBatch; ++i) MemsetSurface(static_cast<uint8_t>(i));
+    const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+    best = std::min(best, elapsed.count() / kBatch);
+  }
   return best;
 }
 
-// Runs body once per iteration and reports its mean time as a multiple of the memset.
-template <typename Body>
-void TimeAgainstMemset(benchmark::State& state, Body body) {
+inline void BM_SurfaceMemset(benchmark::State& state) {
+  uint8_t value = 0;
+  for (auto _ : state) MemsetSurface(value++);
+}
+
+// Runs draw once per iteration of state and reports its time against the memset as the
+// counters memset_ns and x_memset.
+template <typename Draw>
+void TimeAgainstMemset(benchmark::State& state, Draw draw) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    body();
+    draw();
     benchmark::DoNotOptimize(Screen().Pixels());
     benchmark::ClobberMemory();
   }

@@ -4,6 +4,7 @@
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
+#include "model/gear_model.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
 #include "platform/graphics.h"
@@ -49,6 +50,15 @@ void ShowPendingSettingsProblem() {
   DrawScreen(true);
   MessageBox("Error: Settings File", problem);
 }
+
+// Per-car state that the Garage does not own, put back each time a car is opened.
+void ResetPerCarState() {
+  ResetGearModelState();
+}
+
+// Installed once, when the program is loaded: it is wiring, not state, so no reset undoes it,
+// and a test can put its own hook in for a while and restore this one.
+[[maybe_unused]] const CarOpenedHook kInstalledCarOpenedHook = SetCarOpenedHook(ResetPerCarState);
 
 void RunStartSequence() {
   do {
@@ -141,6 +151,7 @@ void ResetProgramState() {
   ResetGarageState();
   ResetGarageScreenState();
   ResetConfigScreenState();
+  ResetGearModelState();
   LoopStats() = MainLoopStats{};
   Screen().Close();
 }

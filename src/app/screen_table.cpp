@@ -5,6 +5,7 @@
 #include "garage/garage_screen.h"
 #include "screens/config_screen.h"
 #include "screens/engine_screen.h"
+#include "screens/gears_screen.h"
 #include "screens/misc_screen.h"
 #include "screens/text_screen.h"
 
@@ -21,6 +22,7 @@ void DrawAlways(bool) {
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
     ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey},
     ScreenRoutines{kMiscView, DrawAlways<DrawMiscScreen>, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},

@@ -1,0 +1,28 @@
+// The Gears screen: the table of gear ratios and shift-knob label positions with its cursor,
+// the number of gears, the speed of every gear at the four RPM bounds, the approximate ratios,
+// the RPM/velocity graph with one line per gear and the knob picture.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+namespace wb {
+
+// Draws the screen inside the frame; the graph and the knob picture only when redraw is true
+// (the surface was just cleared), the table, figures and hints also when repainting in place.
+void DrawGearsScreen(bool redraw);
+
+// The graph of engine speed (64 rpm per pixel, upwards) against road speed (1 mph per pixel,
+// to the right) with a line for each of gears 1..gears that has a ratio; a message instead
+// when the RPM bounds cannot be drawn.
+void DrawRpmVelocityGraph(uint8_t gears);
+
+// The 80 x 80 knob picture with its top-left corner at (x, y) and the labels of neutral and
+// gears 1..lastGear at their positions; labels beyond the picture are drawn where they fall.
+void DrawKnobPicture(uint8_t lastGear, int x, int y);
+
+// Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
+bool HandleGearsKey(KeyCode key);
+
+}  // namespace wb
