@@ -4,6 +4,7 @@
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
+#include "model/gfx_gauges.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
 #include "platform/graphics.h"
@@ -141,6 +142,7 @@ void ResetProgramState() {
   ResetGarageState();
   ResetGarageScreenState();
   ResetConfigScreenState();
+  ResetGfxGaugeState();
   LoopStats() = MainLoopStats{};
   Screen().Close();
 }

@@ -5,6 +5,7 @@
 #include "garage/garage_screen.h"
 #include "screens/config_screen.h"
 #include "screens/engine_screen.h"
+#include "screens/gfx_screen.h"
 
 namespace wb {
 namespace {
@@ -19,6 +20,7 @@ void DrawAlways(bool) {
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
     ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
+    ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 
