@@ -67,27 +67,25 @@ void BM_GfxFullDrawDigitalSpeedometer(benchmark::State& state) {
 }
 BENCHMARK(BM_GfxFullDrawDigitalSpeedometer);
 
-// Up and Down in turn on the analog speedometer, each with the full draw it asks for.
-void BM_GfxPositionMove(benchmark::State& state) {
+// Two keys in turn on the analog speedometer, each followed by the draw it asks for: a full
+// one after Up and Down, a repaint in place after Right and Left.
+void AlternateKeys(benchmark::State& state, KeyCode first, KeyCode second) {
   OpenGfxScreen(2, 41);
   DrawScreen(true);
-  bool up = true;
-  bench::TimeAgainstMemset(state, [&up] {
-    DrawScreen(HandleGfxKey(up ? key::kUp : key::kDown));
-    up = !up;
+  bool useFirst = true;
+  bench::TimeAgainstMemset(state, [&] {
+    DrawScreen(HandleGfxKey(useFirst ? first : second));
+    useFirst = !useFirst;
   });
+}
+
+void BM_GfxPositionMove(benchmark::State& state) {
+  AlternateKeys(state, key::kUp, key::kDown);
 }
 BENCHMARK(BM_GfxPositionMove);
 
-// Right and Left in turn on the analog speedometer, each with the repaint in place.
 void BM_GfxCoordinateRepaint(benchmark::State& state) {
-  OpenGfxScreen(2, 41);
-  DrawScreen(true);
-  bool right = true;
-  bench::TimeAgainstMemset(state, [&right] {
-    DrawScreen(HandleGfxKey(right ? key::kRight : key::kLeft));
-    right = !right;
-  });
+  AlternateKeys(state, key::kRight, key::kLeft);
 }
 BENCHMARK(BM_GfxCoordinateRepaint);
 

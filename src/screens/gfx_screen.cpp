@@ -60,10 +60,10 @@ using gfx::CurrentObject;
 using gfx::Object;
 using gfx::Param;
 
-constexpr int kPreviewLeft = 160;
-constexpr int kPreviewTop = 56;
-constexpr int kPreviewRight = 479;
-constexpr int kPreviewBottom = 256;
+using gfx::kPreviewBottom;
+using gfx::kPreviewLeft;
+using gfx::kPreviewRight;
+using gfx::kPreviewTop;
 constexpr int kPreviewColour = 1;
 
 // Up and Down stop moving the selection here, whatever the object.

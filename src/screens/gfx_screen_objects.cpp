@@ -16,10 +16,6 @@
 namespace wb::gfx {
 namespace {
 
-// A table position (X, Y) is drawn at (X + 160, Y + 56), a centre likewise from its words.
-constexpr int kPreviewLeft = 160;
-constexpr int kPreviewTop = 56;
-
 constexpr int kHeadingX = 160;
 constexpr int kHeadingY = 40;
 constexpr int kHeadingWidth = 40;
@@ -55,10 +51,12 @@ struct Point {
   int y;
 };
 
+// Where the table position whose X byte is at xOffset is drawn.
 Point TablePoint(std::size_t xOffset) {
   return {ReadSimByte(xOffset) + kPreviewLeft, ReadSimByte(xOffset + 1) + kPreviewTop};
 }
 
+// A centre is drawn like a position, from its whole words.
 Point CenterPoint(const NeedleGauge& gauge) {
   return {ReadSimWord(gauge.centerX) + kPreviewLeft, ReadSimWord(gauge.centerY) + kPreviewTop};
 }

@@ -11,6 +11,13 @@
 
 namespace wb::gfx {
 
+// The preview area, standing for the game screen; a position (X, Y) is drawn at
+// (X + kPreviewLeft, Y + kPreviewTop).
+inline constexpr int kPreviewLeft = 160;
+inline constexpr int kPreviewTop = 56;
+inline constexpr int kPreviewRight = 479;
+inline constexpr int kPreviewBottom = 256;
+
 // The object being edited, kept in SelectedItem.
 enum class Object : int16_t { kSteeringWheel = 1, kSpeedometer = 2, kRevMeter = 3 };
 inline constexpr int16_t kObjectCount = 3;

@@ -733,6 +733,19 @@ TEST_F(GfxScreenTest, PgUpAndPgDnConvertTheSpeedometer) {
   EXPECT_EQ(Heading(result_.frames.at(result_.frames.size() - 3)), "Digital Speedometer");
 }
 
+TEST_F(GfxScreenTest, ACentreYWithOnlyAHighByteIsStillAnalog) {
+  // 256: the low byte is 0, the word is not.
+  Analog(8);
+  car_.SimWord(sim::kSpeedoCenterY, 256);
+  const Frame& f = Open("Tab");
+  EXPECT_EQ(Heading(f), "Analog Speedometer ");
+  EXPECT_EQ(TextAt(f, 8, 448, 3), "+/-") << "its count keys are shown";
+  const int opened = LoopStats().fullDraws;
+  EXPECT_EQ(FullDraws("Tab PgDn"), opened) << "PgDn leaves an analog speedometer alone";
+  const CarFileBuilder unchanged = car_;
+  EXPECT_EQ(SavedAfter("Tab PgDn"), FileOf(unchanged));
+}
+
 TEST_F(GfxScreenTest, AConversionAndAPositionEditAreSavedAndLoadBack) {
   car_.SimPattern(21);
   Analog(8);
