@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
-#include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/gfx_gauges.h"
 #include "platform/surface.h"
@@ -130,11 +128,11 @@ bool MoveUp(Object object) {
   if (object != Object::kSteeringWheel && CountOf(object) < 1) return false;
   const bool moves = Param() < kParamLimit;
   if (moves) Param() = static_cast<int16_t>(Param() + 2);
-  // Below entry 0 lie the centre parameters (-1, 0); the draw brings the steering wheel and
-  // the digital speedometer back to their entries.
   return object != Object::kSteeringWheel || moves;
 }
 
+// Below entry 0 lie the centre parameters (-1, 0); the draw brings the steering wheel and the
+// digital speedometer, which have no centre, back to their first entry.
 bool MoveDown(Object object) {
   if (object != Object::kSteeringWheel && CountOf(object) < 1) return false;
   Param() = Param() > 0 ? static_cast<int16_t>(Param() - 2) : gfx::kCenterXParam;

@@ -2,9 +2,7 @@
 // each object allows, and the parts that draw one object's preview and panel.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "model/gfx_gauges.h"
 #include "shell/shell_state.h"
