@@ -5,6 +5,7 @@
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
 #include "model/gear_model.h"
+#include "model/gfx_gauges.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
 #include "platform/graphics.h"
@@ -152,6 +153,7 @@ void ResetProgramState() {
   ResetGarageScreenState();
   ResetConfigScreenState();
   ResetGearModelState();
+  ResetGfxGaugeState();
   LoopStats() = MainLoopStats{};
   Screen().Close();
 }

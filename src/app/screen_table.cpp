@@ -8,6 +8,7 @@
 #include "screens/gears_screen.h"
 #include "screens/misc_screen.h"
 #include "screens/text_screen.h"
+#include "screens/gfx_screen.h"
 
 namespace wb {
 namespace {
@@ -25,6 +26,7 @@ constexpr std::array kScreens = {
     ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey},
     ScreenRoutines{kMiscView, DrawAlways<DrawMiscScreen>, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
+    ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 
