@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/font8x8.h"
 
 namespace wb {
@@ -97,6 +101,114 @@ struct MajorAxisLine {
   }
 };
 
+// Sets count (1..640) bytes from row on. Screens fill many short runs (narrow bars, one row
+// each), so the bytes go out as overlapping 8- and 4-byte stores rather than a call per row.
+[[gnu::noinline]] void FillLongRow(uint8_t* row, std::size_t count, uint8_t value) {
+  std::memset(row, value, count);
+}
+
+void FillRow(uint8_t* row, std::size_t count, uint8_t value) {
+  const uint64_t eight = value * uint64_t{0x0101010101010101};
+  if (count >= 64) {
+    FillLongRow(row, count, value);
+  } else if (count >= 8) {
+    uint8_t* const lastEight = row + count - 8;
+    for (; row < lastEight; row += 8) std::memcpy(row, &eight, 8);
+    std::memcpy(lastEight, &eight, 8);
+  } else if (count >= 4) {
+    const auto four = static_cast<uint32_t>(eight);
+    std::memcpy(row, &four, 4);
+    std::memcpy(row + count - 4, &four, 4);
+  } else {
+    row[0] = value;
+    row[count / 2] = value;
+    row[count - 1] = value;
+  }
+}
+
+// Bresenham's loop from step `first` to step `last`, all of whose pixels lie on the surface,
+// in the unified form of both axes: the error term falls by `minor` every step and rises by
+// `major` when the minor coordinate steps too.
+struct LineWalk {
+  std::ptrdiff_t index;  // of the pixel of step `first`
+  std::ptrdiff_t majorStride;
+  std::ptrdiff_t minorStride;
+  int64_t error;  // at step `first`
+  int64_t major;
+  int64_t minor;
+  int64_t first;
+  int64_t last;
+};
+
+template <bool kSolid>
+void Walk(uint8_t* pixels, LineWalk walk, uint16_t pattern, uint8_t colour) {
+  std::ptrdiff_t index = walk.index;
+  int64_t error = walk.error;
+  for (int64_t k = walk.first; k <= walk.last; ++k) {
+    if (kSolid || ((pattern >> (15 - (k & 15))) & 1u)) pixels[index] = colour;
+    const int64_t doubled = 2 * error;
+    error -= walk.minor;
+    if (doubled <= walk.major) {
+      error += walk.major;
+      index += walk.minorStride;
+    }
+    index += walk.majorStride;
+  }
+}
+
+// a / b for a >= 0 and b > 0; in 32 bits, which divide several times faster, whenever the
+// numbers fit (for every line that starts and ends within a few million pixels).
+int64_t Quotient(int64_t a, int64_t b) {
+  if (a < (int64_t{1} << 32)) return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+  return a / b;
+}
+
+// ceil(excess / doubledMinor) for a positive excess, else 0.
+int64_t MajorStepsBeforeMinorStep(int64_t excess, int64_t doubledMinor) {
+  return excess > 0 ? Quotient(excess + doubledMinor - 1, doubledMinor) : 0;
+}
+
+// A solid line whose runs (pixels that share the minor coordinate) are long: each run is
+// one fill, a row on a shallow line and a column on a steep one.
+//
+// With D = 2 * minor and excess = 2e - major at a run's first step (e its error term), the
+// run has j + 1 pixels, j = ceil(excess / D) (0 when excess <= 0), and the next run's excess
+// is excess + 2 * major - (j + 1) * D. From the second run on, with r = j * D - excess in
+// [0, D) and 2 * major - D = Q * D + R, the next run has j = Q + 1 and r += D - R when r < R,
+// else j = Q and r -= R: one division per line instead of one per run.
+void WalkRuns(uint8_t* pixels, LineWalk walk, uint8_t colour) {
+  const int64_t doubledMinor = 2 * walk.minor;
+  const int64_t quotient = Quotient(2 * walk.major - doubledMinor, doubledMinor);
+  const int64_t remainder = 2 * walk.major - doubledMinor - quotient * doubledMinor;
+  std::ptrdiff_t index = walk.index;
+  int64_t excess = 2 * walk.error - walk.major;
+  int64_t majorSteps = MajorStepsBeforeMinorStep(excess, doubledMinor);
+  int64_t rest = -1;  // r, known from the second run on
+  for (int64_t k = walk.first; k <= walk.last;) {
+    const int64_t run = std::min(majorSteps + 1, walk.last - k + 1);
+    if (walk.majorStride == 1 || walk.majorStride == -1) {
+      const std::ptrdiff_t start = walk.majorStride > 0 ? index : index - (run - 1);
+      FillRow(pixels + start, static_cast<std::size_t>(run), colour);
+    } else {
+      uint8_t* pixel = pixels + index;
+      for (int64_t i = 0; i < run; ++i, pixel += walk.majorStride) *pixel = colour;
+    }
+    index += run * walk.majorStride + walk.minorStride;
+    k += run;
+    if (rest < 0) {
+      excess += 2 * walk.major - (majorSteps + 1) * doubledMinor;
+      majorSteps = MajorStepsBeforeMinorStep(excess, doubledMinor);
+      rest = majorSteps * doubledMinor - excess;
+    } else if (rest < remainder) {
+      majorSteps = quotient + 1;
+      rest += doubledMinor - remainder;
+    } else {
+      majorSteps = quotient;
+      rest -= remainder;
+    }
+  }
+}
+
 // The eight pixels of a glyph row as byte masks in memory order: the byte of the i-th pixel
 // from the left is 0xFF where the row's bit 7 - i is set.
 static_assert(std::endian::native == std::endian::little ||
@@ -117,17 +229,36 @@ constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
 }
 constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
+// Sets the bytes of the eight from `cells` on that `mask` selects to colour.
+void BlendEight(uint8_t* cells, uint64_t mask, uint8_t colour) {
+  const uint64_t eight = colour * uint64_t{0x0101010101010101};
+  uint64_t bytes;
+  std::memcpy(&bytes, cells, sizeof bytes);
+  bytes = (bytes & ~mask) | (eight & mask);
+  std::memcpy(cells, &bytes, sizeof bytes);
+}
+
 }  // namespace
 
 void SurfaceChanges::MarkRows(int top, int bottom) {
   if (top > bottom) return;
-  std::fill(rows_.begin() + top, rows_.begin() + bottom + 1, true);
+  const auto firstWord = static_cast<std::size_t>(top) / 64;
+  const auto lastWord = static_cast<std::size_t>(bottom) / 64;
+  const uint64_t firstBits = ~uint64_t{0} << (static_cast<unsigned>(top) % 64);
+  const uint64_t lastBits = ~uint64_t{0} >> (63 - static_cast<unsigned>(bottom) % 64);
+  if (firstWord == lastWord) {
+    rows_[firstWord] |= firstBits & lastBits;
+  } else {
+    rows_[firstWord] |= firstBits;
+    for (std::size_t word = firstWord + 1; word < lastWord; ++word) rows_[word] = ~uint64_t{0};
+    rows_[lastWord] |= lastBits;
+  }
   top_ = std::min(top_, top);
   bottom_ = std::max(bottom_, bottom);
 }
 
 void SurfaceChanges::Reset() {
-  if (top_ <= bottom_) std::fill(rows_.begin() + top_, rows_.begin() + bottom_ + 1, false);
+  rows_.fill(0);
   top_ = kScreenHeight;
   bottom_ = -1;
   paletteChanged_ = false;
@@ -201,8 +332,8 @@ void Surface::HorizontalLine(int x1, int x2, int y) {
   const int64_t lastX = x1 + step * visible.last;
   if (pattern_ == 0xFFFF) {
     const int64_t left = std::min(firstX, lastX);
-    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(IndexOf(left, y)),
-                std::abs(lastX - firstX) + 1, colour_);
+    FillRow(pixels_.data() + IndexOf(left, y),
+            static_cast<std::size_t>(std::abs(lastX - firstX) + 1), colour_);
   } else {
     for (int64_t k = visible.first; k <= visible.last; ++k) {
       if (PatternDraws(k)) pixels_[IndexOf(x1 + step * k, y)] = colour_;
@@ -217,8 +348,15 @@ void Surface::VerticalLine(int x, int y1, int y2) {
   const int64_t steps = std::abs(int64_t{y2} - y1);
   const StepRange visible = StepsInside(y1, step, steps, kLowest);
   if (visible.Empty()) return;
-  for (int64_t k = visible.first; k <= visible.last; ++k) {
-    if (PatternDraws(k)) pixels_[IndexOf(x, y1 + step * k)] = colour_;
+  const std::ptrdiff_t stride = step * kScreenWidth;
+  uint8_t* pixel = pixels_.data() + IndexOf(x, y1 + step * visible.first);
+  const uint8_t colour = colour_;
+  if (pattern_ == 0xFFFF) {
+    for (int64_t k = visible.first; k <= visible.last; ++k, pixel += stride) *pixel = colour;
+  } else {
+    for (int64_t k = visible.first; k <= visible.last; ++k, pixel += stride) {
+      if (PatternDraws(k)) *pixel = colour;
+    }
   }
   const auto firstY = static_cast<int>(y1 + step * visible.first);
   const auto lastY = static_cast<int>(y1 + step * visible.last);
@@ -258,33 +396,37 @@ void Surface::SlopedLine(int x1, int y1, int x2, int y2) {
   }
 
   const auto firstStep = static_cast<uint64_t>(run.first);
+  const bool clipped = run.first != 0 || run.last != steps;
   const int64_t firstMajor = majorStart + majorStep * run.first;
   const int64_t firstMinor =
-      minorStart + minorStep * static_cast<int64_t>(line.MinorSteps(firstStep));
+      clipped ? minorStart + minorStep * static_cast<int64_t>(line.MinorSteps(firstStep))
+              : minorStart;
+  const int64_t lastMajor = majorStart + majorStep * run.last;
+  const int64_t lastMinor = clipped ? minorStart + minorStep * static_cast<int64_t>(line.MinorSteps(
+                                                                   static_cast<uint64_t>(run.last)))
+                                    : (xMajor ? y2 : x2);
   const int64_t firstX = xMajor ? firstMajor : firstMinor;
   const int64_t firstY = xMajor ? firstMinor : firstMajor;
-  const std::ptrdiff_t majorStride = xMajor ? majorStep : majorStep * kScreenWidth;
-  const std::ptrdiff_t minorStride = xMajor ? minorStep * kScreenWidth : minorStep;
-  const auto major = static_cast<int64_t>(line.major);
-  const auto minor = static_cast<int64_t>(line.minor);
-  auto index = static_cast<std::ptrdiff_t>(IndexOf(firstX, firstY));
-  int64_t error = line.ErrorAt(firstStep);
-  for (int64_t k = run.first; k <= run.last; ++k) {
-    if (PatternDraws(k)) pixels_[static_cast<std::size_t>(index)] = colour_;
-    const int64_t doubled = 2 * error;
-    error -= minor;
-    if (doubled <= major) {
-      error += major;
-      index += minorStride;
-    }
-    index += majorStride;
-  }
-
-  const int64_t lastMajor = majorStart + majorStep * run.last;
-  const int64_t lastMinor =
-      minorStart +
-      minorStep * static_cast<int64_t>(line.MinorSteps(static_cast<uint64_t>(run.last)));
   const int64_t lastY = xMajor ? lastMinor : lastMajor;
+
+  const LineWalk walk{
+      static_cast<std::ptrdiff_t>(IndexOf(firstX, firstY)),
+      xMajor ? majorStep : majorStep * kScreenWidth,
+      xMajor ? minorStep * kScreenWidth : minorStep,
+      clipped ? line.ErrorAt(firstStep)
+              : static_cast<int64_t>(line.major) - static_cast<int64_t>(line.minor),
+      static_cast<int64_t>(line.major),
+      static_cast<int64_t>(line.minor),
+      run.first,
+      run.last,
+  };
+  if (pattern_ != 0xFFFF) {
+    Walk<false>(pixels_.data(), walk, pattern_, colour_);
+  } else if (4 * walk.minor <= walk.major) {
+    WalkRuns(pixels_.data(), walk, colour_);
+  } else {
+    Walk<true>(pixels_.data(), walk, pattern_, colour_);
+  }
   changes_.MarkRows(static_cast<int>(std::min(firstY, lastY)),
                     static_cast<int>(std::max(firstY, lastY)));
 }
@@ -315,24 +457,65 @@ void Surface::Bar(int left, int top, int right, int bottom) {
   bottom = std::min(bottom, kLowest);
   // A bar wholly off the surface draws nothing (and must not address past its last row).
   if (left > right || top > bottom) return;
-  for (int y = top; y <= bottom; ++y) {
-    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(IndexOf(left, y)), right - left + 1,
-                fillColour_);
+  const int width = right - left + 1;
+  const uint8_t colour = fillColour_;
+  uint8_t* row = pixels_.data() + IndexOf(left, top);
+  if (width < 8 && left + 8 <= kScreenWidth) {
+    // A narrow bar (the Engine's held area is columns of five): one 8-byte blend per row,
+    // which writes the bytes after the bar back as they were.
+    const uint64_t mask = kGlyphRowMasks[(0xFF00u >> width) & 0xFFu];
+    for (int y = top; y <= bottom; ++y, row += kScreenWidth) BlendEight(row, mask, colour);
+  } else {
+    for (int y = top; y <= bottom; ++y, row += kScreenWidth) {
+      FillRow(row, static_cast<std::size_t>(width), colour);
+    }
   }
   changes_.MarkRows(top, bottom);
 }
 
-// A glyph wholly on the surface: each row's eight pixels are blended in one go.
-void Surface::DrawGlyph(int x, int y, const uint8_t* glyph) {
-  const uint64_t colour = colour_ * uint64_t{0x0101010101010101};
-  uint8_t* row = pixels_.data() + IndexOf(x, y);
-  for (int r = 0; r < 8; ++r, row += kScreenWidth) {
-    const uint64_t mask = kGlyphRowMasks[glyph[r]];
-    if (mask == 0) continue;
-    uint64_t cells;
-    std::memcpy(&cells, row, sizeof cells);
-    cells = (cells & ~mask) | (colour & mask);
-    std::memcpy(row, &cells, sizeof cells);
+// Every glyph row of the font as its byte mask (see kGlyphRowMasks), glyph by glyph.
+const std::array<uint64_t, 256 * 8>& FontRowMasks() {
+  static const std::array<uint64_t, 256 * 8> masks = [] {
+    std::array<uint64_t, 256 * 8> table{};
+    const uint8_t* font = GlyphTable();
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = kGlyphRowMasks[font[i]];
+    return table;
+  }();
+  return masks;
+}
+
+// Characters whose cells lie wholly on the surface, from (x, y) on: each glyph row's eight
+// pixels are blended in one go, two glyphs at a time where the machine has 16-byte vectors.
+void Surface::DrawGlyphs(int x, int y, std::string_view text) {
+  const uint64_t* masks = FontRowMasks().data();
+  const uint64_t eight = colour_ * uint64_t{0x0101010101010101};
+  uint8_t* cell = pixels_.data() + IndexOf(x, y);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i sixteen = _mm_set1_epi8(static_cast<char>(colour_));
+  for (; i + 1 < text.size(); i += 2, cell += 16) {
+    const uint64_t* left = masks + 8 * static_cast<uint8_t>(text[i]);
+    const uint64_t* right = masks + 8 * static_cast<uint8_t>(text[i + 1]);
+    uint8_t* row = cell;
+    for (int r = 0; r < 8; ++r, row += kScreenWidth) {
+      const __m128i mask =
+          _mm_set_epi64x(static_cast<long long>(right[r]), static_cast<long long>(left[r]));
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+      const __m128i blended =
+          _mm_or_si128(_mm_andnot_si128(mask, bytes), _mm_and_si128(mask, sixteen));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row), blended);
+    }
+  }
+#endif
+  for (; i < text.size(); ++i, cell += 8) {
+    const uint64_t* glyph = masks + 8 * static_cast<uint8_t>(text[i]);
+    uint8_t* row = cell;
+    for (int r = 0; r < 8; ++r, row += kScreenWidth) {
+      uint64_t bytes;
+      std::memcpy(&bytes, row, sizeof bytes);
+      bytes = (bytes & ~glyph[r]) | (eight & glyph[r]);
+      std::memcpy(row, &bytes, sizeof bytes);
+    }
   }
 }
 
@@ -349,22 +532,33 @@ void Surface::DrawClippedGlyph(int x, int y, const uint8_t* glyph) {
   }
 }
 
+// Characters first..last of text at (x, y), cell by cell, each clipped to the surface.
+void Surface::DrawClippedGlyphs(int x, int y, std::string_view text, int64_t first, int64_t last) {
+  for (int64_t i = first; i <= last; ++i) {
+    const int64_t left = x + 8 * i;
+    if (left > kRightmost) break;
+    if (left < -7) continue;
+    DrawClippedGlyph(static_cast<int>(left), y,
+                     Glyph(static_cast<uint8_t>(text[static_cast<std::size_t>(i)])));
+  }
+}
+
 void Surface::OutText(int x, int y, std::string_view text) {
   if (text.empty() || y > kLowest || y < -7) return;
+  const auto length = static_cast<int64_t>(text.size());
+  // The characters whose cells lie wholly inside the surface's columns: first..last.
+  const int64_t first = x >= 0 ? 0 : (-int64_t{x} + 7) / 8;
+  const int64_t last = std::min(
+      length - 1, (kRightmost - 7 - int64_t{x}) / 8 - (kRightmost - 7 - int64_t{x} < 0 ? 1 : 0));
   const bool rowsInside = y >= 0 && y <= kLowest - 7;
-  int64_t left = x;
-  for (const char c : text) {
-    if (left > kRightmost) break;
-    if (left >= -7) {
-      const uint8_t* glyph = Glyph(static_cast<uint8_t>(c));
-      const auto cellX = static_cast<int>(left);
-      if (rowsInside && cellX >= 0 && cellX <= kRightmost - 7) {
-        DrawGlyph(cellX, y, glyph);
-      } else {
-        DrawClippedGlyph(cellX, y, glyph);
-      }
-    }
-    left += 8;
+  if (!rowsInside || first > last) {
+    DrawClippedGlyphs(x, y, text, 0, length - 1);
+  } else {
+    DrawGlyphs(
+        static_cast<int>(x + 8 * first), y,
+        text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)));
+    DrawClippedGlyphs(x, y, text, 0, first - 1);
+    DrawClippedGlyphs(x, y, text, last + 1, length - 1);
   }
   changes_.MarkRows(std::max(y, 0), std::min(y + 7, kLowest));
 }

@@ -37,7 +37,9 @@ class SurfaceChanges {
  public:
   bool Any() const { return paletteChanged_ || top_ <= bottom_; }
   bool PaletteChanged() const { return paletteChanged_; }
-  bool RowChanged(int y) const { return rows_[static_cast<std::size_t>(y)]; }
+  bool RowChanged(int y) const {
+    return (rows_[static_cast<std::size_t>(y) / 64] >> (static_cast<unsigned>(y) % 64)) & 1u;
+  }
   // The first and the last row drawn on; Top() > Bottom() when none was.
   int Top() const { return top_; }
   int Bottom() const { return bottom_; }
@@ -46,12 +48,12 @@ class SurfaceChanges {
   void ForEachRun(Visit visit) const {
     int y = top_;
     while (y <= bottom_) {
-      if (!rows_[static_cast<std::size_t>(y)]) {
+      if (!RowChanged(y)) {
         ++y;
         continue;
       }
       int end = y;
-      while (end < bottom_ && rows_[static_cast<std::size_t>(end + 1)]) ++end;
+      while (end < bottom_ && RowChanged(end + 1)) ++end;
       visit(y, end);
       y = end + 1;
     }
@@ -64,7 +66,7 @@ class SurfaceChanges {
   void Reset();
 
  private:
-  std::array<bool, kScreenHeight> rows_{};
+  std::array<uint64_t, (kScreenHeight + 63) / 64> rows_{};  // bit y % 64 of word y / 64
   int top_ = kScreenHeight;
   int bottom_ = -1;
   bool paletteChanged_ = false;
@@ -122,8 +124,9 @@ class Surface {
   void VerticalLine(int x, int y1, int y2);
   void SlopedLine(int x1, int y1, int x2, int y2);
   bool PatternDraws(int64_t step) const { return (pattern_ >> (15 - (step & 15))) & 1u; }
-  void DrawGlyph(int x, int y, const uint8_t* glyph);
+  void DrawGlyphs(int x, int y, std::string_view text);
   void DrawClippedGlyph(int x, int y, const uint8_t* glyph);
+  void DrawClippedGlyphs(int x, int y, std::string_view text, int64_t first, int64_t last);
 
   bool open_ = false;
   int maxColor_ = 15;

@@ -1,14 +1,15 @@
 #include "screens/engine_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
+#include "model/power_curve.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
-#include "model/power_curve.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "ui/field_editors.h"
@@ -70,13 +71,25 @@ int ValueRowY(int value) {
   return kGraphBottom - value;
 }
 
-void DrawHeldArea(CurveRange range) {
-  Surface& screen = Screen();
-  screen.SetFillColor(kHighlightColour);
-  for (int i = range.first; i <= range.last; ++i) {
-    screen.Bar(ColumnLeft(i), ValueRowY(CurveValue(i)), ColumnLeft(i) + kColumnWidth - 1,
-               kGraphBottom);
+// Columns first..last of the held area, from their tops down to row `bottom`: the rows all of
+// them cover as one bar, then, run by run, the columns that reach higher. The pixels are those
+// of one bar per column; a few wide bars cost far less than a bar per narrow column.
+void FillHeldColumns(int first, int last, int bottom) {
+  if (first > last) return;
+  int lowestTop = kGraphTop;
+  for (int i = first; i <= last; ++i) lowestTop = std::max(lowestTop, ValueRowY(CurveValue(i)));
+  Screen().Bar(ColumnLeft(first), lowestTop, ColumnLeft(last) + kColumnWidth - 1, bottom);
+  int runStart = first;
+  for (int i = first; i <= last + 1; ++i) {
+    if (i <= last && ValueRowY(CurveValue(i)) < lowestTop) continue;
+    FillHeldColumns(runStart, i - 1, lowestTop - 1);
+    runStart = i + 1;
   }
+}
+
+void DrawHeldArea(CurveRange range) {
+  Screen().SetFillColor(kHighlightColour);
+  FillHeldColumns(range.first, range.last, kGraphBottom);
 }
 
 void DrawSelectedParameter() {

@@ -47,6 +47,11 @@ class ReferenceSurface {
       }
     }
   }
+  void Bar(int64_t left, int64_t top, int64_t right, int64_t bottom, uint8_t colour) {
+    for (int64_t y = std::min(top, bottom); y <= std::max(top, bottom); ++y) {
+      for (int64_t x = std::min(left, right); x <= std::max(left, right); ++x) Put(x, y, colour);
+    }
+  }
   void Text(int x, int y, const std::string& text, uint8_t colour) {
     for (const char c : text) {
       const uint8_t* glyph = Glyph(static_cast<uint8_t>(c));
@@ -151,6 +156,30 @@ TEST_F(SurfacePrimitivesTest, RandomLinesDrawTheReferencePixels) {
     ASSERT_EQ(FirstDifference(surface, reference), "")
         << "line " << i << ": (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2
         << "), pattern " << pattern;
+  }
+}
+
+// Bars of every width up to a few rows of eight (narrow ones are filled eight bytes at a
+// time), beside every edge and over them, given by either pair of corners.
+TEST_F(SurfacePrimitivesTest, BarsDrawTheReferencePixels) {
+  const int lefts[] = {-20, -3, 0, 1, 300, 629, 632, 633, 635, 639, 640};
+  uint8_t colour = 1;
+  for (const int left : lefts) {
+    for (int width = 1; width <= 25; ++width) {
+      const int right = left + width - 1;
+      const int top = (left * 7 + width * 13) % 470 - 5;
+      const int bottom = top + width % 9;
+      surface.SetFillColor(colour);
+      if (width % 2 == 0) {
+        surface.Bar(left, top, right, bottom);
+      } else {
+        surface.Bar(right, bottom, left, top);
+      }
+      reference.Bar(left, top, right, bottom, colour);
+      colour = static_cast<uint8_t>(colour % 254 + 1);
+      ASSERT_EQ(FirstDifference(surface, reference), "")
+          << "bar from " << left << ", " << top << " to " << right << ", " << bottom;
+    }
   }
 }
 
