@@ -7,7 +7,7 @@
 namespace wb {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
+constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
     {"Enter", key::kEnter},  {"Esc", key::kEsc},
     {"Tab", key::kTab},      {"Backspace", key::kBackspace},
     {"Up", key::kUp},        {"Down", key::kDown},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
     {"F7", key::kF7},        {"F8", key::kF8},
     {"F9", key::kF9},        {"F10", key::kF10},
     {"Space", KeyCode{' '}}, {"Quote", KeyCode{'"'}},
+    {"Ctrl+Z", key::kUndo},  {"Ctrl+Y", key::kRedo},
+    {"Ctrl+Shift+Z", key::kRedo},
 }};
 
 bool IsSpace(char c) {
