@@ -30,9 +30,10 @@ std::string Slurp(const fs::path& path) {
 
 class Cli : public ::testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir.Path().string() + "' && '" WRENCHBAY_EXECUTABLE "' " +
-                                arguments + " </dev/null >out.txt 2>err.txt";
+  // environment: a prefix such as "env -u DISPLAY" in front of the executable.
+  Outcome Run(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '"
+                                WRENCHBAY_EXECUTABLE "' " + arguments + " </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
             Slurp(dir / "err.txt")};
@@ -97,6 +98,22 @@ TEST_F(Cli, HelpVersionAndMistakes) {
   EXPECT_EQ(Run("--bogus").exitCode, 64);
   EXPECT_EQ(Run("--keys 'Esc y'").exitCode, 64);  // a key script needs --headless
   EXPECT_EQ(Run("--headless --keys 'Bogus'").exitCode, 64);
+}
+
+// Nobody could see the window or type into it: the editor says so at once and ends, before it
+// touches a file. (timeout's KILL, exit code 137, would mean it hung.)
+TEST_F(Cli, WithoutADisplayTheEditorSaysSoAndEnds) {
+  for (const std::string driver : {"", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
+    const Outcome run =
+        Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + driver + " timeout -s KILL 10");
+    EXPECT_EQ(run.exitCode, 69) << driver << run.err;
+    EXPECT_EQ(run.err.rfind("wrenchbay: no display available; use --headless for scripted runs", 0),
+              0u)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG")) << driver;
+  }
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // own event queue and the frame is read back from the window's renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/program.h"
 #include "platform/display_sdl.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "support/car_builder.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -37,6 +41,15 @@ Uint32 TypeEscLater(Uint32, void*) {
 }
 Uint32 TypeYLater(Uint32, void*) {
   PushText("y");
+  return 0;
+}
+Uint32 TypeNLater(Uint32, void*) {
+  PushText("n");
+  return 0;
+}
+// A signal sent to the process from outside while the program waits for a key.
+Uint32 SignalLater(Uint32, void* signal) {
+  kill(getpid(), *static_cast<int*>(signal));
   return 0;
 }
 
@@ -98,6 +111,78 @@ TEST_F(Window, AltEnterIsTheWindowsOwnKey) {
   EXPECT_EQ(LoopStats().screenKeys, 1) << "only Down reached the Garage";
 }
 
+// The virtual screen is 1280 x 1024 with no panels: twice the frame fits, three times not.
+TEST_F(Window, TheWindowOpensAtTheLargestWholeScaleThatFits) {
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const int scale = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
+  EXPECT_EQ(display.WindowSize(), std::make_pair(kScreenWidth * scale, kScreenHeight * scale));
+}
+
+TEST_F(Window, F11TogglesFullScreenAndReachesNoScreen) {
+  PushKey(SDLK_F11);
+  PushKey(SDLK_DOWN);
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(display.IsFullScreen());
+  EXPECT_EQ(LoopStats().screenKeys, 1) << "only Down reached the Garage";
+  PushKey(SDLK_F11);
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_FALSE(display.IsFullScreen());
+}
+
+// The title follows each batch of keys the program has handled; the quit comes later, from
+// the timer, so that the keys before it are one batch drawn before it.
+TEST_F(Window, TheTitleNamesTheOpenCarAndMarksItsChanges) {
+  test::WriteCar(dir.Path(), "B1B2", test::CarFileBuilder().LongName("Caf\x82 Racer"));
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB);
+  PushKey(SDLK_UP);
+  SDL_AddTimer(300, TypeEscLater, nullptr);
+  SDL_AddTimer(600, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(display.WindowTitle(), "*B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
+  // Ctrl+Z undoes the change, and the mark goes.
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB);
+  PushKey(SDLK_UP);
+  PushKey(SDLK_z, KMOD_LCTRL);
+  SDL_AddTimer(300, TypeEscLater, nullptr);
+  SDL_AddTimer(600, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(display.WindowTitle(), "B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
+}
+
+TEST_F(Window, SigintAsksTheQuitQuestion) {
+  static int signal = SIGINT;
+  SDL_AddTimer(300, SignalLater, &signal);
+  SDL_AddTimer(900, TypeNLater, nullptr);
+  SDL_AddTimer(1200, TypeEscLater, nullptr);
+  SDL_AddTimer(1500, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(LoopStats().screenKeys, 0) << "n answered the question that Ctrl+C asked";
+}
+
+// The wait for a key wakes on SIGTERM: the program ends at once and keeps the unsaved edit.
+TEST_F(Window, SigtermEndsTheWaitAndKeepsTheUnsavedCar) {
+  test::WriteCar(dir.Path(), "B1B2", test::CarFileBuilder().LongName("Kept"));
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB);
+  PushKey(SDLK_UP);
+  static int signal = SIGTERM;
+  SDL_AddTimer(300, SignalLater, &signal);
+  const Uint32 start = SDL_GetTicks();
+  EXPECT_EQ(RunProgram(), 128 + SIGTERM);
+  EXPECT_LT(SDL_GetTicks() - start, 2000u);
+  EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
+}
+
 TEST_F(Window, OnlyAStartedWindowOffersGraphics) {
   EXPECT_TRUE(display.HasGraphics());
   SdlDisplay unstarted{"Wrenchbay test"};
@@ -112,6 +197,32 @@ TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, KMOD_NUM), 0);  // a digit, typed as text
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_ENTER, 0), key::kEnter);
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_a, 0), 0);  // letters come as text
+}
+
+TEST(SdlKeys, UndoAndRedoWithControl) {
+  const struct {
+    SDL_Keycode sym;
+    uint16_t mod;
+    KeyCode code;
+  } cases[] = {
+      {SDLK_z, KMOD_LCTRL, key::kUndo},
+      {SDLK_z, KMOD_RCTRL, key::kUndo},
+      {SDLK_y, KMOD_LCTRL, key::kRedo},
+      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, key::kRedo},
+      {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, 0},
+      {SDLK_z, KMOD_NONE, 0},  // a letter, typed as text
+      {SDLK_z, KMOD_LCTRL | KMOD_LALT, 0},
+      {SDLK_x, KMOD_LCTRL, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyCodeOfControlKey(c.sym, c.mod), c.code) << c.sym << " " << c.mod;
+  }
+}
+
+TEST(SdlKeys, TitlesInCodePage437BecomeUtf8) {
+  EXPECT_EQ(Utf8OfCp437("Demo Roadster"), "Demo Roadster");
+  EXPECT_EQ(Utf8OfCp437("Caf\x82 \x81" "ber"), "Caf\xC3\xA9 \xC3\xBC" "ber");
+  EXPECT_EQ(Utf8OfCp437("\x01\xDB"), "??") << "glyphs without a letter";
 }
 
 TEST(SdlKeys, TextFromTheKeyboardLayoutInCodePage437) {
