@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/program.h"
 #include "platform/display_sdl.h"
@@ -55,12 +56,20 @@ Uint32 SignalLater(Uint32, void* signal) {
 
 class Window : public ::testing::Test {
  protected:
+  // A virtual X server busy with other test runs now and then refuses a connection for a
+  // moment: a few tries, each with a display of its own.
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     std::string error;
-    ASSERT_TRUE(display.Start(&error)) << error;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      window_.emplace("Wrenchbay test");
+      if (window_->Start(&error)) break;
+      window_.reset();
+      SDL_Delay(200);
+    }
+    ASSERT_TRUE(window_) << error;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
-    InstallDisplay(&display);
+    InstallDisplay(&*window_);
     ResetProgramState();
   }
   void TearDown() override { InstallDisplay(nullptr); }
@@ -70,7 +79,7 @@ class Window : public ::testing::Test {
     return {rgb[at], rgb[at + 1], rgb[at + 2]};
   }
 
-  SdlDisplay display{"Wrenchbay test"};
+  std::optional<SdlDisplay> window_;
   test::TempDir dir;
   test::ScopedCurrentDir inDir{dir.Path()};
 };
@@ -80,7 +89,7 @@ TEST_F(Window, EscAndYThroughSdlEventsEndTheProgram) {
   SDL_AddTimer(300, TypeEscLater, nullptr);
   SDL_AddTimer(900, TypeYLater, nullptr);
   EXPECT_EQ(RunProgram(), 0);
-  const auto rgb = display.ReadBackFrame();
+  const auto rgb = window_->ReadBackFrame();
   ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kPixelCount) * 3);
   const std::array<uint8_t, 3> white{255, 255, 255}, grey{170, 170, 170};
   EXPECT_EQ(PixelAt(rgb, 4, 100), white);    // the frame's left edge
@@ -119,7 +128,7 @@ TEST_F(Window, TheWindowOpensAtTheLargestWholeScaleThatFits) {
   SDL_Rect usable{};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   const int scale = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
-  EXPECT_EQ(display.WindowSize(), std::make_pair(kScreenWidth * scale, kScreenHeight * scale));
+  EXPECT_EQ(window_->WindowSize(), std::make_pair(kScreenWidth * scale, kScreenHeight * scale));
 }
 
 TEST_F(Window, F11TogglesFullScreenAndReachesNoScreen) {
@@ -128,13 +137,13 @@ TEST_F(Window, F11TogglesFullScreenAndReachesNoScreen) {
   PushKey(SDLK_ESCAPE);
   PushText("y");
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_TRUE(display.IsFullScreen());
+  EXPECT_TRUE(window_->IsFullScreen());
   EXPECT_EQ(LoopStats().screenKeys, 1) << "only Down reached the Garage";
   PushKey(SDLK_F11);
   PushKey(SDLK_ESCAPE);
   PushText("y");
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_FALSE(display.IsFullScreen());
+  EXPECT_FALSE(window_->IsFullScreen());
 }
 
 // The title follows each batch of keys the program has handled; the quit comes later, from
@@ -147,7 +156,7 @@ TEST_F(Window, TheTitleNamesTheOpenCarAndMarksItsChanges) {
   SDL_AddTimer(300, TypeEscLater, nullptr);
   SDL_AddTimer(600, TypeYLater, nullptr);
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(display.WindowTitle(), "*B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
+  EXPECT_EQ(window_->WindowTitle(), "*B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
   // Ctrl+Z undoes the change, and the mark goes.
   PushKey(SDLK_RETURN);
   PushKey(SDLK_TAB);
@@ -156,7 +165,7 @@ TEST_F(Window, TheTitleNamesTheOpenCarAndMarksItsChanges) {
   SDL_AddTimer(300, TypeEscLater, nullptr);
   SDL_AddTimer(600, TypeYLater, nullptr);
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(display.WindowTitle(), "B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
+  EXPECT_EQ(window_->WindowTitle(), "B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
 }
 
 TEST_F(Window, SigintAsksTheQuitQuestion) {
@@ -184,7 +193,7 @@ TEST_F(Window, SigtermEndsTheWaitAndKeepsTheUnsavedCar) {
 }
 
 TEST_F(Window, OnlyAStartedWindowOffersGraphics) {
-  EXPECT_TRUE(display.HasGraphics());
+  EXPECT_TRUE(window_->HasGraphics());
   SdlDisplay unstarted{"Wrenchbay test"};
   EXPECT_FALSE(unstarted.HasGraphics());
 }
