@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -114,6 +115,32 @@ TEST_F(Cli, WithoutADisplayTheEditorSaysSoAndEnds) {
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG")) << driver;
   }
+}
+
+// The demo garage of `make run`: laid out where there is none, kept where the user has one
+// (with the edits saved there), and laid out afresh on request without touching other files.
+TEST_F(Cli, TheDemoGarageIsLaidOutOnceAndKeptUntilAReset) {
+  const fs::path garage = dir / "demo";
+  const std::string make = "'" MAKE_DEMO_GARAGE "' ";
+  ASSERT_EQ(std::system((make + "'" + garage.string() + "' >/dev/null").c_str()), 0);
+  const fs::path car = garage / "CARDEMO.RES";
+  const std::vector<unsigned char> first = wb::test::ReadBytes(car);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(fs::exists(garage / "SpareCars" / "CLASSIC" / "CARVINT.RES"));
+
+  std::vector<unsigned char> edited = first;
+  edited[100] ^= 0xFF;
+  wb::test::WriteBytes(car, edited);
+  wb::test::WriteBytes(garage / "CARMINE.RES", {'m', 'i', 'n', 'e'});
+  fs::remove(garage / "CARBOLT.RES");  // deleted by the user: not brought back
+  ASSERT_EQ(std::system((make + "'" + garage.string() + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(wb::test::ReadBytes(car), edited);
+  EXPECT_FALSE(fs::exists(garage / "CARBOLT.RES"));
+
+  ASSERT_EQ(std::system((make + "--reset '" + garage.string() + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(wb::test::ReadBytes(car), first);
+  EXPECT_TRUE(fs::exists(garage / "CARBOLT.RES"));
+  EXPECT_EQ(wb::test::ReadBytes(garage / "CARMINE.RES"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
 }
 
 }  // namespace
