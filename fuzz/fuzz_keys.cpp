@@ -59,7 +59,7 @@ std::vector<std::string> MakeAlphabet() {
       {"Left", 2}, {"Right", 2}, {"Tab", 2},   {"Home", 2},      {"End", 1},   {"PgUp", 1},
       {"PgDn", 1}, {"Ins", 1},   {"Del", 1},   {"Backspace", 1}, {"Space", 1}, {"F1", 3},
       {"F2", 3},   {"F3", 3},    {"F4", 2},    {"F5", 3},        {"F6", 3},    {"F7", 2},
-      {"F8", 2},   {"F9", 3},    {"F10", 3},       {"Ctrl+Z", 2},  {"Ctrl+Y", 1},
+      {"F8", 2},   {"F9", 3},    {"F10", 3},
   };
   std::vector<std::string> keys;
   for (const auto& [name, weight] : weighted) keys.insert(keys.end(), weight, name);
@@ -70,6 +70,8 @@ std::vector<std::string> MakeAlphabet() {
   }
   keys.insert(keys.end(), 2, ".");
   keys.insert(keys.end(), 3, "\\");
+  keys.insert(keys.end(), 2, "Ctrl+Z");
+  keys.insert(keys.end(), 1, "Ctrl+Y");
   return keys;
 }
 

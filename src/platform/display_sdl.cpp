@@ -84,8 +84,8 @@ bool ShowsNothing(const char* driver) {
 
 // The largest whole-number scale at which the frame and the window's borders fit the area.
 int ScaleThatFits(const SDL_Rect& usable, int borderWidth, int borderHeight) {
-  const int scale = std::min((usable.w - borderWidth) / kScreenWidth,
-                             (usable.h - borderHeight) / kScreenHeight);
+  const int scale =
+      std::min((usable.w - borderWidth) / kScreenWidth, (usable.h - borderHeight) / kScreenHeight);
   return std::max(1, scale);
 }
 
@@ -226,8 +226,9 @@ bool SdlDisplay::Start(std::string* error) {
   }
   started_ = true;
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-    if (error) *error = std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() +
-                        "\" shows no window";
+    if (error)
+      *error =
+          std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
     return false;
   }
   sdl_->window =

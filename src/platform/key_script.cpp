@@ -7,7 +7,7 @@
 namespace wb {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
+constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
     {"Enter", key::kEnter},  {"Esc", key::kEsc},
     {"Tab", key::kTab},      {"Backspace", key::kBackspace},
     {"Up", key::kUp},        {"Down", key::kDown},
@@ -21,7 +21,12 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
     {"F7", key::kF7},        {"F8", key::kF8},
     {"F9", key::kF9},        {"F10", key::kF10},
     {"Space", KeyCode{' '}}, {"Quote", KeyCode{'"'}},
-    {"Ctrl+Z", key::kUndo},  {"Ctrl+Y", key::kRedo},
+}};
+
+// Undo and redo, named as the keys are pressed.
+constexpr std::array<std::pair<std::string_view, KeyCode>, 3> kControlKeyNames = {{
+    {"Ctrl+Z", key::kUndo},
+    {"Ctrl+Y", key::kRedo},
     {"Ctrl+Shift+Z", key::kRedo},
 }};
 
@@ -33,6 +38,9 @@ bool IsSpace(char c) {
 
 std::optional<KeyCode> KeyCodeOfName(std::string_view name) {
   for (const auto& [keyName, code] : kKeyNames) {
+    if (keyName == name) return code;
+  }
+  for (const auto& [keyName, code] : kControlKeyNames) {
     if (keyName == name) return code;
   }
   return std::nullopt;

@@ -28,7 +28,8 @@ std::string StopMessage(int signal) {
 
 }  // namespace
 
-StopRequested::StopRequested(int signal) : std::runtime_error(StopMessage(signal)), signal_(signal) {}
+StopRequested::StopRequested(int signal)
+    : std::runtime_error(StopMessage(signal)), signal_(signal) {}
 
 StopSignalHandlers::StopSignalHandlers() {
   pendingStop = 0;

@@ -33,8 +33,9 @@ class Cli : public ::testing::Test {
  protected:
   // environment: a prefix such as "env -u DISPLAY" in front of the executable.
   Outcome Run(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '"
-                                WRENCHBAY_EXECUTABLE "' " + arguments + " </dev/null >out.txt 2>err.txt";
+    const std::string command = "cd '" + dir.Path().string() + "' && " + environment +
+                                " '" WRENCHBAY_EXECUTABLE "' " + arguments +
+                                " </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
             Slurp(dir / "err.txt")};
@@ -105,8 +106,8 @@ TEST_F(Cli, HelpVersionAndMistakes) {
 // touches a file. (timeout's KILL, exit code 137, would mean it hung.)
 TEST_F(Cli, WithoutADisplayTheEditorSaysSoAndEnds) {
   for (const std::string driver : {"", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
-    const Outcome run =
-        Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + driver + " timeout -s KILL 10");
+    const Outcome run = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + driver +
+                                    " timeout -s KILL 10");
     EXPECT_EQ(run.exitCode, 69) << driver << run.err;
     EXPECT_EQ(run.err.rfind("wrenchbay: no display available; use --headless for scripted runs", 0),
               0u)
@@ -140,7 +141,8 @@ TEST_F(Cli, TheDemoGarageIsLaidOutOnceAndKeptUntilAReset) {
   ASSERT_EQ(std::system((make + "--reset '" + garage.string() + "' >/dev/null").c_str()), 0);
   EXPECT_EQ(wb::test::ReadBytes(car), first);
   EXPECT_TRUE(fs::exists(garage / "CARBOLT.RES"));
-  EXPECT_EQ(wb::test::ReadBytes(garage / "CARMINE.RES"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(wb::test::ReadBytes(garage / "CARMINE.RES"),
+            (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
 }
 
 }  // namespace

@@ -265,9 +265,11 @@ TEST_F(GarageTest, ManyUnreadableFilesFillTheBoxAndTheRestAreCounted) {
   WriteSettingsFile(".\\AVeryLongNameForTheFolderThatHoldsTheGamesCars\\", ".\\SpareCars\\");
   const fs::path cars = Root() / "AVeryLongNameForTheFolderThatHoldsTheGamesCars";
   fs::create_directories(cars);
-  for (int i = 1; i <= 35; ++i) WriteCar(cars, NumberedBase('B', i), CarFileBuilder().TruncateTo(9));
+  for (int i = 1; i <= 35; ++i)
+    WriteCar(cars, NumberedBase('B', i), CarFileBuilder().TruncateTo(9));
   const Frame box = Run("").LastFrame();
-  const std::string line1 = ".\\AVeryLongNameForTheFolderThatHoldsTheGamesCars\\CARB001.RES: RES file is too small";
+  const std::string line1 =
+      ".\\AVeryLongNameForTheFolderThatHoldsTheGamesCars\\CARB001.RES: RES file is too small";
   EXPECT_EQ(Text(box, 48, 192, 68), "..." + line1.substr(line1.size() - 65));
   EXPECT_EQ(Text(box, 48, 192 + 8 * 27, 68).substr(59), "too small");
   EXPECT_NE(Text(box, 48, 192 + 8 * 27, 68).find("CARB028.RES"), std::string::npos);

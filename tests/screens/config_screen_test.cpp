@@ -290,7 +290,7 @@ TEST_F(ConfigScreenTest, F1DiscardsTheChangesAndOnlyTheVideoDriversRestartMarkSt
   EXPECT_FALSE(RestartNotesShown(frame));
   EXPECT_EQ(SettingsOnDisk().carsDir, "CARS\\");
 
-  const Frame& video = Run(EditRow(1, 3, "svga") + " F1 y Home").LastFrame();
+  const Frame video = Run(EditRow(1, 3, "svga") + " F1 y Home").LastFrame();
   EXPECT_EQ(Text(video, 286, 56, 4), "VGA ");
   EXPECT_EQ(Text(video, 272, 56, 1), "#");
   EXPECT_TRUE(RestartNotesShown(video));

@@ -214,14 +214,10 @@ TEST(SdlKeys, UndoAndRedoWithControl) {
     uint16_t mod;
     KeyCode code;
   } cases[] = {
-      {SDLK_z, KMOD_LCTRL, key::kUndo},
-      {SDLK_z, KMOD_RCTRL, key::kUndo},
-      {SDLK_y, KMOD_LCTRL, key::kRedo},
-      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, key::kRedo},
-      {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, 0},
-      {SDLK_z, KMOD_NONE, 0},  // a letter, typed as text
-      {SDLK_z, KMOD_LCTRL | KMOD_LALT, 0},
-      {SDLK_x, KMOD_LCTRL, 0},
+      {SDLK_z, KMOD_LCTRL, key::kUndo},      {SDLK_z, KMOD_RCTRL, key::kUndo},
+      {SDLK_y, KMOD_LCTRL, key::kRedo},      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, key::kRedo},
+      {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, 0}, {SDLK_z, KMOD_NONE, 0},  // a letter, typed as text
+      {SDLK_z, KMOD_LCTRL | KMOD_LALT, 0},   {SDLK_x, KMOD_LCTRL, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KeyCodeOfControlKey(c.sym, c.mod), c.code) << c.sym << " " << c.mod;
@@ -230,7 +226,10 @@ TEST(SdlKeys, UndoAndRedoWithControl) {
 
 TEST(SdlKeys, TitlesInCodePage437BecomeUtf8) {
   EXPECT_EQ(Utf8OfCp437("Demo Roadster"), "Demo Roadster");
-  EXPECT_EQ(Utf8OfCp437("Caf\x82 \x81" "ber"), "Caf\xC3\xA9 \xC3\xBC" "ber");
+  EXPECT_EQ(Utf8OfCp437("Caf\x82 \x81"
+                        "ber"),
+            "Caf\xC3\xA9 \xC3\xBC"
+            "ber");
   EXPECT_EQ(Utf8OfCp437("\x01\xDB"), "??") << "glyphs without a letter";
 }
 
