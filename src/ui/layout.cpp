@@ -99,8 +99,9 @@ std::string FitFromLeft(std::string_view text, std::size_t cells) {
   constexpr std::string_view kEllipsis = "...";
   if (text.size() <= cells) return std::string(text);
   if (cells <= kEllipsis.size()) return std::string(kEllipsis.substr(0, cells));
-  const std::size_t kept = cells - kEllipsis.size();
-  return std::string(kEllipsis) + std::string(text.substr(text.size() - kept));
+  std::string fitted(kEllipsis);
+  fitted.append(text.substr(text.size() - (cells - kEllipsis.size())));
+  return fitted;
 }
 
 }  // namespace wb

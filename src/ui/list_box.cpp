@@ -1,5 +1,7 @@
 #include "ui/list_box.h"
 
+#include <utility>
+
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
@@ -29,7 +31,11 @@ std::vector<std::string> ListBoxRows(const std::vector<std::string>& lines, std:
   const std::size_t shown = allFit ? lines.size() : maxRows - 1;
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < shown; ++i) rows.push_back(FitFromLeft(lines[i], cells));
-  if (!allFit) rows.push_back("(" + std::to_string(lines.size() - shown) + " more)");
+  if (!allFit) {
+    std::string more = "(";
+    more.append(std::to_string(lines.size() - shown)).append(" more)");
+    rows.push_back(std::move(more));
+  }
   return rows;
 }
 
