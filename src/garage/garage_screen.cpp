@@ -91,7 +91,7 @@ int16_t FolderRow(std::string_view name) {
 
 // Backspace: up to the folder holding the current location, never above the spare cars
 // directory; the cursor lands on the folder just left.
-void LeaveCursorFolder() {
+void LeaveCurrentFolder() {
   const std::string& top = SpareCarsDir();
   const std::string& location = SpareLocation();
   if (location.size() <= top.size() || location.compare(0, top.size(), top) != 0) return;
@@ -246,7 +246,7 @@ bool ActOnKey(KeyCode key) {
       return true;
     case key::kBackspace:
       if (!open || SpareLocation() == SpareCarsDir()) return false;
-      LeaveCursorFolder();
+      LeaveCurrentFolder();
       return true;
     case key::kRight:
       if (open) return false;
