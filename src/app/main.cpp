@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --headless           run without a window; keys come from a script\n"
     "  --keys 'SCRIPT'      the key script: key names (Enter Esc Tab Backspace Up Down Left\n"
-    "                       Right Home End PgUp PgDn Ins Del F1..F10 Space Quote),\n"
+    "                       Right Home End PgUp PgDn Ins Del F1..F10 Space Quote Ctrl+Z\n"
+    "                       Ctrl+Y Ctrl+Shift+Z),\n"
     "                       \"quoted text\" typed character by character, single\n"
     "                       characters; { ... } types a group of keys ahead as one batch\n"
     "  --keys-file FILE     read the key script from FILE\n"
@@ -34,7 +35,14 @@ constexpr const char* kUsage =
     "  --version            show the version\n"
     "\n"
     "Exit codes: 0 after a confirmed quit, 2 after an internal error, 3 when a headless\n"
-    "script ran out while the editor still waited for a key, 64 for a wrong command line.\n";
+    "script ran out while the editor still waited for a key, 64 for a wrong command line,\n"
+    "69 when there is no display for the window, 128 + N when signal N ended the editor\n"
+    "(143 SIGTERM, 129 SIGHUP, 130 SIGINT in a headless run; in the window SIGINT asks\n"
+    "the quit question). Unsaved changes to the open car are kept in a recovery file\n"
+    "beside it when a signal ends the editor.\n";
+
+// sysexits' EX_UNAVAILABLE: the window cannot open here.
+constexpr int kNoDisplayExitCode = 69;
 
 int UsageError(const std::string& message) {
   std::cerr << "wrenchbay: " << message << "\nTry 'wrenchbay --help'.\n";
@@ -44,8 +52,11 @@ int UsageError(const std::string& message) {
 int RunInWindow() {
   wb::SdlDisplay display(std::string(wb::kProgramTitle));
   std::string error;
+  // Without a window nobody could answer the program, so it ends before touching any file.
   if (!display.Start(&error)) {
-    std::cerr << "wrenchbay: cannot open a window: " << error << '\n';
+    std::cerr << "wrenchbay: no display available; use --headless for scripted runs (" << error
+              << ")\n";
+    return kNoDisplayExitCode;
   }
   wb::InstallDisplay(&display);
   const int code = wb::RunProgram();

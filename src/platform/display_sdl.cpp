@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
+#include "platform/stop_signals.h"
 #include "platform/surface.h"
 
 namespace wb {
@@ -41,7 +45,64 @@ KeyCode Cp437OfCodePoint(uint32_t codePoint) {
 
 constexpr int kExtended = 256;
 
+// How long one wait for an event lasts before the signals are looked at again.
+constexpr int kWaitStepMs = 100;
+
+// The UTF-8 form of a code page 437 byte: ASCII as itself, the table's letters and signs,
+// "?" for the rest (box drawing and the like never appear in a car's name).
+void AppendUtf8OfCp437(std::string& out, uint8_t byte) {
+  uint32_t codePoint = '?';
+  if (byte >= 32 && byte < 127) {
+    codePoint = byte;
+  } else {
+    for (const auto& [unicode, cp437] : kCp437OfUnicode) {
+      if (cp437 == byte) codePoint = unicode;
+    }
+  }
+  if (codePoint < 0x80) {
+    out.push_back(static_cast<char>(codePoint));
+  } else {  // every code point of the table is below 0x800
+    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  }
+}
+
+// The video drivers worth trying: those of the desktop sessions the environment names, then
+// the Linux console's. SDL's remaining fallbacks ("offscreen", "dummy") open no window that
+// anyone could see or type into.
+std::string VideoDriverCandidates() {
+  std::string candidates;
+  if (std::getenv("DISPLAY")) candidates += "x11,";
+  if (std::getenv("WAYLAND_DISPLAY")) candidates += "wayland,";
+  return candidates + "KMSDRM";
+}
+
+bool ShowsNothing(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
+}
+
+// The largest whole-number scale at which the frame and the window's borders fit the area.
+int ScaleThatFits(const SDL_Rect& usable, int borderWidth, int borderHeight) {
+  const int scale =
+      std::min((usable.w - borderWidth) / kScreenWidth, (usable.h - borderHeight) / kScreenHeight);
+  return std::max(1, scale);
+}
+
 }  // namespace
+
+std::string Utf8OfCp437(std::string_view text) {
+  std::string out;
+  for (const char c : text) AppendUtf8OfCp437(out, static_cast<uint8_t>(c));
+  return out;
+}
+
+KeyCode KeyCodeOfControlKey(int32_t sdlKeycode, uint16_t modifiers) {
+  if (!(modifiers & KMOD_CTRL) || (modifiers & (KMOD_ALT | KMOD_GUI))) return 0;
+  if (sdlKeycode == SDLK_z) return (modifiers & KMOD_SHIFT) ? key::kRedo : key::kUndo;
+  if (sdlKeycode == SDLK_y && !(modifiers & KMOD_SHIFT)) return key::kRedo;
+  return 0;
+}
 
 KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
   const bool numLock = (modifiers & KMOD_NUM) != 0;
@@ -155,11 +216,21 @@ SdlDisplay::~SdlDisplay() {
 }
 
 bool SdlDisplay::Start(std::string* error) {
+  // The program handles SIGINT and SIGTERM itself (SDL would turn both into a window close).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A user's own SDL_VIDEODRIVER still wins over this default.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoDriverCandidates().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
   }
   started_ = true;
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    if (error)
+      *error =
+          std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
+    return false;
+  }
   sdl_->window =
       SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                        kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -179,7 +250,50 @@ bool SdlDisplay::Start(std::string* error) {
 }
 
 void SdlDisplay::SurfaceOpened(int) {
-  if (sdl_->window) SDL_ShowWindow(sdl_->window);
+  if (!sdl_->window) return;
+  if (!sized_) {
+    FitWindowToDisplay();
+    sized_ = true;
+  }
+  SDL_ShowWindow(sdl_->window);
+}
+
+// The first time the window appears it takes the largest whole-number scale that fits the
+// display's usable area (without the panels) with the window's borders; later restarts of
+// the surface keep whatever size the user gave it.
+void SdlDisplay::FitWindowToDisplay() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(sdl_->window));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(sdl_->window, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;  // not known before the window manager framed it
+  }
+  const int scale = ScaleThatFits(usable, left + right, top + bottom);
+  SDL_SetWindowSize(sdl_->window, kScreenWidth * scale, kScreenHeight * scale);
+  SDL_SetWindowPosition(sdl_->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+void SdlDisplay::SetTitle(std::string_view title) {
+  const std::string utf8 = Utf8OfCp437(title);
+  if (utf8 == shownTitle_) return;
+  shownTitle_ = utf8;
+  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, utf8.c_str());
+}
+
+std::string SdlDisplay::WindowTitle() const {
+  return sdl_->window ? SDL_GetWindowTitle(sdl_->window) : std::string();
+}
+
+std::pair<int, int> SdlDisplay::WindowSize() const {
+  int width = 0, height = 0;
+  if (sdl_->window) SDL_GetWindowSize(sdl_->window, &width, &height);
+  return {width, height};
+}
+
+bool SdlDisplay::IsFullScreen() const {
+  return sdl_->window && (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlDisplay::Present(const Surface& surface) {
@@ -220,8 +334,7 @@ std::vector<uint8_t> SdlDisplay::ReadBackFrame() {
 
 void SdlDisplay::ToggleFullScreen() {
   if (!sdl_->window) return;
-  const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_SetWindowFullscreen(sdl_->window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Redisplay();
 }
 
@@ -239,8 +352,13 @@ void SdlDisplay::HandleEvent(const void* raw) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
-      if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+      const bool altEnter = (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT);
+      if (altEnter || k.sym == SDLK_F11) {
         if (!event.key.repeat) ToggleFullScreen();
+        break;
+      }
+      if (const KeyCode code = KeyCodeOfControlKey(k.sym, k.mod)) {
+        keys_.push_back(code);
         break;
       }
       if (k.mod & (KMOD_CTRL | KMOD_GUI)) break;
@@ -257,10 +375,23 @@ void SdlDisplay::HandleEvent(const void* raw) {
   }
 }
 
+// SIGINT counts as closing the window: it asks the quit question.
+void SdlDisplay::TakeSignals() {
+  CheckStopSignals(false);
+  if (TakeInterrupt()) keys_.push_back(key::kEsc);
+}
+
+// Waiting happens in short steps, so that a signal is taken within one of them.
 void SdlDisplay::Pump(bool wait) {
   SDL_Event event;
+  TakeSignals();
   if (wait) {
-    while (keys_.empty() && SDL_WaitEvent(&event)) HandleEvent(&event);
+    // A timeout and a failed queue look alike here; either way the wait goes on, and the
+    // signals stay the way out.
+    while (keys_.empty()) {
+      if (SDL_WaitEventTimeout(&event, kWaitStepMs)) HandleEvent(&event);
+      TakeSignals();
+    }
   }
   while (SDL_PollEvent(&event)) HandleEvent(&event);
 }
@@ -272,7 +403,6 @@ bool SdlDisplay::KeyAvailable() {
 
 KeyCode SdlDisplay::WaitKey() {
   Pump(true);
-  if (keys_.empty()) return key::kEsc;  // the event queue failed: ask to leave
   const KeyCode code = keys_.front();
   keys_.pop_front();
   return code;

@@ -23,6 +23,13 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
     {"Space", KeyCode{' '}}, {"Quote", KeyCode{'"'}},
 }};
 
+// Undo and redo, named as the keys are pressed.
+constexpr std::array<std::pair<std::string_view, KeyCode>, 3> kControlKeyNames = {{
+    {"Ctrl+Z", key::kUndo},
+    {"Ctrl+Y", key::kRedo},
+    {"Ctrl+Shift+Z", key::kRedo},
+}};
+
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -31,6 +38,9 @@ bool IsSpace(char c) {
 
 std::optional<KeyCode> KeyCodeOfName(std::string_view name) {
   for (const auto& [keyName, code] : kKeyNames) {
+    if (keyName == name) return code;
+  }
+  for (const auto& [keyName, code] : kControlKeyNames) {
     if (keyName == name) return code;
   }
   return std::nullopt;

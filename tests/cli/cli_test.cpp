@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -30,9 +31,11 @@ std::string Slurp(const fs::path& path) {
 
 class Cli : public ::testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir.Path().string() + "' && '" WRENCHBAY_EXECUTABLE "' " +
-                                arguments + " </dev/null >out.txt 2>err.txt";
+  // environment: a prefix such as "env -u DISPLAY" in front of the executable.
+  Outcome Run(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = "cd '" + dir.Path().string() + "' && " + environment +
+                                " '" WRENCHBAY_EXECUTABLE "' " + arguments +
+                                " </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
             Slurp(dir / "err.txt")};
@@ -97,6 +100,49 @@ TEST_F(Cli, HelpVersionAndMistakes) {
   EXPECT_EQ(Run("--bogus").exitCode, 64);
   EXPECT_EQ(Run("--keys 'Esc y'").exitCode, 64);  // a key script needs --headless
   EXPECT_EQ(Run("--headless --keys 'Bogus'").exitCode, 64);
+}
+
+// Nobody could see the window or type into it: the editor says so at once and ends, before it
+// touches a file. (timeout's KILL, exit code 137, would mean it hung.)
+TEST_F(Cli, WithoutADisplayTheEditorSaysSoAndEnds) {
+  for (const std::string driver : {"", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
+    const Outcome run = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + driver +
+                                    " timeout -s KILL 10");
+    EXPECT_EQ(run.exitCode, 69) << driver << run.err;
+    EXPECT_EQ(run.err.rfind("wrenchbay: no display available; use --headless for scripted runs", 0),
+              0u)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG")) << driver;
+  }
+}
+
+// The demo garage of `make run`: laid out where there is none, kept where the user has one
+// (with the edits saved there), and laid out afresh on request without touching other files.
+TEST_F(Cli, TheDemoGarageIsLaidOutOnceAndKeptUntilAReset) {
+  const fs::path garage = dir / "demo";
+  const std::string make = "'" MAKE_DEMO_GARAGE "' ";
+  ASSERT_EQ(std::system((make + "'" + garage.string() + "' >/dev/null").c_str()), 0);
+  const fs::path car = garage / "CARDEMO.RES";
+  const std::vector<unsigned char> first = wb::test::ReadBytes(car);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(fs::exists(garage / "SpareCars" / "CLASSIC" / "CARVINT.RES"));
+
+  std::vector<unsigned char> edited = first;
+  edited[100] ^= 0xFF;
+  wb::test::WriteBytes(car, edited);
+  wb::test::WriteBytes(garage / "CARMINE.RES", {'m', 'i', 'n', 'e'});
+  fs::remove(garage / "CARBOLT.RES");  // deleted by the user: not brought back
+  ASSERT_EQ(std::system((make + "'" + garage.string() + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(wb::test::ReadBytes(car), edited);
+  EXPECT_FALSE(fs::exists(garage / "CARBOLT.RES"));
+
+  ASSERT_EQ(std::system((make + "--reset '" + garage.string() + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(wb::test::ReadBytes(car), first);
+  EXPECT_TRUE(fs::exists(garage / "CARBOLT.RES"));
+  EXPECT_EQ(wb::test::ReadBytes(garage / "CARMINE.RES"),
+            (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
 }
 
 }  // namespace
