@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -35,6 +36,20 @@ void InstallConsole(Console* console) {
 
 Console& CurrentConsole() {
   return installed ? *installed : StandardConsole();
+}
+
+std::optional<StandardInput> ReadStandardInput(std::size_t maxBytes) {
+  StandardInput input;
+  char buffer[4096];
+  while (!input.truncated) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+    const std::size_t room = maxBytes - input.bytes.size();
+    input.bytes.append(buffer, std::min(got, room));
+    input.truncated = got > room;
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(stdin)) return std::nullopt;
+  return input;
 }
 
 }  // namespace wb
