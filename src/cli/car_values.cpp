@@ -42,20 +42,22 @@ struct NameParts {
 
 std::optional<NameParts> SplitName(std::string_view name) {
   NameParts parts;
-  const std::size_t bracket = name.find('[');
-  parts.field = name.substr(0, bracket);
+  const std::size_t fieldEnd = std::min(name.find('['), name.find('.'));
+  parts.field = name.substr(0, fieldEnd);
   if (parts.field.empty()) return std::nullopt;
-  if (bracket == std::string_view::npos) return parts;
-  const std::size_t close = name.find(']', bracket);
-  if (close == std::string_view::npos) return std::nullopt;
-  const std::string_view digits = name.substr(bracket + 1, close - bracket - 1);
-  std::size_t index = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-    return std::nullopt;
+  std::string_view rest = fieldEnd == std::string_view::npos ? "" : name.substr(fieldEnd);
+  if (rest.starts_with('[')) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = rest.substr(1, close - 1);
+    std::size_t index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+    parts.index = index;
+    rest = rest.substr(close + 1);
   }
-  parts.index = index;
-  const std::string_view rest = name.substr(close + 1);
   if (rest == ".x" || rest == ".X") {
     parts.part = Part::kX;
   } else if (rest == ".y" || rest == ".Y") {
