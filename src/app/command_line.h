@@ -10,5 +10,4 @@ namespace wb {
 // editor. Returns the exit code.
 int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindow);
 
-
 }  // namespace wb

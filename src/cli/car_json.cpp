@@ -81,10 +81,10 @@ int32_t NumberFor(const Json& value, const std::string& key, FieldType type) {
                     (value.is_number() ? "a fraction" : std::string("a ") + value.type_name()));
   }
   // Above every range, so that the refusal names the number's side.
-  const int64_t number = value.is_number_unsigned()
-                             ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(),
-                                                                       uint64_t{1} << 40))
-                             : value.get<int64_t>();
+  const int64_t number =
+      value.is_number_unsigned()
+          ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), uint64_t{1} << 40))
+          : value.get<int64_t>();
   if (std::optional<std::string> refusal = NumberRefusal(key, type, number)) {
     throw Refusal{*refusal};
   }
@@ -140,8 +140,8 @@ CarTexts ReadTexts(const Json& texts) {
   ExpectKeys(texts, key, {kLongNameKey, kShortNameKey, kDescriptionKey});
   CarTexts result;
   const std::string descriptionKey = Child(key, kDescriptionKey);
-  const Json& lines = ArrayOf(texts[std::string(kDescriptionKey)], descriptionKey,
-                              kDescriptionLines, "strings");
+  const Json& lines =
+      ArrayOf(texts[std::string(kDescriptionKey)], descriptionKey, kDescriptionLines, "strings");
   for (const TextValue& text : AllTextValues()) {
     const Json& value = text.kind == TextKind::kDescription ? lines[text.line]
                         : text.kind == TextKind::kShortName ? texts[std::string(kShortNameKey)]
@@ -262,8 +262,8 @@ Json FieldsJson(SimBytes sim) {
     Json elements = Json::array();
     for (std::size_t k = 0; k < field.count; ++k) {
       if (field.type == FieldType::kBytePair) {
-        elements.push_back({ReadValue(sim, {&field, k, Part::kX}),
-                            ReadValue(sim, {&field, k, Part::kY})});
+        elements.push_back(
+            {ReadValue(sim, {&field, k, Part::kX}), ReadValue(sim, {&field, k, Part::kY})});
       } else {
         elements.push_back(ReadValue(sim, {&field, k, Part::kWhole}));
       }
@@ -286,8 +286,8 @@ Json TextsJson(const CarTexts& texts) {
 Json UnnamedBytesJson(SimBytes sim) {
   Json entries = Json::array();
   for (const SimRange& range : kNotInterpretedRanges) {
-    entries.push_back({{std::string(kOffsetKey), range.first},
-                       {std::string(kHexKey), HexOf(sim, range)}});
+    entries.push_back(
+        {{std::string(kOffsetKey), range.first}, {std::string(kHexKey), HexOf(sim, range)}});
   }
   return entries;
 }

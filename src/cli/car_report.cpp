@@ -85,6 +85,13 @@ std::string Number(int64_t value, int width) {
   return text.str();
 }
 
+// Right-aligned in `width` columns.
+std::string Padded(const std::string& text, int width) {
+  std::ostringstream padded;
+  padded << std::setw(width) << text;
+  return padded.str();
+}
+
 const SimFieldInfo& Field(std::string_view name) {
   return SimField(name);
 }
@@ -108,9 +115,10 @@ void ArrayRows(Report& report, const CarSnapshot& car, std::string_view name, st
     std::string values;
     for (std::size_t k = first; k <= last; ++k) {
       if (pair) {
-        const std::string xy = std::to_string(Read(car, name, k, Part::kX)) + "," +
-                               std::to_string(Read(car, name, k, Part::kY));
-        values += (k == first ? "" : " ") + std::string(7 - std::min<std::size_t>(7, xy.size()), ' ') + xy;
+        std::ostringstream xy;
+        xy << Read(car, name, k, Part::kX) << ',' << Read(car, name, k, Part::kY);
+        if (k != first) values += ' ';
+        values += Padded(xy.str(), 7);
       } else {
         values += Number(Read(car, name, k), k == first ? 3 : 4);
       }
@@ -120,14 +128,10 @@ void ArrayRows(Report& report, const CarSnapshot& car, std::string_view name, st
   }
 }
 
-std::string Quoted(const std::string& cp437) {
-  return "\"" + Cp437ToUtf8(cp437) + "\"";
-}
-
 void WriteTexts(Report& report, const CarSnapshot& car) {
   report.Heading("Texts");
   for (const TextValue& text : AllTextValues()) {
-    report.Row(text.Name(), Quoted(TextOf(car.texts, text)));
+    report.Row(text.Name(), QuotedText(TextOf(car.texts, text)));
   }
 }
 
@@ -178,9 +182,9 @@ void WriteWheels(Report& report, const CarSnapshot& car, const CarFigures& figur
   for (std::size_t wheel = 0; wheel < kWheelCount; ++wheel) {
     std::string label(kWheelCoords[3 * wheel].wheel);
     label.pop_back();  // the row label's ":"
-    const std::string indexes =
-        "[" + std::to_string(3 * wheel) + ".." + std::to_string(3 * wheel + 2) + "]";
-    out << std::left << std::setw(kLabelWidth) << "  " + label + " " + indexes << std::right;
+    std::ostringstream name;
+    name << "  " << label << " [" << 3 * wheel << ".." << 3 * wheel + 2 << ']';
+    out << std::left << std::setw(kLabelWidth) << name.str() << std::right;
     for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
       out << Number(Read(car, "wheelCoord", 3 * wheel + axis), kValueWidth);
     }
@@ -203,9 +207,9 @@ void WriteMisc(Report& report, const CarSnapshot& car, const CarFigures& figures
   report.Heading("Car dimensions");
   SingleRows(report, car,
              {"halfWidth", "carHeight", "halfLength", "collisionRadius", "onboardHeight"});
-  report.Row("CAR1 summary", "width " + Car1Text(figures.dimensions.width) +
-                                          ", height " + Car1Text(figures.dimensions.height) +
-                                          ", length " + Car1Text(figures.dimensions.length));
+  report.Row("CAR1 summary", "width " + Car1Text(figures.dimensions.width) + ", height " +
+                                 Car1Text(figures.dimensions.height) + ", length " +
+                                 Car1Text(figures.dimensions.length));
   report.Heading("Wheel coordinates");
   WriteWheels(report, car, figures);
   report.Heading("Grip");
@@ -236,9 +240,9 @@ void WriteUnnamedBytes(Report& report, const CarSnapshot& car) {
     const std::size_t first = entry["offset"].get<std::size_t>();
     const std::string hex = entry["hex"].get<std::string>();
     const std::size_t last = first + hex.size() / 2 - 1;
-    report.Row(first == last ? std::to_string(first)
-                             : std::to_string(first) + ".." + std::to_string(last),
-               hex);
+    report.Row(
+        first == last ? std::to_string(first) : std::to_string(first) + ".." + std::to_string(last),
+        hex);
   }
 }
 

@@ -95,8 +95,7 @@ std::optional<std::string> ShapeRefusal(std::string_view name, const SimFieldInf
   const bool pair = field.type == FieldType::kBytePair;
   if (pair && parts.part == Part::kWhole) {
     const std::string element = Indexed(fieldName, parts.index.value_or(0));
-    return std::string(name) + ": a pair of bytes, name " + element + ".x or " +
-           element + ".y";
+    return std::string(name) + ": a pair of bytes, name " + element + ".x or " + element + ".y";
   }
   if (!pair && parts.part != Part::kWhole) {
     return std::string(name) + ": " + fieldName + " has no .x or .y";
@@ -207,8 +206,8 @@ std::optional<std::string> NumberRefusal(std::string_view name, FieldType type, 
 std::optional<int64_t> ParseWholeNumber(std::string_view text) {
   const bool negative = !text.empty() && text.front() == '-';
   const std::string_view digits = negative ? text.substr(1) : text;
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   // Beyond every field's range, however many digits follow.
@@ -285,6 +284,13 @@ CheckedText CheckText(const TextValue& text, std::string_view utf8) {
   return {std::move(mapped.bytes), {}};
 }
 
+std::string QuotedText(const std::string& cp437) {
+  std::string quoted = "\"";
+  quoted += Cp437ToUtf8(cp437);
+  quoted += '"';
+  return quoted;
+}
+
 NamedValue FindValue(std::string_view name) {
   NamedValue found;
   const std::optional<NameParts> parts = SplitName(name);
@@ -296,9 +302,8 @@ NamedValue FindValue(std::string_view name) {
   if (parts->field == kDescription || parts->field == kShortName || parts->field == kLongName) {
     return FindText(name, *parts);
   }
-  const auto field = std::find_if(kSimFields.begin(), kSimFields.end(), [&](const auto& f) {
-    return f.name == parts->field;
-  });
+  const auto field = std::find_if(kSimFields.begin(), kSimFields.end(),
+                                  [&](const auto& f) { return f.name == parts->field; });
   if (field == kSimFields.end()) {
     found.refusal = std::string(name) + ": no such field; the fields are " + FieldNameList() +
                     ", and the texts " + TextNameList();

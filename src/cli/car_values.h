@@ -75,6 +75,9 @@ struct CheckedText {
 };
 CheckedText CheckText(const TextValue& text, std::string_view utf8);
 
+// A text as show and diff print it: UTF-8 in double quotes.
+std::string QuotedText(const std::string& cp437);
+
 // What a NAME in NAME=VALUE stands for.
 struct NamedValue {
   std::optional<SimValue> sim;

@@ -15,8 +15,8 @@ constexpr std::string_view kName = "check";
 
 struct CheckTally {
   int files = 0;
-  int failed = 0;           // files that do not load, paths that do not exist
-  int incompleteSets = 0;   // sets without all their shape files
+  int failed = 0;          // files that do not load, paths that do not exist
+  int incompleteSets = 0;  // sets without all their shape files
 };
 
 bool EndsWithSeparator(std::string_view path) {
@@ -57,8 +57,7 @@ std::string_view BaseOf(std::string_view resourceName) {
 }
 
 // Every car of a folder, from one listing of it.
-void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err,
-                 CheckTally& tally) {
+void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, CheckTally& tally) {
   const std::string prefix = FolderPrefix(folder);
   const FileSearch listing = SearchFiles(prefix + "*", Selection::kFiles);
   if (!listing.folderFound) {
@@ -84,7 +83,8 @@ void CheckFile(const std::string& path, std::ostream& out, CheckTally& tally) {
   const std::string_view name = LastComponent(path);
   if (!IsResourceFileName(name)) return;
   const FileSearch listing = SearchFiles(FolderOf(path) + "*", Selection::kFiles);
-  if (listing.folderFound) CheckShapeFiles(path, BaseOf(name), ShapeFileIndex(listing.entries), out, tally);
+  if (listing.folderFound)
+    CheckShapeFiles(path, BaseOf(name), ShapeFileIndex(listing.entries), out, tally);
 }
 
 std::string Counted(int count, std::string_view one, std::string_view many) {
@@ -106,8 +106,8 @@ int RunCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostr
     }
   }
   Tell(err, kName,
-       Counted(tally.files, "car file", "car files") + " checked: " +
-           Counted(tally.failed, "failure", "failures") + ", " +
+       Counted(tally.files, "car file", "car files") +
+           " checked: " + Counted(tally.failed, "failure", "failures") + ", " +
            Counted(tally.incompleteSets, "set", "sets") + " without all their shape files");
   return tally.failed == 0 && tally.incompleteSets == 0 ? kExitOk : kExitFailed;
 }

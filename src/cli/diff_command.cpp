@@ -7,7 +7,6 @@
 #include "cli/exit_codes.h"
 #include "cli/loaded_car.h"
 #include "cli/messages.h"
-#include "platform/codepage.h"
 
 namespace wb::cli {
 namespace {
@@ -27,16 +26,13 @@ struct DiffRow {
 
 // The columns a UTF-8 text takes: one per character.
 std::size_t Columns(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(
-      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::string Padded(const std::string& text, std::size_t columns) {
   return text + std::string(columns - std::min(columns, Columns(text)), ' ');
-}
-
-std::string Quoted(const std::string& cp437) {
-  return "\"" + Cp437ToUtf8(cp437) + "\"";
 }
 
 std::vector<DiffRow> Differences(const CarSnapshot& first, const CarSnapshot& second) {
@@ -44,7 +40,7 @@ std::vector<DiffRow> Differences(const CarSnapshot& first, const CarSnapshot& se
   for (const TextValue& text : AllTextValues()) {
     const std::string& a = TextOf(first.texts, text);
     const std::string& b = TextOf(second.texts, text);
-    if (a != b) rows.push_back({text.Name(), Quoted(a), Quoted(b)});
+    if (a != b) rows.push_back({text.Name(), QuotedText(a), QuotedText(b)});
   }
   for (const SimValue& value : AllSimValues()) {
     const int32_t a = ReadValue(first.Sim(), value);
@@ -81,8 +77,8 @@ int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
   const LoadedCar first = LoadCar(options.first);
   const LoadedCar second = LoadCar(options.second);
   bool loadFailed = false;
-  for (const auto& [path, loaded] : {std::pair{&options.first, &first},
-                                     std::pair{&options.second, &second}}) {
+  for (const auto& [path, loaded] :
+       {std::pair{&options.first, &first}, std::pair{&options.second, &second}}) {
     if (loaded->car) continue;
     Tell(err, kName, *path + ": " + loaded->message);
     loadFailed = true;
@@ -98,8 +94,8 @@ int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
 
 Command AddDiffCommand(CLI::App& parent) {
   auto options = std::make_shared<DiffOptions>();
-  CLI::App* app = parent.add_subcommand(
-      std::string(kName), "List the fields and texts in which two car files differ");
+  CLI::App* app = parent.add_subcommand(std::string(kName),
+                                        "List the fields and texts in which two car files differ");
   app->add_option("A", options->first, "a car resource file")->required();
   app->add_option("B", options->second, "the car resource file to compare it with")->required();
   app->footer(
@@ -107,9 +103,8 @@ Command AddDiffCommand(CLI::App& parent) {
       "Prints nothing when the cars are the same.\n"
       "Exit codes: 0 when they are the same, 1 when they differ or a file could not be loaded,\n"
       "64 for a wrong command line.");
-  return {app, [options](std::ostream& out, std::ostream& err) {
-            return RunDiff(*options, out, err);
-          }};
+  return {app,
+          [options](std::ostream& out, std::ostream& err) { return RunDiff(*options, out, err); }};
 }
 
 }  // namespace wb::cli

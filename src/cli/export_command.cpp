@@ -21,8 +21,9 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   const bool toFile = !options.output.empty() && options.output != "-";
   if (toFile && IsCarFile(options.output)) {
     return UsageRefusal(err, kName,
-                        options.output + " is a car resource file; the export is JSON and is not "
-                                         "written over it (name it CAR....json, for example)");
+                        options.output +
+                            " is a car resource file; the export is JSON and is not "
+                            "written over it (name it CAR....json, for example)");
   }
   const LoadedCar loaded = LoadCar(options.file);
   if (!loaded.car) {

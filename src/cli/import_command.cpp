@@ -24,8 +24,9 @@ struct ImportOptions {
 int RunImport(const ImportOptions& options, std::ostream& err) {
   if (PathExists(options.file) && !IsCarFile(options.file)) {
     return UsageRefusal(err, kName,
-                        options.file + " exists and is not a car resource file; it is not "
-                                       "replaced by a car");
+                        options.file +
+                            " exists and is not a car resource file; it is not "
+                            "replaced by a car");
   }
   const InputFile input = ReadInputFile(options.json, kLargestJson);
   if (!input.bytes) {
@@ -35,8 +36,8 @@ int RunImport(const ImportOptions& options, std::ostream& err) {
   const std::string source = options.json == "-" ? "standard input" : options.json;
   const ImportedCar imported = CarFromJson(*input.bytes);
   if (!imported.car) {
-    Tell(err, kName, source + ": " + imported.refusal + "\nNothing was written to " +
-                         options.file + ".");
+    Tell(err, kName,
+         source + ": " + imported.refusal + "\nNothing was written to " + options.file + ".");
     return kExitFailed;
   }
   if (CarFileResult saved = SaveCar(*imported.car, options.file); !saved) {
@@ -53,8 +54,7 @@ Command AddImportCommand(CLI::App& parent) {
   CLI::App* app = parent.add_subcommand(
       std::string(kName), "Write a car resource file from the JSON 'wrenchbay export' wrote");
   app->add_option("JSON", options->json, "the JSON file, or - for standard input")->required();
-  app->add_option("FILE", options->file, "the car resource file to write (atomically)")
-      ->required();
+  app->add_option("FILE", options->file, "the car resource file to write (atomically)")->required();
   app->footer(
       "Every key, type and range is checked before anything is written; a refusal names the\n"
       "key. An existing FILE is replaced only when it is a car resource file.\n"

@@ -72,7 +72,8 @@ int RunSet(const SetOptions& options, std::ostream& err) {
   }
   if (!refusals.empty()) {
     for (std::size_t i = 0; i + 1 < refusals.size(); ++i) Tell(err, kName, refusals[i]);
-    return UsageRefusal(err, kName, refusals.back() + "\nNothing was written to " + options.file + ".");
+    return UsageRefusal(err, kName,
+                        refusals.back() + "\nNothing was written to " + options.file + ".");
   }
   LoadedCar loaded = LoadCar(options.file);
   if (!loaded.car) {
@@ -105,8 +106,7 @@ Command AddSetCommand(CLI::App& parent) {
       "car is then saved atomically, in the layout the editor's F10 writes.\n"
       "Exit codes: 0 when saved, 1 when the car could not be loaded or saved, 64 for a wrong\n"
       "command line or a refused assignment (nothing is written then).");
-  return {app,
-          [options](std::ostream&, std::ostream& err) { return RunSet(*options, err); }};
+  return {app, [options](std::ostream&, std::ostream& err) { return RunSet(*options, err); }};
 }
 
 }  // namespace wb::cli

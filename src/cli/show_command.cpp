@@ -89,9 +89,8 @@ Command AddShowCommand(CLI::App& parent) {
       "Arrays count from 0: gearRatio[0] is the neutral row, description[0] the first line.\n"
       "Exit codes: 0 when every file was shown, 1 when a file could not be loaded, 64 for a\n"
       "wrong command line.");
-  return {app, [options](std::ostream& out, std::ostream& err) {
-            return RunShow(*options, out, err);
-          }};
+  return {app,
+          [options](std::ostream& out, std::ostream& err) { return RunShow(*options, out, err); }};
 }
 
 }  // namespace wb::cli

@@ -116,8 +116,7 @@ std::string Named(std::string_view programPath) {
 // place; removes the temporary file on any failure. The handle is always closed.
 class TemporaryWrite {
  public:
-  explicit TemporaryWrite(std::string_view programPath,
-                          NewFileName naming = NewFileName::kCapitals)
+  explicit TemporaryWrite(std::string_view programPath, NewFileName naming = NewFileName::kCapitals)
       : fs_(CurrentFileSystem()),
         name_(Named(programPath)),
         target_(ResolveForWrite(programPath, naming)),

@@ -56,8 +56,9 @@ TEST_F(Check, AWholeGarageIsFine) {
   const Outcome run = Run("check cars/");
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "wrenchbay check: 2 car files checked: 0 failures, 0 sets without all their "
-                     "shape files\n");
+  EXPECT_EQ(run.err,
+            "wrenchbay check: 2 car files checked: 0 failures, 0 sets without all their "
+            "shape files\n");
 }
 
 TEST_F(Check, FilesAndFoldersTogether) {

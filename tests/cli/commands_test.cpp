@@ -1,8 +1,7 @@
 // Every command run through the real executable: exit codes, and what goes to standard output
 // (data) and standard error (messages for people).
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/cli_fixture.h"

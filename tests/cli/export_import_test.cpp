@@ -1,8 +1,7 @@
 // export and import: the JSON holds the whole car, so that importing it writes the very file
 // the editor's F10 would write for the original; import refuses anything else and names why.
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cardata/res_file.h"
@@ -61,13 +60,13 @@ TEST_F(ExportImport, ImportWritesWhatTheEditorWouldSaveForTheOriginal) {
            .SimByte(173, 0x42)
            .SimByte(775, 0x99)},
       {"negative wheel coordinates", SampleCar().SimWord(sim::WheelCoord(0), 0xF700)},
-      {"the resources in another order",
-       SampleCar()
-           .HeaderOrder({"simd", "gnam", "edes", "gsna"})
-           .DataOrder({"gnam", "edes", "simd", "gsna"})},
-      {"over-long texts, cut by the loader",
-       CarFileBuilder().Description({std::string(40, 'x')}).ShortName("SIXSIX").LongName(
-           std::string(25, 'n'))},
+      {"the resources in another order", SampleCar()
+                                             .HeaderOrder({"simd", "gnam", "edes", "gsna"})
+                                             .DataOrder({"gnam", "edes", "simd", "gsna"})},
+      {"over-long texts, cut by the loader", CarFileBuilder()
+                                                 .Description({std::string(40, 'x')})
+                                                 .ShortName("SIXSIX")
+                                                 .LongName(std::string(25, 'n'))},
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> original = c.builder.Build();
@@ -80,8 +79,9 @@ TEST_F(ExportImport, ImportWritesWhatTheEditorWouldSaveForTheOriginal) {
 }
 
 TEST_F(ExportImport, TheJsonNamesFieldsTextsAndUnnamedBytes) {
-  WriteCar(dir.Path(), "B1B2",
-           SampleCar().LongName("Caf\x82").SimWord(sim::kSpeedoPosCount, 0x0203).SimWord(162, 0xAB01));
+  WriteCar(
+      dir.Path(), "B1B2",
+      SampleCar().LongName("Caf\x82").SimWord(sim::kSpeedoPosCount, 0x0203).SimWord(162, 0xAB01));
   const Outcome run = Run("export CARB1B2.RES");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto json = ordered_json::parse(run.out);
@@ -155,7 +155,10 @@ TEST_F(ExportImport, RefusalsNameTheKeyAndWriteNothing) {
        "unnamedBytes[0].hex: must be 2 hex digits (1 byte)"},
       {"another format", [](auto& j) { j["format"] = "something else"; }, "format: must be"},
       {"a later version", [](auto& j) { j["version"] = 2; }, "version: must be 1"},
-      {"not an object", [](auto& j) { j = ordered_json::array({1, 2}); },
+      {"not an object",
+       [](auto& j) {
+         j = ordered_json::array({1, 2});
+       },
        "the file: must be a JSON object"},
   };
   for (const auto& c : cases) {

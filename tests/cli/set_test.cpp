@@ -54,7 +54,8 @@ TEST_F(Set, RefusalsNameTheFieldAndItsRangeAndLeaveTheFileAlone) {
       {"CarMass=1", "CarMass: no such field"},
       {"carMass", "carMass: an assignment is NAME=VALUE"},
       {"=4", "an assignment is NAME=VALUE"},
-      {"'longName=Twenty-one characters'", "longName: 21 characters is too long, longName holds at most 20"},
+      {"'longName=Twenty-one characters'",
+       "longName: 21 characters is too long, longName holds at most 20"},
       {"shortName=ABCDE", "shortName holds at most 4"},
       {"'description[0]=123456789012345678901234567890123'", "description[0] holds at most 32"},
       {"'description[9]=x'", "the description has lines description[0] to description[8]"},
@@ -95,8 +96,8 @@ TEST_F(Set, ValuesAndTextsChangeAndNothingElse) {
     std::size_t offset;
     uint16_t word;
   } words[] = {
-      {sim::kCarMass, 40},          {sim::GearRatio(3), 8000},      {sim::WheelCoord(0), 0xF700},
-      {sim::WheelCoord(11), 0x8000}, {sim::kBrakingPower, 65535},   {sim::kOversteering, 0},
+      {sim::kCarMass, 40},           {sim::GearRatio(3), 8000},   {sim::WheelCoord(0), 0xF700},
+      {sim::WheelCoord(11), 0x8000}, {sim::kBrakingPower, 65535}, {sim::kOversteering, 0},
   };
   std::array<bool, kSimDataSize> changed{};
   for (const auto& w : words) {

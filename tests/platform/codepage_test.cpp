@@ -21,7 +21,7 @@ TEST(CodepageTest, KnownCharacters) {
     uint8_t byte;
     char32_t codePoint;
   } cases[] = {
-      {'A', U'A'},     {']', U']'},     {0x01, U'\u263A'}, {0x1F, U'\u25BC'},
+      {'A', U'A'},       {']', U']'},       {0x01, U'\u263A'}, {0x1F, U'\u25BC'},
       {0x7F, U'\u2302'}, {0x82, U'\u00E9'}, {0x9E, U'\u20A7'}, {0xB3, U'\u2502'},
       {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
   };
@@ -55,10 +55,10 @@ TEST(CodepageTest, TextsTheCodePageCannotHoldAreRefusedWithTheReason) {
   } cases[] = {
       {"\xE2\x82\xAC", "no U+20AC (\xE2\x82\xAC)"},
       {"a\tb", "no U+0009"},
-      {"\xC0\xAF", "not valid UTF-8"},          // overlong "/"
-      {"\x80", "not valid UTF-8"},              // a lone continuation byte
-      {"\xED\xA0\x80", "not valid UTF-8"},      // a surrogate
-      {"\xE2\x82", "not valid UTF-8"},          // cut short
+      {"\xC0\xAF", "not valid UTF-8"},      // overlong "/"
+      {"\x80", "not valid UTF-8"},          // a lone continuation byte
+      {"\xED\xA0\x80", "not valid UTF-8"},  // a surrogate
+      {"\xE2\x82", "not valid UTF-8"},      // cut short
   };
   for (const auto& c : cases) {
     const Cp437Text mapped = Utf8ToCp437(c.utf8);
