@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kNameColumn = 22;
 
-// The figures the screens show, computed once from the car in memory.
+// The figures the screens show, computed once from the car in memory: for each gear in use,
+// its approximate ratio and its speeds at the four RPM bounds.
 struct GearFigures {
   std::size_t gear = 0;
   uint16_t approx = 0;
@@ -92,13 +93,9 @@ std::string Padded(const std::string& text, int width) {
   return padded.str();
 }
 
-const SimFieldInfo& Field(std::string_view name) {
-  return SimField(name);
-}
-
 int32_t Read(const CarSnapshot& car, std::string_view name, std::size_t index = 0,
              Part part = Part::kWhole) {
-  return ReadValue(car.Sim(), {&Field(name), index, part});
+  return ReadValue(car.Sim(), {&SimField(name), index, part});
 }
 
 void SingleRows(Report& report, const CarSnapshot& car,
@@ -108,7 +105,7 @@ void SingleRows(Report& report, const CarSnapshot& car,
 
 // An array field in rows of `perRow` elements, each row named by its first and last index.
 void ArrayRows(Report& report, const CarSnapshot& car, std::string_view name, std::size_t perRow) {
-  const SimFieldInfo& field = Field(name);
+  const SimFieldInfo& field = SimField(name);
   const bool pair = field.type == FieldType::kBytePair;
   for (std::size_t first = 0; first < field.count; first += perRow) {
     const std::size_t last = std::min(first + perRow, field.count) - 1;
@@ -194,9 +191,10 @@ void WriteWheels(Report& report, const CarSnapshot& car, const CarFigures& figur
     }
     out << '\n';
   }
-  report.Row("wheels balance", figures.wheelsBalance
-                                   ? "yes"
-                                   : "no: the X and the Z must each add up to 0, every Y be 0");
+  report.Row("wheels balance",
+             figures.wheelsBalance
+                 ? "yes"
+                 : "no: the four X and the four Z must each add up to 0, and every Y must be 0");
 }
 
 void WriteMisc(Report& report, const CarSnapshot& car, const CarFigures& figures) {

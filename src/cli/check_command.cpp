@@ -117,7 +117,7 @@ Command AddCheckCommand(CLI::App& parent) {
   CLI::App* app = parent.add_subcommand(
       std::string(kName), "Load car files as the editor does and report every one that fails");
   app->add_option("PATH", *paths,
-                  "car resource files, and folders whose CAR????.RES files are all checked")
+                  "Car resource files, and folders whose CAR????.RES files are all checked")
       ->required();
   app->footer(
       "Prints one line for each file that fails, with the loader's message, and one line for\n"

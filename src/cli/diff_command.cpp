@@ -96,8 +96,8 @@ Command AddDiffCommand(CLI::App& parent) {
   auto options = std::make_shared<DiffOptions>();
   CLI::App* app = parent.add_subcommand(std::string(kName),
                                         "List the fields and texts in which two car files differ");
-  app->add_option("A", options->first, "a car resource file")->required();
-  app->add_option("B", options->second, "the car resource file to compare it with")->required();
+  app->add_option("A", options->first, "A car resource file")->required();
+  app->add_option("B", options->second, "The car resource file to compare it with")->required();
   app->footer(
       "One line per differing value, side by side; the bytes no field names are compared too.\n"
       "Prints nothing when the cars are the same.\n"

@@ -50,9 +50,10 @@ Command AddExportCommand(CLI::App& parent) {
   auto options = std::make_shared<ExportOptions>();
   CLI::App* app =
       parent.add_subcommand(std::string(kName), "Write a whole car as JSON, for version control");
-  app->add_option("FILE", options->file, "the car resource file")->required();
+  app->add_option("FILE", options->file, "The car resource file")->required();
   app->add_option("-o,--output", options->output,
-                  "the JSON file to write (atomically); standard output when left out or -");
+                  "The JSON file to write (atomically);\nstandard output when left out or -")
+      ->type_name("FILE");
   app->footer(
       "The JSON holds every named field by name, the texts as Unicode and the bytes no field\n"
       "names as hex with their offsets, so that 'wrenchbay import' writes the file the editor's\n"

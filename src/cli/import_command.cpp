@@ -53,8 +53,8 @@ Command AddImportCommand(CLI::App& parent) {
   auto options = std::make_shared<ImportOptions>();
   CLI::App* app = parent.add_subcommand(
       std::string(kName), "Write a car resource file from the JSON 'wrenchbay export' wrote");
-  app->add_option("JSON", options->json, "the JSON file, or - for standard input")->required();
-  app->add_option("FILE", options->file, "the car resource file to write (atomically)")->required();
+  app->add_option("JSON", options->json, "The JSON file, or - for standard input")->required();
+  app->add_option("FILE", options->file, "The car resource file to write (atomically)")->required();
   app->footer(
       "Every key, type and range is checked before anything is written; a refusal names the\n"
       "key. An existing FILE is replaced only when it is a car resource file.\n"

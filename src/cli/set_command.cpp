@@ -94,9 +94,10 @@ Command AddSetCommand(CLI::App& parent) {
   auto options = std::make_shared<SetOptions>();
   CLI::App* app = parent.add_subcommand(
       std::string(kName), "Change named fields and texts of a car and save it as F10 does");
-  app->add_option("FILE", options->file, "the car resource file to change")->required();
+  app->add_option("FILE", options->file, "The car resource file to change")->required();
   app->add_option("NAME=VALUE", options->assignments,
-                  "carMass=40, gearRatio[3]=8000, steeringDots[2].x=150, longName=\"Fast car\"")
+                  "Values to set: carMass=40, gearRatio[3]=8000, "
+                  "steeringDots[2].x=150,\nlongName=\"Fast car\"")
       ->required();
   app->footer(
       "Names are those 'wrenchbay show' prints; arrays count from 0. A byte takes 0 to 255, a\n"

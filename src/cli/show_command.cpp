@@ -80,10 +80,10 @@ Command AddShowCommand(CLI::App& parent) {
   auto options = std::make_shared<ShowOptions>();
   CLI::App* app = parent.add_subcommand(
       std::string(kName), "Print a car's fields, texts and the figures the editor derives");
-  app->add_option("FILE", options->files, "car resource files (CAR????.RES)")->required();
+  app->add_option("FILE", options->files, "Car resource files (CAR????.RES)")->required();
   CLI::Option* json =
-      app->add_flag("--json", options->json, "one JSON object per file, one per line");
-  app->add_flag("--csv", options->csv, "one CSV row per file, one column per field")
+      app->add_flag("--json", options->json, "One JSON object per file, one per line");
+  app->add_flag("--csv", options->csv, "One CSV row per file, one column per value")
       ->excludes(json);
   app->footer(
       "Arrays count from 0: gearRatio[0] is the neutral row, description[0] the first line.\n"

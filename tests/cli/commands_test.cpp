@@ -126,6 +126,11 @@ TEST_F(Commands, ShowJsonHoldsTheFieldsTextsAndFiguresOneObjectPerLine) {
   EXPECT_EQ(figures["grip"]["Asphalt"], 300);
   EXPECT_EQ(figures["wheelsBalance"], true);
   EXPECT_EQ(figures["gears"].size(), 2u) << "the gears in use";
+
+  WriteCar(dir.Path(), "Y1Y1", SampleCar().SimWord(sim::WheelCoord(1), 1));
+  const Outcome tilted = Run("show --json CARY1Y1.RES");
+  EXPECT_EQ(nlohmann::json::parse(tilted.out)["figures"]["wheelsBalance"], false)
+      << "a Y that is not 0";
 }
 
 TEST_F(Commands, ShowCsvHasOneColumnPerValueAndQuotesWhatNeedsIt) {
