@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -55,6 +56,20 @@ void InstallConsole(Console* console) {
 
 Console& CurrentConsole() {
   return installed ? *installed : StandardConsole();
+}
+
+std::optional<StandardInput> ReadStandardInput(std::size_t maxBytes) {
+  StandardInput input;
+  char buffer[4096];
+  while (!input.truncated) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+    const std::size_t room = maxBytes - input.bytes.size();
+    input.bytes.append(buffer, std::min(got, room));
+    input.truncated = got > room;
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(stdin)) return std::nullopt;
+  return input;
 }
 
 }  // namespace wb

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/codepage.h"
 #include "platform/stop_signals.h"
 #include "platform/surface.h"
 
@@ -23,49 +24,10 @@ struct SdlDisplay::Sdl {
 
 namespace {
 
-// Latin-1 letters and signs that code page 437 has, with their byte there.
-constexpr std::array<std::pair<uint32_t, uint8_t>, 53> kCp437OfUnicode = {{
-    {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134},
-    {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141},
-    {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xE6, 145}, {0xC6, 146}, {0xF4, 147}, {0xF6, 148},
-    {0xF2, 149}, {0xFB, 150}, {0xF9, 151}, {0xFF, 152}, {0xD6, 153}, {0xDC, 154}, {0xA2, 155},
-    {0xA3, 156}, {0xA5, 157}, {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164},
-    {0xD1, 165}, {0xAA, 166}, {0xBA, 167}, {0xBF, 168}, {0xAC, 170}, {0xBD, 171}, {0xBC, 172},
-    {0xA1, 173}, {0xAB, 174}, {0xBB, 175}, {0xDF, 225}, {0xB5, 230}, {0xB0, 248}, {0xB1, 241},
-    {0xF7, 246}, {0xB7, 250}, {0xB2, 253}, {0xA0, 255},
-}};
-
-KeyCode Cp437OfCodePoint(uint32_t codePoint) {
-  if (codePoint >= 32 && codePoint < 127) return static_cast<KeyCode>(codePoint);
-  for (const auto& [unicode, cp437] : kCp437OfUnicode) {
-    if (unicode == codePoint) return cp437;
-  }
-  return 0;
-}
-
 constexpr int kExtended = 256;
 
 // How long one wait for an event lasts before the signals are looked at again.
 constexpr int kWaitStepMs = 100;
-
-// The UTF-8 form of a code page 437 byte: ASCII as itself, the table's letters and signs,
-// "?" for the rest (box drawing and the like never appear in a car's name).
-void AppendUtf8OfCp437(std::string& out, uint8_t byte) {
-  uint32_t codePoint = '?';
-  if (byte >= 32 && byte < 127) {
-    codePoint = byte;
-  } else {
-    for (const auto& [unicode, cp437] : kCp437OfUnicode) {
-      if (cp437 == byte) codePoint = unicode;
-    }
-  }
-  if (codePoint < 0x80) {
-    out.push_back(static_cast<char>(codePoint));
-  } else {  // every code point of the table is below 0x800
-    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  }
-}
 
 // The video drivers worth trying: those of the desktop sessions the environment names, then
 // the Linux console's. SDL's remaining fallbacks ("offscreen", "dummy") open no window that
@@ -90,12 +52,6 @@ int ScaleThatFits(const SDL_Rect& usable, int borderWidth, int borderHeight) {
 }
 
 }  // namespace
-
-std::string Utf8OfCp437(std::string_view text) {
-  std::string out;
-  for (const char c : text) AppendUtf8OfCp437(out, static_cast<uint8_t>(c));
-  return out;
-}
 
 KeyCode KeyCodeOfControlKey(int32_t sdlKeycode, uint16_t modifiers) {
   if (!(modifiers & KMOD_CTRL) || (modifiers & (KMOD_ALT | KMOD_GUI))) return 0;
@@ -183,24 +139,8 @@ KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
 
 std::vector<KeyCode> KeyCodesOfText(const char* utf8) {
   std::vector<KeyCode> codes;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    uint32_t codePoint = *p;
-    int extra = 0;
-    if (codePoint >= 0xF0) {
-      codePoint &= 0x07;
-      extra = 3;
-    } else if (codePoint >= 0xE0) {
-      codePoint &= 0x0F;
-      extra = 2;
-    } else if (codePoint >= 0xC0) {
-      codePoint &= 0x1F;
-      extra = 1;
-    }
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
-      codePoint = (codePoint << 6) | (*p & 0x3F);
-    if (const KeyCode code = Cp437OfCodePoint(codePoint)) codes.push_back(code);
+  for (const char32_t codePoint : DecodeUtf8Leniently(utf8)) {
+    if (const KeyCode code = TypedCharacterCode(codePoint)) codes.push_back(code);
   }
   return codes;
 }
@@ -276,7 +216,7 @@ void SdlDisplay::FitWindowToDisplay() {
 }
 
 void SdlDisplay::SetTitle(std::string_view title) {
-  const std::string utf8 = Utf8OfCp437(title);
+  const std::string utf8 = Cp437ToUtf8(title);
   if (utf8 == shownTitle_) return;
   shownTitle_ = utf8;
   if (sdl_->window) SDL_SetWindowTitle(sdl_->window, utf8.c_str());

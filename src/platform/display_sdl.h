@@ -68,7 +68,5 @@ KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers);
 std::vector<KeyCode> KeyCodesOfText(const char* utf8);
 // Ctrl+Z (undo), Ctrl+Y and Ctrl+Shift+Z (redo), or 0 for any other key.
 KeyCode KeyCodeOfControlKey(int32_t sdlKeycode, uint16_t modifiers);
-// A title written in code page 437, for the desktop (UTF-8).
-std::string Utf8OfCp437(std::string_view text);
 
 }  // namespace wb

@@ -1,5 +1,6 @@
 #include "platform/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
@@ -34,16 +35,33 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
 
 std::optional<KeyCode> KeyCodeOfName(std::string_view name) {
   for (const auto& [keyName, code] : kKeyNames) {
-    if (keyName == name) return code;
+    if (SameLetters(keyName, name)) return code;
   }
   for (const auto& [keyName, code] : kControlKeyNames) {
     if (keyName == name) return code;
   }
   return std::nullopt;
+}
+
+std::string KeyNameList() {
+  std::string list;
+  for (const auto& entry : kKeyNames) {
+    if (!list.empty()) list += ' ';
+    list += entry.first;
+  }
+  return list;
 }
 
 KeyScript ParseKeyScript(std::string_view script) {
@@ -98,7 +116,8 @@ KeyScript ParseKeyScript(std::string_view script) {
     } else if (auto code = KeyCodeOfName(word)) {
       emit(*code);
     } else {
-      result.error = "unknown key name in the key script: " + std::string(word);
+      result.error = "unknown key name in the key script: " + std::string(word) +
+                     " (the key names are " + KeyNameList() + ")";
       return result;
     }
     i = end;

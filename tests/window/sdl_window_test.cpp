@@ -224,15 +224,6 @@ TEST(SdlKeys, UndoAndRedoWithControl) {
   }
 }
 
-TEST(SdlKeys, TitlesInCodePage437BecomeUtf8) {
-  EXPECT_EQ(Utf8OfCp437("Demo Roadster"), "Demo Roadster");
-  EXPECT_EQ(Utf8OfCp437("Caf\x82 \x81"
-                        "ber"),
-            "Caf\xC3\xA9 \xC3\xBC"
-            "ber");
-  EXPECT_EQ(Utf8OfCp437("\x01\xDB"), "??") << "glyphs without a letter";
-}
-
 TEST(SdlKeys, TextFromTheKeyboardLayoutInCodePage437) {
   EXPECT_EQ(KeyCodesOfText("a"), std::vector<KeyCode>{'a'});
   EXPECT_EQ(KeyCodesOfText("\xC3\xA9"), std::vector<KeyCode>{130});  // e acute
