@@ -8,24 +8,34 @@
 namespace wb {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
-    {"Enter", key::kEnter},  {"Esc", key::kEsc},
-    {"Tab", key::kTab},      {"Backspace", key::kBackspace},
-    {"Up", key::kUp},        {"Down", key::kDown},
-    {"Left", key::kLeft},    {"Right", key::kRight},
-    {"Home", key::kHome},    {"End", key::kEnd},
-    {"PgUp", key::kPgUp},    {"PgDn", key::kPgDn},
-    {"Ins", key::kIns},      {"Del", key::kDel},
-    {"F1", key::kF1},        {"F2", key::kF2},
-    {"F3", key::kF3},        {"F4", key::kF4},
-    {"F5", key::kF5},        {"F6", key::kF6},
-    {"F7", key::kF7},        {"F8", key::kF8},
-    {"F9", key::kF9},        {"F10", key::kF10},
-    {"Space", KeyCode{' '}}, {"Quote", KeyCode{'"'}},
-}};
-
-// Undo and redo, named as the keys are pressed.
-constexpr std::array<std::pair<std::string_view, KeyCode>, 3> kControlKeyNames = {{
+constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
+    {"Enter", key::kEnter},
+    {"Esc", key::kEsc},
+    {"Tab", key::kTab},
+    {"Backspace", key::kBackspace},
+    {"Up", key::kUp},
+    {"Down", key::kDown},
+    {"Left", key::kLeft},
+    {"Right", key::kRight},
+    {"Home", key::kHome},
+    {"End", key::kEnd},
+    {"PgUp", key::kPgUp},
+    {"PgDn", key::kPgDn},
+    {"Ins", key::kIns},
+    {"Del", key::kDel},
+    {"F1", key::kF1},
+    {"F2", key::kF2},
+    {"F3", key::kF3},
+    {"F4", key::kF4},
+    {"F5", key::kF5},
+    {"F6", key::kF6},
+    {"F7", key::kF7},
+    {"F8", key::kF8},
+    {"F9", key::kF9},
+    {"F10", key::kF10},
+    {"Space", KeyCode{' '}},
+    {"Quote", KeyCode{'"'}},
+    // Undo and redo, named as the keys are pressed.
     {"Ctrl+Z", key::kUndo},
     {"Ctrl+Y", key::kRedo},
     {"Ctrl+Shift+Z", key::kRedo},
@@ -48,9 +58,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
 std::optional<KeyCode> KeyCodeOfName(std::string_view name) {
   for (const auto& [keyName, code] : kKeyNames) {
     if (SameLetters(keyName, name)) return code;
-  }
-  for (const auto& [keyName, code] : kControlKeyNames) {
-    if (keyName == name) return code;
   }
   return std::nullopt;
 }

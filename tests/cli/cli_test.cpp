@@ -131,6 +131,8 @@ TEST_F(Cli, EditorOptionsInEveryFormTheLibraryTakes) {
       {"--headless --keys 'esc Y' --keys 'ESC y'", 64, "--keys"},  // given twice
       {"--headless --keys 'ESC y'", 0, ""},
       {"--headless --keys '{eSc y}'", 0, ""},
+      {"--headless --keys 'ctrl+shift+z CTRL+Y Esc y'", 0, ""},
+      {"--headless --keys 'Esc Nope'", 64, "Ctrl+Z Ctrl+Y Ctrl+Shift+Z"},
       {"--headless --keys 'Esc Nope'", 64, "unknown key name in the key script: Nope"},
       {"--headless --keys 'Esc Nope'", 64, "PgUp PgDn Ins Del F1"},
       {"--headless --keys 'Esc y' --keys-file k.keys", 64, "--keys-file"},
