@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEMO := build/demo
 
-.PHONY: run test bench bootstrap clean
+.PHONY: run demo-reset test bench bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -13,11 +13,17 @@ build/release/build.ninja: | bootstrap
 build/debug/build.ninja: | bootstrap
 	cmake --preset debug
 
-# Builds the editor, lays out the demo garage and starts the editor in it.
+# Builds the editor, lays out the demo garage where there is none yet (a garage from an
+# earlier run, with the edits saved in it, is kept) and starts the editor in it.
 run: build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target wrenchbay make_demo_garage
 	build/release/make_demo_garage $(DEMO)
 	cd $(DEMO) && ../release/wrenchbay
+
+# Writes the demo cars again with their first bytes; other files in the garage stay.
+demo-reset: build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target make_demo_garage
+	build/release/make_demo_garage --reset $(DEMO)
 
 test: build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)

@@ -70,6 +70,8 @@ std::vector<std::string> MakeAlphabet() {
   }
   keys.insert(keys.end(), 2, ".");
   keys.insert(keys.end(), 3, "\\");
+  keys.insert(keys.end(), 2, "Ctrl+Z");
+  keys.insert(keys.end(), 1, "Ctrl+Y");
   return keys;
 }
 

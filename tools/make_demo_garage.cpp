@@ -1,11 +1,13 @@
-// make_demo_garage DIR: lays out a small garage of made-up sample cars in DIR, so that a new
-// user sees a working Garage at once. DIR becomes the cars directory (the default one, the
-// current folder); "SpareCars" in it is the default spare cars folder, with a sub-folder.
+// make_demo_garage [--reset] DIR: lays out a small garage of made-up sample cars in DIR, so
+// that a new user sees a working Garage at once. DIR becomes the cars directory (the default
+// one, the current folder); "SpareCars" in it is the default spare cars folder, with a
+// sub-folder.
 //
 // Every car is written through the program's own saver, so each one is a file the editor
 // loads. The settings file is left to the editor, which creates it with its defaults.
-// Running the tool again rewrites the same files with the same bytes; nothing else in DIR is
-// touched.
+// A DIR that already holds anything is the user's garage now and is left alone, so that the
+// edits saved there stay; --reset writes the demo's cars again with their first bytes (and
+// touches nothing else in DIR).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -200,21 +202,31 @@ bool EnsureFolder(const std::string& path) {
   return false;
 }
 
+bool HoldsAnything(const char* dir) {
+  std::error_code error;
+  return std::filesystem::exists(dir, error) && !std::filesystem::is_empty(dir, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_demo_garage DIR\n");
+  const bool reset = argc == 3 && std::string(argv[1]) == "--reset";
+  if (argc != 2 && !reset) {
+    std::fprintf(stderr, "usage: make_demo_garage [--reset] DIR\n");
     return 1;
+  }
+  const char* dir = argv[argc - 1];
+  if (!reset && HoldsAnything(dir)) {
+    std::printf("Demo garage in %s kept as it is (make demo-reset lays it out afresh)\n", dir);
+    return 0;
   }
   std::error_code error;
-  std::filesystem::create_directories(argv[1], error);
+  std::filesystem::create_directories(dir, error);
   if (error) {
-    std::fprintf(stderr, "make_demo_garage: cannot make %s: %s\n", argv[1],
-                 error.message().c_str());
+    std::fprintf(stderr, "make_demo_garage: cannot make %s: %s\n", dir, error.message().c_str());
     return 1;
   }
-  std::string root = argv[1];
+  std::string root = dir;
   if (root.back() != '/') root += '/';
   const std::string spare = root + "SpareCars/";
   const std::string classic = spare + "CLASSIC/";
@@ -229,6 +241,6 @@ int main(int argc, char** argv) {
   for (const DemoCar& car : kClassicCars) {
     if (!WriteCar(classic, car)) return 1;
   }
-  std::printf("Demo garage ready in %s\n", argv[1]);
+  std::printf("Demo garage ready in %s\n", dir);
   return 0;
 }

@@ -45,14 +45,17 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
   HeadlessDisplay display(std::move(script.batches),
                           HeadlessOptions{request.refuseSvga, request.noGraphics});
   std::size_t frameNumber = 0;
+  bool imageLost = false;  // a screenshot or frame that was asked for and not written
   if (!request.framesDir.empty()) {
     std::error_code ignored;
     std::filesystem::create_directories(request.framesDir, ignored);
     display.OnFrame([&](const Frame& frame) {
       const std::string path = FramePath(request.framesDir, ++frameNumber);
       std::string why;
-      if (!WritePng(path, frame, &why))
+      if (!WritePng(path, frame, &why)) {
         errors << "wrenchbay: cannot write " << path << ": " << why << '\n';
+        imageLost = true;
+      }
     });
   }
   const int code = RunOnHeadlessDisplay(display);
@@ -60,13 +63,18 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
     std::string why;
     if (!display.HasFrame()) {
       errors << "wrenchbay: no frame was shown, so no screenshot was written\n";
+      imageLost = true;
     } else if (!WritePng(request.screenshot, display.LastFrame(), &why)) {
       errors << "wrenchbay: cannot write " << request.screenshot << ": " << why << '\n';
+      imageLost = true;
     }
   }
   if (code == kScriptRanOutExitCode) {
     errors << "wrenchbay: the key script ran out while the editor waited for a key\n";
   }
+  // An internal error says more than a lost image; otherwise the lost image must not pass
+  // for a run that did all it was asked.
+  if (imageLost && code != kFatalExitCode) return kImageNotWrittenExitCode;
   return code;
 }
 

@@ -15,11 +15,15 @@ struct HeadlessRequest {
 };
 
 // Runs the program on a headless display. Returns the program's exit code, or 3 (after one
-// line on errors) when the script ran out while the program waited for a key, or 64 when the
-// script cannot be read.
+// line on errors) when the script ran out while the program waited for a key, 4 when a
+// screenshot or frame could not be written, or 64 when the script cannot be read.
 int RunHeadless(const HeadlessRequest& request, std::ostream& errors);
 
 inline constexpr int kScriptRanOutExitCode = 3;
+// The program's code after a fatal check.
+inline constexpr int kFatalExitCode = 2;
+// A screenshot or a frame that was asked for could not be written.
+inline constexpr int kImageNotWrittenExitCode = 4;
 
 class HeadlessDisplay;
 // Runs the program on display (installed for the run only): its exit code, or

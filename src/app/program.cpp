@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/car_session.h"
 #include "app/screen_table.h"
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
@@ -10,6 +11,7 @@
 #include "platform/display_headless.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/stop_signals.h"
 #include "platform/surface.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
@@ -31,18 +33,37 @@ const ScreenRoutines& CurrentScreen() {
   return *screen;
 }
 
-bool HandleKey(KeyCode key) {
-  ShellState& shell = Shell();
-  if (key == key::kEsc) {
-    if (Confirm("Quit", "Do you really want to leave?")) shell.leaveRequested = true;
-    return true;
-  }
-  if (IsEditorScreen(shell.viewMode) && key >= key::kF1 && key <= key::kF10) {
+bool DispatchKey(KeyCode key) {
+  if (IsEditorScreen(Shell().viewMode) && key >= key::kF1 && key <= key::kF10) {
     return HandleEditorFunctionKey(key);
   }
   const ScreenRoutines& screen = CurrentScreen();
   ++LoopStats().screenKeys;
   return screen.handleKey(key);
+}
+
+bool HandleKey(KeyCode key) {
+  ShellState& shell = Shell();
+  if (key == key::kEsc) {
+    if (Confirm("Quit", QuitQuestionMessage())) shell.leaveRequested = true;
+    return true;
+  }
+  if (CarIsOpen() && key == key::kUndo) return UndoCarChange();
+  if (CarIsOpen() && key == key::kRedo) return RedoCarChange();
+  CarKeyWatch watch;
+  const bool redraw = DispatchKey(key);
+  watch.KeyHandled();
+  return redraw;
+}
+
+// Ended from outside: what cannot wait for the user's answer is kept, then the surface goes.
+int EndOnSignal(const StopRequested& stop) {
+  const std::string kept = KeepUnsavedChanges();
+  StopGraphics();
+  CurrentConsole().WriteLine(std::string(kProgramTitle) + " was ended by " +
+                             SignalName(stop.Signal()) + ".");
+  if (!kept.empty()) CurrentConsole().WriteLine(kept);
+  return ExitCodeForSignal(stop.Signal());
 }
 
 void ShowPendingSettingsProblem() {
@@ -114,6 +135,7 @@ void MainLoop() {
   shell.leaveRequested = false;
   shell.restartRequested = false;
   do {
+    CurrentDisplay().SetTitle(WindowTitleText());
     DrawScreen(redraw);
     redraw = false;
     // One batch: every key already waiting is handled before the next draw. A full redraw
@@ -128,9 +150,12 @@ void MainLoop() {
 }
 
 int RunProgram() {
+  const StopSignalHandlers signals;
   try {
     RunStartSequence();
     return 0;
+  } catch (const StopRequested& stop) {
+    return EndOnSignal(stop);
   } catch (const FatalError& error) {
     // The surface goes first so that the two lines can be read.
     StopGraphics();
@@ -154,6 +179,7 @@ void ResetProgramState() {
   ResetConfigScreenState();
   ResetGearModelState();
   ResetGfxGaugeState();
+  ResetCarSession();
   LoopStats() = MainLoopStats{};
   Screen().Close();
 }

@@ -89,6 +89,7 @@ CarFileResult SaveCarFile(std::string_view path) {
     return CarFileResult::Failed(SaveFailureMessage(written));
   }
   car.modifiedFlag = false;
+  ++car.saveCount;
   return CarFileResult::Ok();
 }
 

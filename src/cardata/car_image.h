@@ -34,6 +34,8 @@ struct CarState {
   std::array<uint8_t, kCarImageSize> carImage{};
   CarTexts carTexts;
   bool modifiedFlag = false;
+  // Successful saves so far, so that the shell can tell that F10 wrote the file.
+  uint32_t saveCount = 0;
 };
 
 CarState& Car();

@@ -189,6 +189,49 @@ bool IsValidBaseName(std::string_view s) {
   return true;
 }
 
+bool IsResourceFileName(std::string_view name) {
+  // A base holding a path separator (a legal file name on some systems) would make every
+  // later path built from it (copy, delete, save) name a file in another folder.
+  return name.size() == kResourceNameLength && WildcardMatch(kResourcePattern, name) &&
+         name.find_first_of("\\/") == std::string_view::npos;
+}
+
+namespace {
+
+// The packed extension first, then the unpacked one.
+std::array<std::string_view, 2> ShapeExtensionsOf(std::string_view prefix) {
+  if (prefix == "ST") return {".P3S", ".3SH"};
+  return {".PVS", ".VSH"};
+}
+
+}  // namespace
+
+ShapeFileIndex::ShapeFileIndex(const std::vector<FoundEntry>& listing) {
+  for (const FoundEntry& entry : listing) {
+    if (!entry.isFolder) names_.insert(UpperCase(entry.name));
+  }
+}
+
+std::vector<std::string_view> ShapeFileIndex::MissingPrefixes(std::string_view base) const {
+  std::vector<std::string_view> missing;
+  const std::string upperBase = UpperCase(base);
+  for (const std::string_view prefix : kShapePrefixes) {
+    const std::string head = std::string(prefix) + upperBase;
+    bool found = false;
+    for (const std::string_view extension : ShapeExtensionsOf(prefix)) {
+      found = found || names_.contains(head + std::string(extension));
+    }
+    if (!found) missing.push_back(prefix);
+  }
+  return missing;
+}
+
+std::string ShapeFileIndex::ExpectedNames(std::string_view prefix, std::string_view base) {
+  const std::array<std::string_view, 2> extensions = ShapeExtensionsOf(prefix);
+  return std::string(prefix) + UpperCase(base) + std::string(extensions[0]) + " or " +
+         std::string(extensions[1]);
+}
+
 bool CarExists(std::string_view base, std::string_view dir) {
   const std::string name = ResourceName(base);
   return !WithHead(FindFiles(Join(dir, name), Selection::kFiles), name).empty();
@@ -291,12 +334,7 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
   int code = kSearchNoMoreFiles;
 
   for (const FoundEntry& entry : listing.entries) {
-    if (entry.name.size() != kResourceNameLength || !WildcardMatch(kResourcePattern, entry.name)) {
-      continue;
-    }
-    // A base holding a path separator (a legal file name on some systems) would make every
-    // later path built from it (copy, delete, save) name a file in another folder.
-    if (entry.name.find_first_of("\\/") != std::string::npos) continue;
+    if (!IsResourceFileName(entry.name)) continue;
     matched = true;
     if (!carsDirectory && list.total >= kMaxSpareCars) {
       code = kSearchFound;  // the scan ended with names still to come

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -95,6 +96,24 @@ std::vector<UnreadableCarFile> TakeUnreportedCarFiles();
 
 // Exactly four characters, each a letter A-Z or a-z or a digit.
 bool IsValidBaseName(std::string_view s);
+// A name a scan takes for a car: "CAR" + four characters + ".RES" in any case, the four holding
+// no path separator.
+bool IsResourceFileName(std::string_view name);
+
+// Which shape files the sets of one folder have, from one listing of it: a set of base B has
+// its "ST" file when the folder holds "ST" + B + ".P3S" or ".3SH", and its "STDA" and "STDB"
+// files when it holds them with ".PVS" or ".VSH" (names compared regardless of case).
+class ShapeFileIndex {
+ public:
+  explicit ShapeFileIndex(const std::vector<FoundEntry>& listing);
+  // The prefixes of kShapePrefixes whose file the set lacks, in that order.
+  std::vector<std::string_view> MissingPrefixes(std::string_view base) const;
+  // The names a prefix's file may have, for messages: "STDAKITE.PVS or .VSH".
+  static std::string ExpectedNames(std::string_view prefix, std::string_view base);
+
+ private:
+  std::unordered_set<std::string> names_;  // in capitals
+};
 // True when dir holds the ordinary file "CAR" + base + ".RES" (any spelling of the name).
 bool CarExists(std::string_view base, std::string_view dir);
 // The name prefix + newBase + extension of the first file the search for dir + prefix +

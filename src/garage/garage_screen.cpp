@@ -81,6 +81,31 @@ void EnterCursorFolder() {
   RescanSpares();
 }
 
+// The row of a folder of the current location (1-based), or 1 when it is not listed.
+int16_t FolderRow(std::string_view name) {
+  for (int16_t row = 1; row <= FolderCount(); ++row) {
+    if (FolderList().Row(row) == name) return row;
+  }
+  return 1;
+}
+
+// Backspace: up to the folder holding the current location, never above the spare cars
+// directory; the cursor lands on the folder just left.
+void LeaveCurrentFolder() {
+  const std::string& top = SpareCarsDir();
+  const std::string& location = SpareLocation();
+  if (location.size() <= top.size() || location.compare(0, top.size(), top) != 0) return;
+  // Below the top the location is folder names, each followed by "\".
+  const std::string below = location.substr(top.size(), location.size() - top.size() - 1);
+  const std::size_t cut = below.find_last_of('\\');
+  const std::string left = cut == std::string::npos ? below : below.substr(cut + 1);
+  SpareLocation() = top + (cut == std::string::npos ? "" : below.substr(0, cut + 1));
+  SparePage() = 0;
+  ListSpareFolders(SpareLocation());
+  RescanSpares();
+  Shell().areaAnchor = FolderRow(left);
+}
+
 void MoveCursorCarIntoSpares() {
   const std::string base = CursorCarBase();
   const std::string title = "Move Car " + base + " to Spares";
@@ -219,6 +244,10 @@ bool ActOnKey(KeyCode key) {
         OpenSparePane();
       }
       return true;
+    case key::kBackspace:
+      if (!open || SpareLocation() == SpareCarsDir()) return false;
+      LeaveCurrentFolder();
+      return true;
     case key::kRight:
       if (open) return false;
       OpenSparePane();
@@ -288,6 +317,7 @@ bool HandleGarageKey(KeyCode key) {
 
 void NewSpareFolder() {
   const std::string name = UpperCase(TextEntry("", "New Spare Folder Name", kFolderNameLength));
+  if (name.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
   // The folder goes into the spare location itself: no separators, and no name starting
   // with "." ("." and "..", or a folder that no listing shows).
   const bool plainName =
@@ -297,12 +327,16 @@ void NewSpareFolder() {
     return;
   }
   ListSpareFolders(SpareLocation());
+  // The new folder takes a row of the page, so the page's cars are read again.
+  RescanSpares();
+  Shell().areaAnchor = FolderRow(name);
 }
 
 void CopyOrRenameCar(bool rename) {
   const std::string base = CursorCarBase();
   const std::string newBase =
       UpperCase(TextEntry("", "New Four-Letter Base Name", kBaseNameLength));
+  if (newBase.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
   if (!IsValidBaseName(newBase)) {
     MessageBox("Error: Bad Input", "That is not a valid car base name.");
     return;

@@ -8,11 +8,11 @@
 #include "garage/garage_screen.h"
 #include "garage/garage_screen_lists.h"
 #include "platform/surface.h"
-#include "shell/dialogs.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "ui/layout.h"
+#include "ui/list_box.h"
 
 namespace wb {
 
@@ -36,6 +36,9 @@ constexpr int kHeadingY = 40;
 // Row i of either pane is at y = 48 + 8i.
 constexpr int kRowsTop = 48;
 constexpr int kLocationInlineLength = 21;
+constexpr int kLocationBelowX = 344;
+constexpr int kLocationAfterNoteX = 376;
+constexpr int kFrameRightX = 635;
 
 int RowY(int row) {
   return kRowsTop + kRowHeight * row;
@@ -148,15 +151,20 @@ void DrawSparePaging(int y) {
   }
 }
 
+// A location too long for the line goes on the line below. While the playable note can
+// show there (it ends at x = 367) it starts after the note, and it is shortened from the
+// left to end inside the frame.
 void DrawSpareLocation() {
   const std::string& location = SpareLocation();
   Text(336, 424, kTextColour, "(Loaded from:");
-  const std::string quoted = Cut255("\"" + location + "\")");
   if (location.size() <= kLocationInlineLength) {
-    Text(440, 424, kTextColour, quoted);
-  } else {
-    Text(344, 432, kTextColour, quoted);
+    Text(440, 424, kTextColour, "\"" + location + "\")");
+    return;
   }
+  const int x = CarCount() > kPlayableCars ? kLocationAfterNoteX : kLocationBelowX;
+  const std::size_t cells = static_cast<std::size_t>((kFrameRightX - x) / kRowHeight);
+  const std::size_t quotes = 3;  // the opening quote, the closing quote and the bracket
+  Text(x, 432, kTextColour, "\"" + FitFromLeft(location, cells - quotes) + "\")");
 }
 
 // Returns whether a mark was drawn.
@@ -229,27 +237,19 @@ void PaintGarage() {
   DrawHints();
 }
 
-// The car files the scans passed over, shown once: the first one named with its check's
-// message, and how many more there were.
+// The car files the scans passed over, shown once, each on its own line with the reason.
 void ShowUnreadableCarFiles() {
   const std::vector<UnreadableCarFile> files = TakeUnreportedCarFiles();
   if (files.empty()) return;
-  const UnreadableCarFile& first = files.front();
-  std::string text = first.dir + first.name + ": " + first.message;
-  if (files.size() > 1) {
-    const std::size_t more = files.size() - 1;
-    text += " (" + std::to_string(more) + (more == 1 ? " more file)" : " more files)");
+  std::vector<std::string> lines;
+  for (const UnreadableCarFile& file : files) {
+    lines.push_back(file.dir + file.name + ": " + file.message);
   }
-  MessageBox("Error: Bad Car File", Cut255(text));
-  // Take the box off again: erase it and the part of a long message that ran past its right
-  // edge (restoring the frame's edge there), and paint the Garage over the hole.
+  const BoxArea box = ListBox("Error: Bad Car File", lines);
+  // Take the box off again and paint the Garage over the hole.
   Surface& screen = Screen();
   screen.SetFillColor(kBackgroundColour);
-  screen.Bar(160, 160, 479, 223);
-  screen.Bar(480, 192, kScreenWidth - 1, 199);
-  screen.SetColor(kHighlightColour);
-  screen.SetSolidLine();
-  screen.Line(635, 192, 635, 199);
+  screen.Bar(box.left, box.top, box.right, box.bottom);
   PaintGarage();
 }
 

@@ -80,6 +80,11 @@ uint16_t ApproxRatio(uint16_t ratio) {
   return static_cast<uint16_t>(ratio / divisor);
 }
 
+std::string ApproxRatioText(uint16_t approx) {
+  const std::string hundredths = std::to_string(approx % 100);
+  return std::to_string(approx / 100) + "." + (hundredths.size() < 2 ? "0" : "") + hundredths;
+}
+
 bool EqualizeGearRatios() {
   const uint8_t n = GearCount();
   if (n < 2 || n > kMaxGearCount) return false;

@@ -67,6 +67,9 @@ uint16_t GearRatioOf(std::size_t row);
 
 // ratio div approxDivisor: with the default 128, a ratio of 12800 gives 100, read as 1.00.
 uint16_t ApproxRatio(uint16_t ratio);
+// An approximate ratio as it reads, in hundredths with two decimals: 100 gives "1.00", 5 gives
+// "0.05" (the screen draws the point between the third and fourth of five cells).
+std::string ApproxRatioText(uint16_t approx);
 
 // Rewrites the ratios of gears 2..n (n = gearCount) as the geometric series from gear 1's ratio
 // to gear n's, rounding each to the nearest word. Refuses (false, nothing changed) when n is

@@ -79,6 +79,9 @@ WheelsSummary ComputeWheelsSummary();
 inline constexpr std::size_t kGripSummaryLines = 5;
 using GripSummary = std::array<uint16_t, kGripSummaryLines>;
 GripSummary ComputeGripSummary();
+// What each line of the grip summary is labelled.
+inline constexpr std::array<std::string_view, kGripSummaryLines> kGripSummaryLabels = {
+    "Base grip", "Asphalt", "Dirt", "Ice", "Grass"};
 
 // One real-world line as the editor writes it: "  108in / 2746mm".
 std::string RealSpecText(const RealSpecLine& line);

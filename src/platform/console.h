@@ -1,6 +1,8 @@
 // Standard output lines and one line from standard input.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,13 @@ Console& StandardConsole();
 
 void InstallConsole(Console* console);
 Console& CurrentConsole();
+
+// The whole of the process's standard input as it comes, for input given as "-": at most
+// maxBytes, with `truncated` telling whether more followed. Nothing when reading failed.
+struct StandardInput {
+  std::string bytes;
+  bool truncated = false;
+};
+std::optional<StandardInput> ReadStandardInput(std::size_t maxBytes);
 
 }  // namespace wb

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_script.h"
@@ -34,12 +36,15 @@ class HeadlessDisplay final : public Display {
   void Present(const Surface& surface) override;
   bool HasGraphics() const override { return !options_.noGraphics; }
   bool Offers256Colours() const override { return !options_.refuse256Colours; }
+  void SetTitle(std::string_view title) override { title_ = title; }
 
   // Called with every captured frame, in order.
   void OnFrame(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
   bool HasFrame() const { return hasFrame_; }
   const Frame& LastFrame() const { return lastFrame_; }
   std::size_t FramesCaptured() const { return framesCaptured_; }
+  // The title a window would show now.
+  const std::string& Title() const { return title_; }
 
  private:
   void CopyRows(const Surface& surface, int top, int bottom);
@@ -54,6 +59,7 @@ class HeadlessDisplay final : public Display {
   Frame lastFrame_;
   std::size_t framesCaptured_ = 0;
   std::function<void(const Frame&)> observer_;
+  std::string title_;
 };
 
 }  // namespace wb

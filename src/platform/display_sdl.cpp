@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
+#include "platform/codepage.h"
+#include "platform/stop_signals.h"
 #include "platform/surface.h"
 
 namespace wb {
@@ -19,29 +24,41 @@ struct SdlDisplay::Sdl {
 
 namespace {
 
-// Latin-1 letters and signs that code page 437 has, with their byte there.
-constexpr std::array<std::pair<uint32_t, uint8_t>, 53> kCp437OfUnicode = {{
-    {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134},
-    {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141},
-    {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xE6, 145}, {0xC6, 146}, {0xF4, 147}, {0xF6, 148},
-    {0xF2, 149}, {0xFB, 150}, {0xF9, 151}, {0xFF, 152}, {0xD6, 153}, {0xDC, 154}, {0xA2, 155},
-    {0xA3, 156}, {0xA5, 157}, {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164},
-    {0xD1, 165}, {0xAA, 166}, {0xBA, 167}, {0xBF, 168}, {0xAC, 170}, {0xBD, 171}, {0xBC, 172},
-    {0xA1, 173}, {0xAB, 174}, {0xBB, 175}, {0xDF, 225}, {0xB5, 230}, {0xB0, 248}, {0xB1, 241},
-    {0xF7, 246}, {0xB7, 250}, {0xB2, 253}, {0xA0, 255},
-}};
-
-KeyCode Cp437OfCodePoint(uint32_t codePoint) {
-  if (codePoint >= 32 && codePoint < 127) return static_cast<KeyCode>(codePoint);
-  for (const auto& [unicode, cp437] : kCp437OfUnicode) {
-    if (unicode == codePoint) return cp437;
-  }
-  return 0;
-}
-
 constexpr int kExtended = 256;
 
+// How long one wait for an event lasts before the signals are looked at again.
+constexpr int kWaitStepMs = 100;
+
+// The video drivers worth trying: those of the desktop sessions the environment names, then
+// the Linux console's. SDL's remaining fallbacks ("offscreen", "dummy") open no window that
+// anyone could see or type into.
+std::string VideoDriverCandidates() {
+  std::string candidates;
+  if (std::getenv("DISPLAY")) candidates += "x11,";
+  if (std::getenv("WAYLAND_DISPLAY")) candidates += "wayland,";
+  return candidates + "KMSDRM";
+}
+
+bool ShowsNothing(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
+}
+
+// The largest whole-number scale at which the frame and the window's borders fit the area.
+int ScaleThatFits(const SDL_Rect& usable, int borderWidth, int borderHeight) {
+  const int scale =
+      std::min((usable.w - borderWidth) / kScreenWidth, (usable.h - borderHeight) / kScreenHeight);
+  return std::max(1, scale);
+}
+
 }  // namespace
+
+KeyCode KeyCodeOfControlKey(int32_t sdlKeycode, uint16_t modifiers) {
+  if (!(modifiers & KMOD_CTRL) || (modifiers & (KMOD_ALT | KMOD_GUI))) return 0;
+  if (sdlKeycode == SDLK_z) return (modifiers & KMOD_SHIFT) ? key::kRedo : key::kUndo;
+  if (sdlKeycode == SDLK_y && !(modifiers & KMOD_SHIFT)) return key::kRedo;
+  return 0;
+}
 
 KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
   const bool numLock = (modifiers & KMOD_NUM) != 0;
@@ -122,24 +139,8 @@ KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
 
 std::vector<KeyCode> KeyCodesOfText(const char* utf8) {
   std::vector<KeyCode> codes;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    uint32_t codePoint = *p;
-    int extra = 0;
-    if (codePoint >= 0xF0) {
-      codePoint &= 0x07;
-      extra = 3;
-    } else if (codePoint >= 0xE0) {
-      codePoint &= 0x0F;
-      extra = 2;
-    } else if (codePoint >= 0xC0) {
-      codePoint &= 0x1F;
-      extra = 1;
-    }
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
-      codePoint = (codePoint << 6) | (*p & 0x3F);
-    if (const KeyCode code = Cp437OfCodePoint(codePoint)) codes.push_back(code);
+  for (const char32_t codePoint : DecodeUtf8Leniently(utf8)) {
+    if (const KeyCode code = TypedCharacterCode(codePoint)) codes.push_back(code);
   }
   return codes;
 }
@@ -155,11 +156,21 @@ SdlDisplay::~SdlDisplay() {
 }
 
 bool SdlDisplay::Start(std::string* error) {
+  // The program handles SIGINT and SIGTERM itself (SDL would turn both into a window close).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A user's own SDL_VIDEODRIVER still wins over this default.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoDriverCandidates().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
   }
   started_ = true;
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    if (error)
+      *error =
+          std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
+    return false;
+  }
   sdl_->window =
       SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                        kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -179,7 +190,50 @@ bool SdlDisplay::Start(std::string* error) {
 }
 
 void SdlDisplay::SurfaceOpened(int) {
-  if (sdl_->window) SDL_ShowWindow(sdl_->window);
+  if (!sdl_->window) return;
+  if (!sized_) {
+    FitWindowToDisplay();
+    sized_ = true;
+  }
+  SDL_ShowWindow(sdl_->window);
+}
+
+// The first time the window appears it takes the largest whole-number scale that fits the
+// display's usable area (without the panels) with the window's borders; later restarts of
+// the surface keep whatever size the user gave it.
+void SdlDisplay::FitWindowToDisplay() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(sdl_->window));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(sdl_->window, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;  // not known before the window manager framed it
+  }
+  const int scale = ScaleThatFits(usable, left + right, top + bottom);
+  SDL_SetWindowSize(sdl_->window, kScreenWidth * scale, kScreenHeight * scale);
+  SDL_SetWindowPosition(sdl_->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+void SdlDisplay::SetTitle(std::string_view title) {
+  const std::string utf8 = Cp437ToUtf8(title);
+  if (utf8 == shownTitle_) return;
+  shownTitle_ = utf8;
+  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, utf8.c_str());
+}
+
+std::string SdlDisplay::WindowTitle() const {
+  return sdl_->window ? SDL_GetWindowTitle(sdl_->window) : std::string();
+}
+
+std::pair<int, int> SdlDisplay::WindowSize() const {
+  int width = 0, height = 0;
+  if (sdl_->window) SDL_GetWindowSize(sdl_->window, &width, &height);
+  return {width, height};
+}
+
+bool SdlDisplay::IsFullScreen() const {
+  return sdl_->window && (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlDisplay::Present(const Surface& surface) {
@@ -220,8 +274,7 @@ std::vector<uint8_t> SdlDisplay::ReadBackFrame() {
 
 void SdlDisplay::ToggleFullScreen() {
   if (!sdl_->window) return;
-  const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_SetWindowFullscreen(sdl_->window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Redisplay();
 }
 
@@ -239,8 +292,13 @@ void SdlDisplay::HandleEvent(const void* raw) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
-      if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+      const bool altEnter = (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT);
+      if (altEnter || k.sym == SDLK_F11) {
         if (!event.key.repeat) ToggleFullScreen();
+        break;
+      }
+      if (const KeyCode code = KeyCodeOfControlKey(k.sym, k.mod)) {
+        keys_.push_back(code);
         break;
       }
       if (k.mod & (KMOD_CTRL | KMOD_GUI)) break;
@@ -257,10 +315,23 @@ void SdlDisplay::HandleEvent(const void* raw) {
   }
 }
 
+// SIGINT counts as closing the window: it asks the quit question.
+void SdlDisplay::TakeSignals() {
+  CheckStopSignals(false);
+  if (TakeInterrupt()) keys_.push_back(key::kEsc);
+}
+
+// Waiting happens in short steps, so that a signal is taken within one of them.
 void SdlDisplay::Pump(bool wait) {
   SDL_Event event;
+  TakeSignals();
   if (wait) {
-    while (keys_.empty() && SDL_WaitEvent(&event)) HandleEvent(&event);
+    // A timeout and a failed queue look alike here; either way the wait goes on, and the
+    // signals stay the way out.
+    while (keys_.empty()) {
+      if (SDL_WaitEventTimeout(&event, kWaitStepMs)) HandleEvent(&event);
+      TakeSignals();
+    }
   }
   while (SDL_PollEvent(&event)) HandleEvent(&event);
 }
@@ -272,7 +343,6 @@ bool SdlDisplay::KeyAvailable() {
 
 KeyCode SdlDisplay::WaitKey() {
   Pump(true);
-  if (keys_.empty()) return key::kEsc;  // the event queue failed: ask to leave
   const KeyCode code = keys_.front();
   keys_.pop_front();
   return code;

@@ -6,6 +6,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -29,22 +31,32 @@ class SdlDisplay final : public Display {
   // that can never come.
   bool HasGraphics() const override { return windowReady_; }
   void SurfaceOpened(int maxColor) override;
+  void SetTitle(std::string_view title) override;
 
   // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
   // area (for tests).
   std::vector<uint8_t> ReadBackFrame();
+  // Alt+Enter and F11.
   void ToggleFullScreen();
+  // The window as the desktop sees it (for tests).
+  std::string WindowTitle() const;
+  std::pair<int, int> WindowSize() const;
+  bool IsFullScreen() const;
 
  private:
   void Pump(bool wait);
+  void TakeSignals();
   void HandleEvent(const void* event);
   void Redisplay();
+  void FitWindowToDisplay();
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   std::string title_;
   bool started_ = false;      // SDL's video subsystem is up
   bool windowReady_ = false;  // the window, its renderer and texture exist
+  bool sized_ = false;        // the window got its first size
+  std::string shownTitle_;
   std::deque<KeyCode> keys_;
   std::vector<uint8_t> rgb_;
 };
@@ -54,5 +66,7 @@ KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers);
 // Code page 437 characters of a UTF-8 text typed by the user; characters the code page lacks
 // are left out.
 std::vector<KeyCode> KeyCodesOfText(const char* utf8);
+// Ctrl+Z (undo), Ctrl+Y and Ctrl+Shift+Z (redo), or 0 for any other key.
+KeyCode KeyCodeOfControlKey(int32_t sdlKeycode, uint16_t modifiers);
 
 }  // namespace wb

@@ -75,8 +75,8 @@ std::optional<std::string> FindSpelling(FileSystem& fs, const std::string& hostF
 }
 
 // Where a file that is about to be written goes: the existing entry of that name in any
-// spelling, otherwise the name in capitals inside the (resolved) folder.
-std::string ResolveForWrite(std::string_view programPath) {
+// spelling, otherwise the name in capitals (or as given) inside the (resolved) folder.
+std::string ResolveForWrite(std::string_view programPath, NewFileName naming) {
   FileSystem& fs = CurrentFileSystem();
   const SplitPath parts = Split(programPath);
   std::string hostFolder;
@@ -87,6 +87,7 @@ std::string ResolveForWrite(std::string_view programPath) {
   if (fs.Exists(exact)) return exact;
   if (auto spelling = FindSpelling(fs, hostFolder, parts.name))
     return JoinHost(hostFolder, *spelling);
+  if (naming == NewFileName::kAsGiven) return exact;
   return JoinHost(hostFolder, UpperAscii(parts.name));
 }
 
@@ -115,10 +116,10 @@ std::string Named(std::string_view programPath) {
 // place; removes the temporary file on any failure. The handle is always closed.
 class TemporaryWrite {
  public:
-  explicit TemporaryWrite(std::string_view programPath)
+  explicit TemporaryWrite(std::string_view programPath, NewFileName naming = NewFileName::kCapitals)
       : fs_(CurrentFileSystem()),
         name_(Named(programPath)),
-        target_(ResolveForWrite(programPath)),
+        target_(ResolveForWrite(programPath, naming)),
         temporary_(TemporaryBeside(target_)) {}
   ~TemporaryWrite() { Abandon(); }
 
@@ -418,8 +419,9 @@ std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxByt
   return file;
 }
 
-FileStatus WriteFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes) {
-  TemporaryWrite write(path);
+FileStatus WriteFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes,
+                           NewFileName naming) {
+  TemporaryWrite write(path, naming);
   if (FileStatus status = write.Open(); !status) return status;
   if (FileStatus status = write.Write(bytes.data(), bytes.size()); !status) return status;
   return write.Commit();

@@ -94,7 +94,11 @@ std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxByt
 // Writes a temporary file in the same folder, flushes it and renames it over path. On any
 // failure the temporary file is removed and the old file is left as it was. A read-only
 // file is not replaced (the failure is kOpenWrite, as opening it for writing would be).
-FileStatus WriteFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes);
+// A file that does not exist yet gets its name in capitals, as the program names car files,
+// unless it is to be named exactly as given (a file the user named on the command line).
+enum class NewFileName { kCapitals, kAsGiven };
+FileStatus WriteFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes,
+                           NewFileName naming = NewFileName::kCapitals);
 // Copies source to destination the same way: the copy is made in a temporary file, checked
 // to hold every byte read, and only then renamed over the destination. A copy that cannot
 // finish leaves no partial file and an existing destination as it was.

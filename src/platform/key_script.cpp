@@ -1,5 +1,6 @@
 #include "platform/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
@@ -7,33 +8,67 @@
 namespace wb {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 26> kKeyNames = {{
-    {"Enter", key::kEnter},  {"Esc", key::kEsc},
-    {"Tab", key::kTab},      {"Backspace", key::kBackspace},
-    {"Up", key::kUp},        {"Down", key::kDown},
-    {"Left", key::kLeft},    {"Right", key::kRight},
-    {"Home", key::kHome},    {"End", key::kEnd},
-    {"PgUp", key::kPgUp},    {"PgDn", key::kPgDn},
-    {"Ins", key::kIns},      {"Del", key::kDel},
-    {"F1", key::kF1},        {"F2", key::kF2},
-    {"F3", key::kF3},        {"F4", key::kF4},
-    {"F5", key::kF5},        {"F6", key::kF6},
-    {"F7", key::kF7},        {"F8", key::kF8},
-    {"F9", key::kF9},        {"F10", key::kF10},
-    {"Space", KeyCode{' '}}, {"Quote", KeyCode{'"'}},
+constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
+    {"Enter", key::kEnter},
+    {"Esc", key::kEsc},
+    {"Tab", key::kTab},
+    {"Backspace", key::kBackspace},
+    {"Up", key::kUp},
+    {"Down", key::kDown},
+    {"Left", key::kLeft},
+    {"Right", key::kRight},
+    {"Home", key::kHome},
+    {"End", key::kEnd},
+    {"PgUp", key::kPgUp},
+    {"PgDn", key::kPgDn},
+    {"Ins", key::kIns},
+    {"Del", key::kDel},
+    {"F1", key::kF1},
+    {"F2", key::kF2},
+    {"F3", key::kF3},
+    {"F4", key::kF4},
+    {"F5", key::kF5},
+    {"F6", key::kF6},
+    {"F7", key::kF7},
+    {"F8", key::kF8},
+    {"F9", key::kF9},
+    {"F10", key::kF10},
+    {"Space", KeyCode{' '}},
+    {"Quote", KeyCode{'"'}},
+    // Undo and redo, named as the keys are pressed.
+    {"Ctrl+Z", key::kUndo},
+    {"Ctrl+Y", key::kRedo},
+    {"Ctrl+Shift+Z", key::kRedo},
 }};
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
 
 std::optional<KeyCode> KeyCodeOfName(std::string_view name) {
   for (const auto& [keyName, code] : kKeyNames) {
-    if (keyName == name) return code;
+    if (SameLetters(keyName, name)) return code;
   }
   return std::nullopt;
+}
+
+std::string KeyNameList() {
+  std::string list;
+  for (const auto& entry : kKeyNames) {
+    if (!list.empty()) list += ' ';
+    list += entry.first;
+  }
+  return list;
 }
 
 KeyScript ParseKeyScript(std::string_view script) {
@@ -88,7 +123,8 @@ KeyScript ParseKeyScript(std::string_view script) {
     } else if (auto code = KeyCodeOfName(word)) {
       emit(*code);
     } else {
-      result.error = "unknown key name in the key script: " + std::string(word);
+      result.error = "unknown key name in the key script: " + std::string(word) +
+                     " (the key names are " + KeyNameList() + ")";
       return result;
     }
     i = end;

@@ -23,7 +23,10 @@ struct KeyScript {
 // "\"b1b2\"" types four characters, one batch each (inside braces, one batch in all).
 KeyScript ParseKeyScript(std::string_view script);
 
-// The key code of a key name ("Enter", "F10", "PgDn"...), if it is one.
+// The key code of a key name ("Enter", "F10", "PgDn"...), if it is one; letters match
+// regardless of case ("enter", "pgdn").
 std::optional<KeyCode> KeyCodeOfName(std::string_view name);
+// Every key name, separated by spaces, for messages and help.
+std::string KeyNameList();
 
 }  // namespace wb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace wb {
 
@@ -10,6 +11,10 @@ using KeyCode = uint16_t;
 namespace key {
 inline constexpr KeyCode kBackspace = 8;
 inline constexpr KeyCode kTab = 9;
+// Ctrl+Y and Ctrl+Z give the control characters the PC keyboard gave for them; Ctrl+Shift+Z
+// gives Ctrl+Y's code, since both redo.
+inline constexpr KeyCode kRedo = 25;
+inline constexpr KeyCode kUndo = 26;
 inline constexpr KeyCode kEnter = 13;
 inline constexpr KeyCode kEsc = 27;
 inline constexpr KeyCode kF1 = 315;
@@ -50,6 +55,8 @@ class Display {
   // The surface was opened or closed (a window may appear or go).
   virtual void SurfaceOpened(int /*maxColor*/) {}
   virtual void SurfaceClosed() {}
+  // What the window's title bar says (text in code page 437, as the screens write it).
+  virtual void SetTitle(std::string_view /*title*/) {}
 };
 
 // The display the program runs on; the entry installs it for the run.

@@ -132,6 +132,8 @@ void EditSelectedRow() {
 void ReturnToGarage() {
   GarageScreen().spareOpen = false;
   RefreshGarageLists();
+  // The Garage lists the saved cars directory now: that change waits for no restart.
+  RestartMark(kCarsDirRow) = false;
   SwitchScreen(kGarageView);
 }
 

@@ -49,6 +49,8 @@ std::string OpenCarBaseName() {
 bool ReturnToGarage() {
   if (!Car().modifiedFlag || Confirm("Returning to Garage", "Changes will be lost. Proceed?")) {
     SwitchScreen(kGarageView);
+    // Back on the car that was edited, as the lists were not read again meanwhile.
+    Shell().selectedItem = CurrentCarIndex();
   }
   return true;
 }

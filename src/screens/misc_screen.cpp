@@ -216,13 +216,11 @@ void DrawWheelWarning() {
 }
 
 void DrawGripSummary() {
-  constexpr std::array<std::string_view, kGripSummaryLines> kLabels = {"Base grip", "Asphalt",
-                                                                       "Dirt", "Ice", "Grass"};
   const GripSummary summary = ComputeGripSummary();
   Screen().SetColor(kTextColour);
   int y = 336;
   for (std::size_t i = 0; i < kGripSummaryLines; ++i) {
-    Write(448, y, kLabels[i]);
+    Write(448, y, kGripSummaryLabels[i]);
     Write(536, y, FormatWord5(summary[i]));
     y += kRowHeight;
   }

@@ -95,4 +95,13 @@ void EscQuitHint() {
   KeyHint(kEscKeyX, kQuitTextX, kBottomRowY, "Esc", "Quit");
 }
 
+std::string FitFromLeft(std::string_view text, std::size_t cells) {
+  constexpr std::string_view kEllipsis = "...";
+  if (text.size() <= cells) return std::string(text);
+  if (cells <= kEllipsis.size()) return std::string(kEllipsis.substr(0, cells));
+  std::string fitted(kEllipsis);
+  fitted.append(text.substr(text.size() - (cells - kEllipsis.size())));
+  return fitted;
+}
+
 }  // namespace wb

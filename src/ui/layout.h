@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace wb {
@@ -46,6 +47,10 @@ void KeyHint(int keyX, int textX, int y, std::string_view keyName, std::string_v
              bool hidden = false);
 // "Esc" at x = 568 and "Quit" at x = 600 on the bottom row.
 void EscQuitHint();
+
+// Text that must fit `cells` character cells: as it is when it does, otherwise "..." and its
+// last characters, since the end of a path or a file name says most.
+std::string FitFromLeft(std::string_view text, std::size_t cells);
 
 // Arrow glyphs for hints.
 inline constexpr char kArrowUp = 24;

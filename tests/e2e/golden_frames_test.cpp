@@ -349,6 +349,14 @@ const std::vector<GoldenSession>& Sessions() {
        },
        "Enter F6 Tab Up Up Tab Up Up Up Down Down Down"},
       {"gfx_256", [](Garage& g) { OneCar(g, FullCar(), "SVGA"); }, "Enter F6 Tab Up Tab Up"},
+      // A speedometer digital from the start (its centre Y is 0), moved through and converted.
+      {"gfx_digital",
+       [](Garage& g) {
+         CarFileBuilder car = FullCar();
+         car.SimWord(sim::kSpeedoCenterX, 0).SimWord(sim::kSpeedoCenterY, 0);
+         OneCar(g, car);
+       },
+       "Enter F6 Tab Up Up Down Right Left Down Down Up PgDn Up Up PgUp Down"},
       // The Configuration screen: its rows, the text box, the boxes of bad input, a saved
       // change that restarts the program in 256 colours.
       {"config",

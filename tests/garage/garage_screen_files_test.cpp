@@ -104,11 +104,20 @@ INSTANTIATE_TEST_SUITE_P(Names, GarageBadNameTest,
                                            BadNameCase{R"(F5 "ab-c" Enter)", kNotABase},
                                            BadNameCase{R"(F6 "ab c" Enter)", kNotABase},
                                            BadNameCase{R"(F6 "abc" Enter)", kNotABase},
-                                           BadNameCase{"F6 Enter", kNotABase},
-                                           BadNameCase{"F5 Esc", kNotABase},
                                            BadNameCase{R"(F6 "c002" Enter)", kTaken},
                                            BadNameCase{R"(F5 "C001" Enter)", kTaken}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Esc, or Enter on an empty name, is the user changing their mind: no error box.
+TEST_F(GarageFilesTest, ANameBoxLeftEmptyCancelsWithoutAMessage) {
+  for (const std::string keys :
+       {"F5 Esc", "F5 Enter", "F6 Esc", "F6 Enter", R"(F6 "ab" Backspace Backspace Enter)"}) {
+    const SessionResult run = Run(keys);
+    EXPECT_EQ(BoxTitle(run.LastFrame(), 25), std::string(25, ' ')) << keys;
+    EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), "C001  Car C001") << keys;
+    ExpectNothingChanged(keys);
+  }
+}
 
 TEST_F(GarageFilesTest, DeleteAsksFirstAndRemovesTheWholeSetOnYes) {
   const SessionResult declined = Run("F8 n");

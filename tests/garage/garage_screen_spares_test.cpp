@@ -312,13 +312,109 @@ TEST_F(SparePaneTest, AFolderNameThatIsNotAPlainNewNameIsRefused) {
   AddCar(Spares(), "S001");
   const std::vector<std::string> before = EntriesBelow(Root());
   // A name starting with "." would make a folder that no listing shows.
-  for (const std::string typed : {R"("" Enter)", R"("." Enter)", R"(".." Enter)", R"(".new" Enter)",
-                                  R"("a/b" Enter)", R"("..\x" Enter)", R"("old" Enter)", "Esc"}) {
+  for (const std::string typed : {R"("." Enter)", R"(".." Enter)", R"(".new" Enter)",
+                                  R"("a/b" Enter)", R"("..\x" Enter)", R"("old" Enter)"}) {
     const Frame box = Run("F9 F7 " + typed).LastFrame();
     EXPECT_EQ(BoxTitle(box, 18), "Error: Make Folder") << typed;
     EXPECT_EQ(BoxMessage(box, 25), "That is not a valid name.") << typed;
     EXPECT_EQ(EntriesBelow(Root()), before) << typed;
   }
+}
+
+TEST_F(SparePaneTest, EscOrAnEmptyFolderNameCancelsWithoutAMessage) {
+  AddCar(Spares(), "S001");
+  const std::vector<std::string> before = EntriesBelow(Root());
+  for (const std::string typed : {"Esc", "Enter", R"("x" Backspace Enter)"}) {
+    const Frame frame = Run("F9 F7 " + typed).LastFrame();
+    EXPECT_EQ(BoxTitle(frame, 21), std::string(21, ' ')) << typed;
+    EXPECT_EQ(Text(frame, 336, 40, 10), "Spare Cars") << typed;
+    EXPECT_EQ(EntriesBelow(Root()), before) << typed;
+  }
+}
+
+// A new folder takes a row of the page: the page's cars are read again, so the rows and the
+// range line agree.
+TEST_F(SparePaneTest, AFolderMadeOnAFullPageMovesTheLastCarToTheNextPage) {
+  AddResFiles(Spares(), 45, 'S');
+  const Frame before = Run("F9").LastFrame();
+  EXPECT_EQ(Text(before, 336, RowY(42), 14), "S042  Car S042");
+  EXPECT_EQ(Text(before, 404, 60 + 8 * 42, 9), "  1 -  42");
+
+  const Frame after = Run(R"(F9 F7 "new" Enter)").LastFrame();
+  EXPECT_EQ(Text(after, 336, RowY(1), 5), "[NEW]");
+  EXPECT_EQ(Colour(after, 336, RowY(1), 5), kWhite) << "the cursor on the new folder";
+  EXPECT_EQ(Text(after, 336, RowY(2), 14), "S001  Car S001");
+  EXPECT_EQ(Text(after, 336, RowY(42), 14), "S041  Car S041");
+  EXPECT_EQ(Text(after, 404, 60 + 8 * 42, 9), "  1 -  41");
+  EXPECT_EQ(Text(after, 488, 60 + 8 * 42, 7), ">> PGDN");
+  EXPECT_EQ(Text(after, 512, 72 + 8 * 42, 3), " 45");
+
+  const Frame next = Run("F9 PgDn").LastFrame();  // the folder is there now
+  EXPECT_EQ(Text(next, 336, RowY(2), 14), "S042  Car S042");
+  EXPECT_EQ(Text(next, 404, 60 + 8 * 5, 9), " 42 -  45");
+}
+
+class SpareTreeTest : public SparePaneTest {
+ protected:
+  // .\SpareCars\ holds [A] and [OLD]; OLD holds [DEEP], which holds one car.
+  void SetUp() override {
+    SparePaneTest::SetUp();
+    fs::create_directories(Spares() / "A");
+    fs::create_directories(Spares() / "OLD" / "DEEP");
+    AddCar(Spares() / "OLD" / "DEEP", "S001");
+  }
+};
+
+TEST_F(SpareTreeTest, BackspaceGoesUpOneFolderWithTheCursorOnTheFolderLeft) {
+  const SessionResult run = Run("F9 Down Enter Enter Backspace Backspace");
+  const std::size_t n = run.frames.size();
+  const Frame& deep = run.frames[n - 3];
+  EXPECT_EQ(Text(deep, 336, RowY(1), 14), "S001  Car S001");
+  EXPECT_EQ(Text(deep, 440, 424, 24), "\".\\SpareCars\\OLD\\DEEP\\\")");
+
+  const Frame& old = run.frames[n - 2];
+  EXPECT_EQ(Text(old, 336, RowY(1), 6), "[DEEP]");
+  EXPECT_EQ(Colour(old, 336, RowY(1), 6), kWhite);
+  EXPECT_EQ(Text(old, 336, RowY(2), 14), std::string(14, ' '));
+
+  const Frame& top = run.LastFrame();
+  EXPECT_EQ(Text(top, 336, RowY(1), 3), "[A]");
+  EXPECT_EQ(Colour(top, 336, RowY(1), 3), kDarkGrey);
+  EXPECT_EQ(Text(top, 336, RowY(2), 5), "[OLD]");
+  EXPECT_EQ(Colour(top, 336, RowY(2), 5), kWhite);
+  EXPECT_EQ(Text(top, 152, 464, 14), "F7 Make Folder") << "back at the top";
+}
+
+TEST_F(SpareTreeTest, BackspaceAtTheTopOrWithThePaneClosedDoesNothing) {
+  for (const std::string keys : {"F9 Down", "Down"}) {
+    const SessionResult run = Run(keys + " Backspace");
+    const std::size_t n = run.frames.size();
+    EXPECT_EQ(run.LastFrame().pixels, run.frames[n - 2].pixels) << keys;
+  }
+  // Never above the spare cars directory, also when it is a sub-folder itself.
+  WriteSettingsFile("CARS\\", ".\\SpareCars\\OLD\\");
+  const SessionResult run = Run("F9 Enter Backspace Backspace");
+  EXPECT_EQ(Text(run.LastFrame(), 336, RowY(1), 6), "[DEEP]");
+  EXPECT_EQ(run.LastFrame().pixels, run.frames[run.frames.size() - 2].pixels);
+}
+
+// The location below "(Loaded from:" never runs into the playable note beside it, nor past
+// the frame: it starts after the note when the note can show, and loses its beginning.
+TEST_F(GarageTest, ALongSpareLocationIsShortenedFromTheLeft) {
+  const std::string location = ".\\SpareCarsLibraryOfTheLongestNames\\";
+  const std::size_t length = location.size();  // 36, too long for the line above
+  WriteSettingsFile("CARS\\", location);
+  AddCar(Root() / "SpareCarsLibraryOfTheLongestNames", "S001");
+  AddResFiles(Cars(), 2, 'C');
+  const Frame few = Run("F9").LastFrame();
+  EXPECT_EQ(Text(few, 344, 432, 36), "\"..." + location.substr(length - 30) + "\")");
+
+  AddResFiles(Cars(), 33, 'C');
+  const Frame many = Run("F9").LastFrame();
+  EXPECT_EQ(Text(many, 56, 432, 40), "Only first 32 cars are playable in game ");
+  EXPECT_EQ(Colour(many, 56, 432, 39), kNotPlayable);
+  EXPECT_EQ(Text(many, 376, 432, 32), "\"..." + location.substr(length - 26) + "\")");
+  EXPECT_EQ(many.At(635, 435), kWhite) << "the frame's edge is whole";
 }
 
 }  // namespace

@@ -236,26 +236,47 @@ TEST_F(GarageTest, HomeOpensTheConfigScreenOnItsFirstRow) {
 TEST_F(GarageTest, CarFilesThatCannotBeReadAreReportedOnceAndTheGoodOnesListed) {
   AddCars(Cars(), 2);
   WriteCar(Cars(), "BAD1", CarFileBuilder().TruncateTo(100));
-  WriteCar(Cars(), "BAD2", CarFileBuilder().ResourceCount(3));
+  WriteCar(Cars(), "BAD2", CarFileBuilder().TruncateTo(200));
   const SessionResult run = Run("Enter Esc n");
   ASSERT_EQ(run.frames.size(), 4u);
   const Frame& first = run.frames[0];
-  EXPECT_EQ(BoxTitle(first, 19), "Error: Bad Car File");
-  const std::string message = "CARS\\CARBAD1.RES: RES file is too small (1 more file)";
-  // The message runs past the box's right edge (the cell at x = 472 holds the border).
-  EXPECT_EQ(BoxMessage(first, 38), message.substr(0, 38));
-  EXPECT_EQ(Text(first, 480, 192, 14), message.substr(39));
+  // One line a file, inside a box wider than a message box.
+  EXPECT_EQ(Text(first, 48, 168, 19), "Error: Bad Car File");
+  EXPECT_EQ(Text(first, 48, 192, 40), "CARS\\CARBAD1.RES: RES file is too small ");
+  EXPECT_EQ(Text(first, 48, 200, 40), "CARS\\CARBAD2.RES: RES file is too small ");
+  EXPECT_EQ(Text(first, 48, 216, 13), "Enter Confirm");
+  EXPECT_EQ(first.At(40, 200), kWhite) << "the box's left edge";
+  EXPECT_EQ(first.At(599, 200), kWhite) << "its right edge";
+  EXPECT_EQ(first.At(300, 231), kWhite) << "its bottom edge, below the hints";
   EXPECT_EQ(Text(first, 60, RowY(1), 14), CarRow(1)) << "the Garage is drawn behind the box";
 
   for (const std::size_t i : {1u, 3u}) {
-    EXPECT_EQ(BoxTitle(run.frames[i], 19), std::string(19, ' ')) << "shown once, frame " << i;
+    EXPECT_EQ(Text(run.frames[i], 48, 168, 19), std::string(19, ' ')) << "shown once, frame " << i;
     EXPECT_EQ(Text(run.frames[i], 60, RowY(1), 14), CarRow(1));
     EXPECT_EQ(Text(run.frames[i], 60, RowY(2), 14), CarRow(2));
     EXPECT_EQ(Text(run.frames[i], 212, 72 + 16, 3), "  2");
-    EXPECT_EQ(Text(run.frames[i], 480, 192, 19), std::string(19, ' '))
-        << "nothing of the message is left beyond the box, frame " << i;
-    EXPECT_EQ(run.frames[i].At(635, 195), kWhite) << "the frame's edge is whole";
+    EXPECT_EQ(Text(run.frames[i], 48, 200, 40), std::string(40, ' ')) << "frame " << i;
   }
+}
+
+// As many files as the box holds down to the hint row, then how many more there are; a line
+// too long for the box loses its beginning, never the reason.
+TEST_F(GarageTest, ManyUnreadableFilesFillTheBoxAndTheRestAreCounted) {
+  WriteSettingsFile(".\\AVeryLongNameForTheFolderThatHoldsTheGamesCars\\", ".\\SpareCars\\");
+  const fs::path cars = Root() / "AVeryLongNameForTheFolderThatHoldsTheGamesCars";
+  fs::create_directories(cars);
+  for (int i = 1; i <= 35; ++i)
+    WriteCar(cars, NumberedBase('B', i), CarFileBuilder().TruncateTo(9));
+  const Frame box = Run("").LastFrame();
+  const std::string line1 =
+      ".\\AVeryLongNameForTheFolderThatHoldsTheGamesCars\\CARB001.RES: RES file is too small";
+  EXPECT_EQ(Text(box, 48, 192, 68), "..." + line1.substr(line1.size() - 65));
+  EXPECT_EQ(Text(box, 48, 192 + 8 * 27, 68).substr(59), "too small");
+  EXPECT_NE(Text(box, 48, 192 + 8 * 27, 68).find("CARB028.RES"), std::string::npos);
+  EXPECT_EQ(Text(box, 48, 192 + 8 * 28, 10), "(7 more)  ");
+  EXPECT_EQ(Text(box, 48, 192 + 8 * 30, 13), "Enter Confirm");
+  EXPECT_EQ(box.At(300, 192 + 8 * 30 + 15), kWhite) << "the bottom edge";
+  EXPECT_EQ(box.At(300, 451), kWhite) << "the hint separator below it is whole";
 }
 
 TEST_F(GarageTest, AKeyTypedAheadActsOnTheCursorBroughtBackIntoRange) {

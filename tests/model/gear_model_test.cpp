@@ -103,6 +103,14 @@ TEST_F(GearModelTest, ApproxRatioDividesByTheDivisor) {
   }
 }
 
+TEST_F(GearModelTest, ApproxRatioReadsInHundredths) {
+  const struct {
+    uint16_t approx;
+    const char* text;
+  } cases[] = {{100, "1.00"}, {5, "0.05"}, {0, "0.00"}, {162, "1.62"}, {65535, "655.35"}};
+  for (const auto& c : cases) EXPECT_EQ(ApproxRatioText(c.approx), c.text) << c.approx;
+}
+
 TEST_F(GearModelTest, DivisorZeroBecomesTheDefault) {
   EXPECT_EQ(GearModel().approxDivisor, 128) << "the start value";
   EXPECT_TRUE(SetApproxDivisor(256));

@@ -24,6 +24,22 @@ TEST(KeyScript, MistakesAreReported) {
   EXPECT_NE(ParseKeyScript("Enter Bogus").error.find("Bogus"), std::string::npos);
 }
 
+TEST(KeyScript, KeyNamesMatchInAnyCaseButCharactersStayAsTyped) {
+  const KeyScript script = ParseKeyScript("enter ESC pgdn f10 Y y");
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  const std::vector<KeyBatch> expected = {{13}, {27}, {337}, {324}, {'Y'}, {'y'}};
+  EXPECT_EQ(script.batches, expected);
+}
+
+TEST(KeyScript, AnUnknownNameIsReportedWithEveryValidName) {
+  const std::string error = ParseKeyScript("Esc Escape").error;
+  EXPECT_NE(error.find("Escape"), std::string::npos) << error;
+  for (const char* name : {"Enter", "Backspace", "PgUp", "Del", "F1", "F10", "Space", "Quote"}) {
+    EXPECT_TRUE(KeyCodeOfName(name)) << name;
+    EXPECT_NE(error.find(name), std::string::npos) << name << " missing from: " << error;
+  }
+}
+
 TEST(HeadlessDisplay, KeysOfABatchWaitTogetherAndTheScriptRunsOut) {
   HeadlessDisplay display(ParseKeyScript("{a b} c").batches, {});
   Surface surface;

@@ -278,15 +278,38 @@ TEST_F(ConfigScreenTest, F1AfterAChangeAsksAndNoKeepsTheChange) {
   EXPECT_TRUE(SaveHintShown(run.LastFrame()));
 }
 
-TEST_F(ConfigScreenTest, F1DiscardsTheChangesButKeepsTheRestartMarks) {
+// Back in the Garage, the cars list is that of the saved cars directory, so its restart mark
+// goes; the video driver's mark stays, since a saved driver may still wait for a restart.
+TEST_F(ConfigScreenTest, F1DiscardsTheChangesAndOnlyTheVideoDriversRestartMarkStays) {
   const SessionResult run = Run(EditRow(2, 5, "OTHER\\") + " F1 y Home");
   EXPECT_TRUE(OnGarage(run.frames[run.frames.size() - 2]));
   const Frame& frame = run.LastFrame();
   EXPECT_EQ(Text(frame, 286, 64, 6), "CARS\\ ") << "the file's value is back";
   EXPECT_FALSE(SaveHintShown(frame));
-  EXPECT_EQ(Text(frame, 272, 64, 1), "#");
-  EXPECT_TRUE(RestartNotesShown(frame));
+  EXPECT_EQ(Text(frame, 272, 64, 1), " ");
+  EXPECT_FALSE(RestartNotesShown(frame));
   EXPECT_EQ(SettingsOnDisk().carsDir, "CARS\\");
+
+  const Frame video = Run(EditRow(1, 3, "svga") + " F1 y Home").LastFrame();
+  EXPECT_EQ(Text(video, 286, 56, 4), "VGA ");
+  EXPECT_EQ(Text(video, 272, 56, 1), "#");
+  EXPECT_TRUE(RestartNotesShown(video));
+}
+
+TEST_F(ConfigScreenTest, ASavedCarsDirectoryNeedsNoRestartOnceTheGarageListsIt) {
+  fs::create_directories(root_ / "OTHER");
+  WriteCar(root_ / "OTHER", "OTH1", CarFileBuilder().LongName("Elsewhere"));
+  const SessionResult run = Run(EditRow(2, 5, "OTHER\\") + " F10 y n F1 Home");
+  EXPECT_EQ(Text(run.frames[run.frames.size() - 2], 60, 56, 15), "OTH1  Elsewhere");
+  const Frame& config = run.LastFrame();
+  EXPECT_EQ(Text(config, 286, 64, 6), "OTHER\\");
+  EXPECT_EQ(Text(config, 272, 64, 1), " ");
+  EXPECT_FALSE(RestartNotesShown(config));
+  // With no mark left, a later save asks no restart question.
+  const SessionResult later =
+      Run(EditRow(2, 5, "OTHER\\") + " F10 y n F1 Home Down Down Enter \"X\" Enter F10 y");
+  EXPECT_TRUE(OnConfigScreen(later.LastFrame()));
+  EXPECT_EQ(BoxTitle(later.LastFrame(), 14), std::string(14, ' '));
 }
 
 TEST_F(ConfigScreenTest, ADiscardThatCannotReadTheFileAgainIsReportedAndKeepsTheEdits) {

@@ -219,14 +219,21 @@ TEST_F(Program, FunctionKeysOnTheGarageAndConfigScreensGoToTheirOwnKeyRoutines) 
   EXPECT_EQ(Shell().viewMode, kConfigView) << "F10 with nothing changed stays on Config";
 }
 
+// The quit question warns about what would be lost, and y still saves nothing.
 TEST_F(Program, LeavingWithUnsavedChangesSavesNothing) {
   const struct {
     const char* what;
     const char* keys;
     bool carModified, settingsModified;
-  } cases[] = {{"a raised curve point", "Enter Tab Up Esc y", true, false},
-               {"a changed video driver",
-                "Home Enter Backspace Backspace Backspace \"SVGA\" Enter Esc y", false, true}};
+    std::string message;
+  } cases[] = {
+      {"nothing changed", "Enter Esc y", false, false, "Do you really want to leave?"},
+      {"a raised curve point", "Enter Tab Up Esc y", true, false,
+       "Unsaved changes to C001 will be lost."},
+      {"a raised curve point left in the Garage", "Enter Tab Up F1 y Esc y", true, false,
+       "Do you really want to leave?"},
+      {"a changed video driver", "Home Enter Backspace Backspace Backspace \"SVGA\" Enter Esc y",
+       false, true, "Unsaved settings will be lost."}};
   for (const auto& c : cases) {
     test::TempDir folder;
     const auto car = test::WriteCar(folder.Path(), "C001", test::CarFileBuilder().LongName("One"));
@@ -239,9 +246,10 @@ TEST_F(Program, LeavingWithUnsavedChangesSavesNothing) {
     EXPECT_EQ(result.output.size(), 2u) << c.what;
     EXPECT_EQ(Car().modifiedFlag, c.carModified) << c.what;
     EXPECT_EQ(SettingsData().settingsModified, c.settingsModified) << c.what;
-    // The same question as always, nothing about the unsaved change.
+    const int length = static_cast<int>(c.message.size());
     EXPECT_EQ(TextAt(result.LastFrame(), 168, 168, 4), "Quit") << c.what;
-    EXPECT_EQ(TextAt(result.LastFrame(), 168, 192, 28), "Do you really want to leave?") << c.what;
+    EXPECT_EQ(TextAt(result.LastFrame(), 168, 192, length + 1), c.message + " ") << c.what;
+    EXPECT_EQ(TextAt(result.LastFrame(), 168, 208, 17), "Y Yes (Confirm)  ") << c.what;
     EXPECT_EQ(test::ReadBytes(car), carBefore) << c.what;
     EXPECT_EQ(test::ReadBytes(folder / kSettingsFileName), settingsBefore) << c.what;
   }

@@ -1,5 +1,6 @@
 #include "support/session_runner.h"
 
+#include <csignal>
 #include <sstream>
 
 #include "app/headless_run.h"
@@ -56,7 +57,13 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
   ResetProgramState();
   HeadlessDisplay display(std::move(script.batches),
                           HeadlessOptions{options.refuseSvga, options.noDisplay});
-  display.OnFrame([&](const Frame& frame) { result.frames.push_back(frame); });
+  display.OnFrame([&](const Frame& frame) {
+    result.frames.push_back(frame);
+    result.titles.push_back(display.Title());
+    if (options.signal != 0 && result.frames.size() == options.signalAtFrame) {
+      std::raise(options.signal);
+    }
+  });
   CapturingConsole console(result.output, options.standardInput);
   {
     ScopedCurrentDir inFolder(folder);
@@ -64,7 +71,10 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
     result.exitCode = RunOnHeadlessDisplay(display);
     if (result.exitCode == kScriptRanOutExitCode) result.errorOutput = KeyScriptExhausted().what();
   }
-  if (result.frames.empty()) result.frames.emplace_back();
+  if (result.frames.empty()) {
+    result.frames.emplace_back();
+    result.titles.push_back(display.Title());
+  }
   return result;
 }
 

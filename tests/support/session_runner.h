@@ -18,6 +18,10 @@ struct SessionOptions {
   bool refuseSvga = false;
   bool noDisplay = false;
   std::string standardInput = "\n";
+  // Raises this signal in the program (through its real handler) when frame number
+  // signalAtFrame (counted from 1) is shown, as a user's kill would arrive while it waits.
+  int signal = 0;
+  std::size_t signalAtFrame = 0;
 };
 
 struct SessionResult {
@@ -25,6 +29,7 @@ struct SessionResult {
   std::vector<std::string> output;  // lines written to standard output
   std::string errorOutput;          // what went to standard error
   std::vector<Frame> frames;        // one per wait for a key
+  std::vector<std::string> titles;  // the window title when each frame was shown
   // The last frame shown (the one the script ran out on, or the last one drawn).
   const Frame& LastFrame() const { return frames.back(); }
 };

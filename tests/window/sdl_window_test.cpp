@@ -2,13 +2,18 @@
 // own event queue and the frame is read back from the window's renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "app/program.h"
 #include "platform/display_sdl.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "support/car_builder.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -39,15 +44,32 @@ Uint32 TypeYLater(Uint32, void*) {
   PushText("y");
   return 0;
 }
+Uint32 TypeNLater(Uint32, void*) {
+  PushText("n");
+  return 0;
+}
+// A signal sent to the process from outside while the program waits for a key.
+Uint32 SignalLater(Uint32, void* signal) {
+  kill(getpid(), *static_cast<int*>(signal));
+  return 0;
+}
 
 class Window : public ::testing::Test {
  protected:
+  // A virtual X server busy with other test runs now and then refuses a connection for a
+  // moment: a few tries, each with a display of its own.
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     std::string error;
-    ASSERT_TRUE(display.Start(&error)) << error;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      window_.emplace("Wrenchbay test");
+      if (window_->Start(&error)) break;
+      window_.reset();
+      SDL_Delay(200);
+    }
+    ASSERT_TRUE(window_) << error;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
-    InstallDisplay(&display);
+    InstallDisplay(&*window_);
     ResetProgramState();
   }
   void TearDown() override { InstallDisplay(nullptr); }
@@ -57,7 +79,7 @@ class Window : public ::testing::Test {
     return {rgb[at], rgb[at + 1], rgb[at + 2]};
   }
 
-  SdlDisplay display{"Wrenchbay test"};
+  std::optional<SdlDisplay> window_;
   test::TempDir dir;
   test::ScopedCurrentDir inDir{dir.Path()};
 };
@@ -67,7 +89,7 @@ TEST_F(Window, EscAndYThroughSdlEventsEndTheProgram) {
   SDL_AddTimer(300, TypeEscLater, nullptr);
   SDL_AddTimer(900, TypeYLater, nullptr);
   EXPECT_EQ(RunProgram(), 0);
-  const auto rgb = display.ReadBackFrame();
+  const auto rgb = window_->ReadBackFrame();
   ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kPixelCount) * 3);
   const std::array<uint8_t, 3> white{255, 255, 255}, grey{170, 170, 170};
   EXPECT_EQ(PixelAt(rgb, 4, 100), white);    // the frame's left edge
@@ -98,8 +120,80 @@ TEST_F(Window, AltEnterIsTheWindowsOwnKey) {
   EXPECT_EQ(LoopStats().screenKeys, 1) << "only Down reached the Garage";
 }
 
+// The virtual screen is 1280 x 1024 with no panels: twice the frame fits, three times not.
+TEST_F(Window, TheWindowOpensAtTheLargestWholeScaleThatFits) {
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const int scale = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
+  EXPECT_EQ(window_->WindowSize(), std::make_pair(kScreenWidth * scale, kScreenHeight * scale));
+}
+
+TEST_F(Window, F11TogglesFullScreenAndReachesNoScreen) {
+  PushKey(SDLK_F11);
+  PushKey(SDLK_DOWN);
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(window_->IsFullScreen());
+  EXPECT_EQ(LoopStats().screenKeys, 1) << "only Down reached the Garage";
+  PushKey(SDLK_F11);
+  PushKey(SDLK_ESCAPE);
+  PushText("y");
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_FALSE(window_->IsFullScreen());
+}
+
+// The title follows each batch of keys the program has handled; the quit comes later, from
+// the timer, so that the keys before it are one batch drawn before it.
+TEST_F(Window, TheTitleNamesTheOpenCarAndMarksItsChanges) {
+  test::WriteCar(dir.Path(), "B1B2", test::CarFileBuilder().LongName("Caf\x82 Racer"));
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB);
+  PushKey(SDLK_UP);
+  SDL_AddTimer(300, TypeEscLater, nullptr);
+  SDL_AddTimer(600, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(window_->WindowTitle(), "*B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
+  // Ctrl+Z undoes the change, and the mark goes.
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB);
+  PushKey(SDLK_UP);
+  PushKey(SDLK_z, KMOD_LCTRL);
+  SDL_AddTimer(300, TypeEscLater, nullptr);
+  SDL_AddTimer(600, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(window_->WindowTitle(), "B1B2 Caf\xC3\xA9 Racer - Wrenchbay 3.4.3");
+}
+
+TEST_F(Window, SigintAsksTheQuitQuestion) {
+  static int signal = SIGINT;
+  SDL_AddTimer(300, SignalLater, &signal);
+  SDL_AddTimer(900, TypeNLater, nullptr);
+  SDL_AddTimer(1200, TypeEscLater, nullptr);
+  SDL_AddTimer(1500, TypeYLater, nullptr);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(LoopStats().screenKeys, 0) << "n answered the question that Ctrl+C asked";
+}
+
+// The wait for a key wakes on SIGTERM: the program ends at once and keeps the unsaved edit.
+TEST_F(Window, SigtermEndsTheWaitAndKeepsTheUnsavedCar) {
+  test::WriteCar(dir.Path(), "B1B2", test::CarFileBuilder().LongName("Kept"));
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB);
+  PushKey(SDLK_UP);
+  static int signal = SIGTERM;
+  SDL_AddTimer(300, SignalLater, &signal);
+  const Uint32 start = SDL_GetTicks();
+  EXPECT_EQ(RunProgram(), 128 + SIGTERM);
+  EXPECT_LT(SDL_GetTicks() - start, 2000u);
+  EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
+}
+
 TEST_F(Window, OnlyAStartedWindowOffersGraphics) {
-  EXPECT_TRUE(display.HasGraphics());
+  EXPECT_TRUE(window_->HasGraphics());
   SdlDisplay unstarted{"Wrenchbay test"};
   EXPECT_FALSE(unstarted.HasGraphics());
 }
@@ -112,6 +206,22 @@ TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, KMOD_NUM), 0);  // a digit, typed as text
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_ENTER, 0), key::kEnter);
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_a, 0), 0);  // letters come as text
+}
+
+TEST(SdlKeys, UndoAndRedoWithControl) {
+  const struct {
+    SDL_Keycode sym;
+    uint16_t mod;
+    KeyCode code;
+  } cases[] = {
+      {SDLK_z, KMOD_LCTRL, key::kUndo},      {SDLK_z, KMOD_RCTRL, key::kUndo},
+      {SDLK_y, KMOD_LCTRL, key::kRedo},      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, key::kRedo},
+      {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, 0}, {SDLK_z, KMOD_NONE, 0},  // a letter, typed as text
+      {SDLK_z, KMOD_LCTRL | KMOD_LALT, 0},   {SDLK_x, KMOD_LCTRL, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyCodeOfControlKey(c.sym, c.mod), c.code) << c.sym << " " << c.mod;
+  }
 }
 
 TEST(SdlKeys, TextFromTheKeyboardLayoutInCodePage437) {

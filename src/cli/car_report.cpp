@@ -1,0 +1,324 @@
+#include "cli/car_report.h"
+
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/gear_model.h"
+#include "model/misc_figures.h"
+#include "model/power_curve.h"
+#include "platform/codepage.h"
+
+namespace wb::cli {
+namespace {
+
+constexpr int kNameColumn = 22;
+
+// The figures the screens show, computed once from the car in memory: for each gear in use,
+// its approximate ratio and its speeds at the four RPM bounds.
+struct GearFigures {
+  std::size_t gear = 0;
+  uint16_t approx = 0;
+  std::array<GearSpeedReading, kRpmBoundCount> speeds{};
+};
+
+struct CarFigures {
+  PowerSummary power;
+  std::array<uint16_t, kRpmBoundCount> bounds{};
+  std::vector<GearFigures> gears;  // gears 1..gearCount (at most 6)
+  RealSpecs realSpecs{};
+  DimensionSummary dimensions;
+  WheelsSummary wheels{};
+  bool wheelsBalance = false;
+  GripSummary grip{};
+};
+
+CarFigures FiguresOf(const CarSnapshot& car) {
+  OpenInMemory(car);
+  CarFigures figures;
+  figures.power = ComputePowerSummary();
+  figures.bounds = RpmBounds();
+  for (std::size_t gear = 1; gear <= GearsInUse(); ++gear) {
+    figures.gears.push_back({gear, ApproxRatio(GearRatioOf(gear)), GearSpeedsAtBounds(gear)});
+  }
+  figures.realSpecs = ComputeRealSpecs();
+  figures.dimensions = ComputeDimensionSummary();
+  figures.wheels = ComputeWheelsSummary();
+  figures.wheelsBalance = WheelCoordsValid();
+  figures.grip = ComputeGripSummary();
+  return figures;
+}
+
+// The speed a reading stands for: none without a ratio, the full number above 65535 mph.
+std::optional<uint32_t> SpeedOf(const GearSpeedReading& reading, uint16_t rpm, uint16_t ratio) {
+  switch (reading.status) {
+    case SpeedStatus::kNoRatio:
+      return std::nullopt;
+    case SpeedStatus::kSpeed:
+      return reading.mph;
+    case SpeedStatus::kOutOfRange:
+      break;
+  }
+  return GearSpeed(rpm, ratio);
+}
+
+// ---- Text ----
+
+class Report {
+ public:
+  explicit Report(std::ostream& out) : out_(out) {}
+
+  void Heading(std::string_view title) { out_ << title << '\n'; }
+  // "  name                  value"
+  void Row(std::string_view name, std::string_view value) {
+    out_ << "  " << std::left << std::setw(kNameColumn) << name << value << '\n';
+  }
+  std::ostream& Out() { return out_; }
+
+ private:
+  std::ostream& out_;
+};
+
+std::string Number(int64_t value, int width) {
+  std::ostringstream text;
+  text << std::setw(width) << value;
+  return text.str();
+}
+
+// Right-aligned in `width` columns.
+std::string Padded(const std::string& text, int width) {
+  std::ostringstream padded;
+  padded << std::setw(width) << text;
+  return padded.str();
+}
+
+int32_t Read(const CarSnapshot& car, std::string_view name, std::size_t index = 0,
+             Part part = Part::kWhole) {
+  return ReadValue(car.Sim(), {&SimField(name), index, part});
+}
+
+void SingleRows(Report& report, const CarSnapshot& car,
+                std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) report.Row(name, Number(Read(car, name), 5));
+}
+
+// An array field in rows of `perRow` elements, each row named by its first and last index.
+void ArrayRows(Report& report, const CarSnapshot& car, std::string_view name, std::size_t perRow) {
+  const SimFieldInfo& field = SimField(name);
+  const bool pair = field.type == FieldType::kBytePair;
+  for (std::size_t first = 0; first < field.count; first += perRow) {
+    const std::size_t last = std::min(first + perRow, field.count) - 1;
+    std::string values;
+    for (std::size_t k = first; k <= last; ++k) {
+      if (pair) {
+        std::ostringstream xy;
+        xy << Read(car, name, k, Part::kX) << ',' << Read(car, name, k, Part::kY);
+        if (k != first) values += ' ';
+        values += Padded(xy.str(), 7);
+      } else {
+        values += Number(Read(car, name, k), k == first ? 3 : 4);
+      }
+    }
+    report.Row(std::string(name) + "[" + std::to_string(first) + ".." + std::to_string(last) + "]",
+               values);
+  }
+}
+
+void WriteTexts(Report& report, const CarSnapshot& car) {
+  report.Heading("Texts");
+  for (const TextValue& text : AllTextValues()) {
+    report.Row(text.Name(), QuotedText(TextOf(car.texts, text)));
+  }
+}
+
+void WriteEngine(Report& report, const CarSnapshot& car, const CarFigures& figures) {
+  report.Heading("Engine");
+  SingleRows(report, car, {"idleRpm", "shiftDownRpm", "shiftUpRpm", "maxRpm"});
+  ArrayRows(report, car, "powerCurve", 16);
+  report.Row("Max. torque", Number(figures.power.maxTorque, 5) + " Nm at " +
+                                Number(figures.power.maxTorqueRpm, 5) + " rpm");
+  report.Row("Max. power", Number(figures.power.maxPower, 5) + " HP at " +
+                               Number(figures.power.maxPowerRpm, 5) + " rpm");
+}
+
+void WriteGears(Report& report, const CarSnapshot& car, const CarFigures& figures) {
+  report.Heading("Gears");
+  SingleRows(report, car, {"gearCount"});
+  std::ostream& out = report.Out();
+  out << "  gear  gearRatio  knobPosX  knobPosY   Approx.   mph at";
+  for (const uint16_t rpm : figures.bounds) out << Number(rpm, 6);
+  out << " rpm\n";
+  for (std::size_t row = 0; row < sim::kGearRows; ++row) {
+    const uint16_t ratio = static_cast<uint16_t>(Read(car, "gearRatio", row));
+    out << "  " << gearLabels[row] << " [" << row << "]" << Number(ratio, 10)
+        << Number(Read(car, "knobPosX", row), 10) << Number(Read(car, "knobPosY", row), 10);
+    if (row >= 1 && row <= figures.gears.size()) {
+      const GearFigures& gear = figures.gears[row - 1];
+      out << std::setw(10) << std::right << ApproxRatioText(gear.approx) << "         ";
+      for (std::size_t j = 0; j < kRpmBoundCount; ++j) {
+        const std::optional<uint32_t> mph = SpeedOf(gear.speeds[j], figures.bounds[j], ratio);
+        out << (mph ? Number(*mph, 6) : std::string(6, ' '));
+      }
+    }
+    out << '\n';
+  }
+}
+
+void WriteWheels(Report& report, const CarSnapshot& car, const CarFigures& figures) {
+  std::ostream& out = report.Out();
+  constexpr int kLabelWidth = 23;  // "  Front Right [3..5]"
+  constexpr int kValueWidth = 7;
+  constexpr int kCar1Width = 6;
+  constexpr std::string_view kAxes = "XYZ";
+  out << std::left << std::setw(kLabelWidth) << "  wheelCoord" << std::right;
+  for (const char axis : kAxes) out << std::setw(kValueWidth) << axis;
+  out << "   in CAR1 units:";
+  for (const char axis : kAxes) out << std::setw(kCar1Width) << axis;
+  out << '\n';
+  for (std::size_t wheel = 0; wheel < kWheelCount; ++wheel) {
+    std::string label(kWheelCoords[3 * wheel].wheel);
+    label.pop_back();  // the row label's ":"
+    std::ostringstream name;
+    name << "  " << label << " [" << 3 * wheel << ".." << 3 * wheel + 2 << ']';
+    out << std::left << std::setw(kLabelWidth) << name.str() << std::right;
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
+      out << Number(Read(car, "wheelCoord", 3 * wheel + axis), kValueWidth);
+    }
+    out << std::string(17, ' ');
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
+      out << std::setw(kCar1Width) << Car1Text(figures.wheels[wheel][axis]);
+    }
+    out << '\n';
+  }
+  report.Row("wheels balance",
+             figures.wheelsBalance
+                 ? "yes"
+                 : "no: the four X and the four Z must each add up to 0, and every Y must be 0");
+}
+
+void WriteMisc(Report& report, const CarSnapshot& car, const CarFigures& figures) {
+  report.Heading("Core physics");
+  SingleRows(report, car, {"carMass", "brakingPower", "aeroResistance", "oversteering"});
+  report.Heading("Real specs approximation");
+  for (const RealSpecLine& line : figures.realSpecs) report.Row(line.label, RealSpecText(line));
+  report.Heading("Car dimensions");
+  SingleRows(report, car,
+             {"halfWidth", "carHeight", "halfLength", "collisionRadius", "onboardHeight"});
+  report.Row("CAR1 summary", "width " + Car1Text(figures.dimensions.width) + ", height " +
+                                 Car1Text(figures.dimensions.height) + ", length " +
+                                 Car1Text(figures.dimensions.length));
+  report.Heading("Wheel coordinates");
+  WriteWheels(report, car, figures);
+  report.Heading("Grip");
+  constexpr std::array<std::string_view, kGripSummaryLines> kGripFields = {
+      "baseGrip", "gripAsphalt", "gripDirt", "gripIce", "gripGrass"};
+  for (std::size_t i = 0; i < kGripSummaryLines; ++i) {
+    std::ostringstream figure;
+    figure << Number(Read(car, kGripFields[i]), 5) << "   " << std::left << std::setw(10)
+           << kGripSummaryLabels[i] << Number(figures.grip[i], 5);
+    report.Row(kGripFields[i], figure.str());
+  }
+  report.Heading("Custom mod parameters (no effect on the stock game)");
+  SingleRows(report, car, {"speedoNeedleColor", "tachoNeedleColor"});
+}
+
+void WriteDashboard(Report& report, const CarSnapshot& car) {
+  report.Heading("Dashboard");
+  ArrayRows(report, car, "steeringDots", 8);
+  SingleRows(report, car, {"speedoCenterX", "speedoCenterY", "speedoPosCount"});
+  ArrayRows(report, car, "speedoPos", 8);
+  SingleRows(report, car, {"revMeterCenterX", "revMeterCenterY", "revMeterPosCount"});
+  ArrayRows(report, car, "revMeterPos", 8);
+}
+
+void WriteUnnamedBytes(Report& report, const CarSnapshot& car) {
+  report.Heading("Bytes no field names (offset: hex)");
+  for (const Json& entry : UnnamedBytesJson(car.Sim())) {
+    const std::size_t first = entry["offset"].get<std::size_t>();
+    const std::string hex = entry["hex"].get<std::string>();
+    const std::size_t last = first + hex.size() / 2 - 1;
+    report.Row(
+        first == last ? std::to_string(first) : std::to_string(first) + ".." + std::to_string(last),
+        hex);
+  }
+}
+
+// ---- JSON ----
+
+Json SpeedsJson(const GearFigures& gear, const CarFigures& figures, uint16_t ratio) {
+  Json speeds = Json::array();
+  for (std::size_t j = 0; j < kRpmBoundCount; ++j) {
+    const std::optional<uint32_t> mph = SpeedOf(gear.speeds[j], figures.bounds[j], ratio);
+    speeds.push_back(mph ? Json(*mph) : Json(nullptr));
+  }
+  return speeds;
+}
+
+Json FiguresJson(const CarSnapshot& car, const CarFigures& figures) {
+  Json json = Json::object();
+  json["power"] = {{"maxTorqueNm", figures.power.maxTorque},
+                   {"maxTorqueRpm", figures.power.maxTorqueRpm},
+                   {"maxPowerHp", figures.power.maxPower},
+                   {"maxPowerRpm", figures.power.maxPowerRpm}};
+  Json gears = Json::array();
+  for (const GearFigures& gear : figures.gears) {
+    const uint16_t ratio = static_cast<uint16_t>(Read(car, "gearRatio", gear.gear));
+    gears.push_back({{"gear", gear.gear},
+                     {"approxRatio", ApproxRatioText(gear.approx)},
+                     {"mphAtRpmBounds", SpeedsJson(gear, figures, ratio)}});
+  }
+  json["gears"] = std::move(gears);
+  Json specs = Json::object();
+  for (const RealSpecLine& line : figures.realSpecs) {
+    specs[std::string(line.label)] = {{std::string(line.firstUnit), line.first},
+                                      {std::string(line.secondUnit), line.second}};
+  }
+  json["realSpecs"] = std::move(specs);
+  json["dimensionsCar1"] = {{"width", figures.dimensions.width},
+                            {"height", figures.dimensions.height},
+                            {"length", figures.dimensions.length}};
+  Json wheels = Json::array();
+  for (const auto& wheel : figures.wheels) {
+    Json axes = Json::array();
+    for (const Car1Coordinate& axis : wheel) {
+      axes.push_back(axis.negative ? -static_cast<int>(axis.value) : static_cast<int>(axis.value));
+    }
+    wheels.push_back(std::move(axes));
+  }
+  json["wheelsCar1"] = std::move(wheels);
+  json["wheelsBalance"] = figures.wheelsBalance;
+  Json grip = Json::object();
+  for (std::size_t i = 0; i < kGripSummaryLines; ++i) {
+    grip[std::string(kGripSummaryLabels[i])] = figures.grip[i];
+  }
+  json["grip"] = std::move(grip);
+  return json;
+}
+
+}  // namespace
+
+void WriteCarReport(std::ostream& out, std::string_view path, const CarSnapshot& car) {
+  const CarFigures figures = FiguresOf(car);
+  Report report(out);
+  out << path << '\n';
+  WriteTexts(report, car);
+  WriteEngine(report, car, figures);
+  WriteGears(report, car, figures);
+  WriteMisc(report, car, figures);
+  WriteDashboard(report, car);
+  WriteUnnamedBytes(report, car);
+}
+
+Json CarReportJson(std::string_view path, const CarSnapshot& car) {
+  const CarFigures figures = FiguresOf(car);
+  Json json = Json::object();
+  json["file"] = path;
+  json["texts"] = TextsJson(car.texts);
+  json["fields"] = FieldsJson(car.Sim());
+  json["unnamedBytes"] = UnnamedBytesJson(car.Sim());
+  json["figures"] = FiguresJson(car, figures);
+  return json;
+}
+
+}  // namespace wb::cli

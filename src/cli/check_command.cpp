@@ -1,0 +1,132 @@
+// wrenchbay check PATH...
+#include <memory>
+
+#include "cardata/car_image.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "garage/car_sets.h"
+#include "platform/files.h"
+
+namespace wb::cli {
+namespace {
+
+constexpr std::string_view kName = "check";
+
+struct CheckTally {
+  int files = 0;
+  int failed = 0;          // files that do not load, paths that do not exist
+  int incompleteSets = 0;  // sets without all their shape files
+};
+
+bool EndsWithSeparator(std::string_view path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+std::string FolderPrefix(std::string_view folder) {
+  return EndsWithSeparator(folder) ? std::string(folder) : std::string(folder) + "/";
+}
+
+// The folder part of a file's path ("" for the current folder), as the file layer takes it.
+std::string FolderOf(std::string_view path) {
+  return std::string(path.substr(0, path.size() - LastComponent(path).size()));
+}
+
+void CheckLoads(const std::string& path, std::ostream& out, CheckTally& tally) {
+  ++tally.files;
+  if (CarFileResult loaded = LoadCarFile(path); !loaded) {
+    out << path << ": " << loaded.message << '\n';
+    ++tally.failed;
+  }
+}
+
+void CheckShapeFiles(const std::string& path, std::string_view base, const ShapeFileIndex& shapes,
+                     std::ostream& out, CheckTally& tally) {
+  const std::vector<std::string_view> missing = shapes.MissingPrefixes(base);
+  if (missing.empty()) return;
+  out << path << ": the set has no ";
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    out << (i == 0 ? "" : ", ") << ShapeFileIndex::ExpectedNames(missing[i], base);
+  }
+  out << '\n';
+  ++tally.incompleteSets;
+}
+
+std::string_view BaseOf(std::string_view resourceName) {
+  return resourceName.substr(3, 4);
+}
+
+// Every car of a folder, from one listing of it.
+void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, CheckTally& tally) {
+  const std::string prefix = FolderPrefix(folder);
+  const FileSearch listing = SearchFiles(prefix + "*", Selection::kFiles);
+  if (!listing.folderFound) {
+    out << prefix << ": cannot list the folder\n";
+    ++tally.failed;
+    return;
+  }
+  const ShapeFileIndex shapes(listing.entries);
+  bool any = false;
+  for (const FoundEntry& entry : listing.entries) {
+    if (!IsResourceFileName(entry.name)) continue;
+    any = true;
+    const std::string path = prefix + entry.name;
+    CheckLoads(path, out, tally);
+    CheckShapeFiles(path, BaseOf(entry.name), shapes, out, tally);
+  }
+  if (!any) Tell(err, kName, prefix + ": no car resource files (CAR????.RES) in this folder");
+}
+
+// A file named on its own; when its name is a car's, its set is checked too.
+void CheckFile(const std::string& path, std::ostream& out, CheckTally& tally) {
+  CheckLoads(path, out, tally);
+  const std::string_view name = LastComponent(path);
+  if (!IsResourceFileName(name)) return;
+  const FileSearch listing = SearchFiles(FolderOf(path) + "*", Selection::kFiles);
+  if (listing.folderFound)
+    CheckShapeFiles(path, BaseOf(name), ShapeFileIndex(listing.entries), out, tally);
+}
+
+std::string Counted(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
+  CheckTally tally;
+  for (const std::string& path : paths) {
+    if (FolderExists(path)) {
+      CheckFolder(path, out, err, tally);
+    } else if (PathExists(path)) {
+      CheckFile(path, out, tally);
+    } else {
+      out << path << ": no such file or folder\n";
+      ++tally.failed;
+    }
+  }
+  Tell(err, kName,
+       Counted(tally.files, "car file", "car files") +
+           " checked: " + Counted(tally.failed, "failure", "failures") + ", " +
+           Counted(tally.incompleteSets, "set", "sets") + " without all their shape files");
+  return tally.failed == 0 && tally.incompleteSets == 0 ? kExitOk : kExitFailed;
+}
+
+Command AddCheckCommand(CLI::App& parent) {
+  auto paths = std::make_shared<std::vector<std::string>>();
+  CLI::App* app = parent.add_subcommand(
+      std::string(kName), "Load car files as the editor does and report every one that fails");
+  app->add_option("PATH", *paths,
+                  "Car resource files, and folders whose CAR????.RES files are all checked")
+      ->required();
+  app->footer(
+      "Prints one line for each file that fails, with the loader's message, and one line for\n"
+      "each car set that lacks a shape file (ST, STDA or STDB + its four characters, packed\n"
+      "or unpacked). Folders are not searched below their own files.\n"
+      "Exit codes: 0 when every file loads and every set is whole, 1 otherwise, 64 for a wrong\n"
+      "command line.");
+  return {app,
+          [paths](std::ostream& out, std::ostream& err) { return RunCheck(*paths, out, err); }};
+}
+
+}  // namespace wb::cli

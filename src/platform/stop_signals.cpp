@@ -1,0 +1,85 @@
+#include "platform/stop_signals.h"
+
+#include <csignal>
+#include <string>
+
+namespace wb {
+namespace {
+
+// Written only by the handler (and cleared when handlers are installed); sig_atomic_t is
+// what a handler may safely store to.
+volatile std::sig_atomic_t pendingStop = 0;
+volatile std::sig_atomic_t pendingInterrupt = 0;
+
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction previousActions[3];
+
+extern "C" void NoteSignal(int signal) {
+  if (signal == SIGINT) {
+    pendingInterrupt = 1;
+  } else if (pendingStop == 0) {
+    pendingStop = signal;
+  }
+}
+
+std::string StopMessage(int signal) {
+  return std::string("the program was asked to end by ") + SignalName(signal);
+}
+
+}  // namespace
+
+StopRequested::StopRequested(int signal)
+    : std::runtime_error(StopMessage(signal)), signal_(signal) {}
+
+StopSignalHandlers::StopSignalHandlers() {
+  pendingStop = 0;
+  pendingInterrupt = 0;
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // Interrupted system calls resume; the waits for keys and lines poll with a timeout, so
+  // they see a noted signal either way.
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    sigaction(kHandledSignals[i], &action, &previousActions[i]);
+  }
+}
+
+StopSignalHandlers::~StopSignalHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+  }
+}
+
+void CheckStopSignals(bool interruptStops) {
+  if (pendingStop != 0) throw StopRequested(pendingStop);
+  if (interruptStops && pendingInterrupt != 0) {
+    pendingInterrupt = 0;
+    throw StopRequested(SIGINT);
+  }
+}
+
+bool TakeInterrupt() {
+  if (pendingInterrupt == 0) return false;
+  pendingInterrupt = 0;
+  return true;
+}
+
+int ExitCodeForSignal(int signal) {
+  return 128 + signal;
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGINT:
+      return "SIGINT";
+    default:
+      return "a signal";
+  }
+}
+
+}  // namespace wb
