@@ -3,6 +3,7 @@
 #include "app/screen_table.h"
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
+#include "garage/garage_claim.h"
 #include "garage/garage_screen.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
@@ -43,17 +44,33 @@ bool HandleKey(KeyCode key) {
   return screen.handleKey(key);
 }
 
-void ShowPendingSettingsProblem() {
-  const std::string problem = TakePendingSettingsProblem();
+void ShowStartProblem(std::string_view title, const std::string& problem) {
   if (problem.empty()) return;
   DrawScreen(true);
-  MessageBox("Error: Settings File", problem);
+  MessageBox(title, problem);
 }
 
-void RunStartSequence() {
+void ShowPendingSettingsProblem() {
+  ShowStartProblem("Error: Settings File", TakePendingSettingsProblem());
+  ShowStartProblem("Error: Cars Folder", TakeMissingCarsFolderReport());
+}
+
+// A second copy on the same garage says so and ends before it writes anything.
+int EndWithGarageInUse(const std::string& video) {
+  StartGraphics(video);
+  DrawFrameAndTitle();
+  MessageBox(kGarageInUseTitle, kGarageInUseMessage);
+  StopGraphics();
+  return kGarageInUseExitCode;
+}
+
+int RunStartSequence() {
+  GarageClaim claim;
+  if (!claim.ClaimStartFolder()) return EndWithGarageInUse("VGA");
   do {
     Shell().restartRequested = false;
     ReadSettings();
+    if (!claim.ClaimGarageFolders()) return EndWithGarageInUse(CurrentSettings().videoDriver);
     PrepareGarage();
     Shell().viewMode = kGarageView;
     Shell().selectedItem = 1;
@@ -66,6 +83,7 @@ void RunStartSequence() {
     CurrentConsole().WriteLine(kCreditLine1);
     CurrentConsole().WriteLine(kCreditLine2);
   }
+  return 0;
 }
 
 }  // namespace
@@ -118,8 +136,7 @@ void MainLoop() {
 
 int RunProgram() {
   try {
-    RunStartSequence();
-    return 0;
+    return RunStartSequence();
   } catch (const FatalError& error) {
     // The surface goes first so that the two lines can be read.
     StopGraphics();

@@ -129,16 +129,39 @@ TEST_F(CarSetsTest, CarExistsLooksOnlyAtTheResourceFileInAnySpelling) {
   EXPECT_FALSE(CarExists("B???", "CARS\\"));  // a base is never a pattern
 }
 
-TEST_F(CarSetsTest, GetCarFileNameTakesTheFirstMatchAndItsLastShapeExtension) {
+TEST_F(CarSetsTest, GetCarFileNameGivesTheSetsFileOfThatKindUnderTheNewBase) {
   test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDA"});
-  test::WriteBytes(Cars() / "STDBB1B2.3SH.PVS", {1});  // holds two extensions: the last decides
+  test::WriteBytes(Cars() / "stdbb1b2.vsh", {1});
+  test::WriteBytes(Cars() / "STDBB1B2.3SH.PVS", {1});  // another name, not part of the set
   test::WriteBytes(Cars() / "STDAODD1.TXT", {1});
   EXPECT_EQ(GetCarFileName("ST", "B1B2", "CARS\\", "N3W4"), "STN3W4.P3S");
   EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), "STDAB1B2.PVS");
-  EXPECT_EQ(GetCarFileName("STDB", "B1B2", "CARS\\", "N3W4"), "STDBN3W4.PVS");
-  EXPECT_EQ(GetCarFileName("STDA", "ODD1", "CARS\\", "ODD1"), std::nullopt);
+  EXPECT_EQ(GetCarFileName("STDB", "B1B2", "CARS\\", "N3W4"), "STDBN3W4.VSH");
   EXPECT_EQ(GetCarFileName("CAR", "B1B2", "CARS\\", "B1B2"), std::nullopt);
   EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(GetCarFileName("STDA", "ODD1", "CARS\\", "ODD1"), std::nullopt);
+  ASSERT_EQ(boxes.boxes.size(), 1u) << "ODD1 has no STDA file";
+}
+
+TEST_F(CarSetsTest, TheSetIsItsResourceFileAndOneFileOfEachKindByExactName) {
+  test::WriteCar(Cars(), "B1B2");
+  test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDA"});
+  for (const char* other : {"STB1B2.BAK", "STB1B2.P3S.OLD", "STB1B2X.P3S", "STDCB1B2.PVS",
+                            "CARB1B2.RES.BAK", "stdbb1b2.pvs"}) {
+    test::WriteBytes(Cars() / other, {1});
+  }
+  const std::optional<CarFileSet> set = LookUpCarFileSet("B1B2", "CARS\\");
+  ASSERT_TRUE(set);
+  const auto names = [](const std::vector<FoundEntry>& entries) {
+    std::vector<std::string> found;
+    for (const FoundEntry& entry : entries) found.push_back(entry.name);
+    return found;
+  };
+  EXPECT_EQ(names(set->resource), std::vector<std::string>{"CARB1B2.RES"});
+  EXPECT_EQ(names(set->shapes[0]), std::vector<std::string>{"STB1B2.P3S"});
+  EXPECT_EQ(names(set->shapes[1]), std::vector<std::string>{"STDAB1B2.PVS"});
+  EXPECT_EQ(names(set->shapes[2]), std::vector<std::string>{"stdbb1b2.pvs"});
+  EXPECT_FALSE(LookUpCarFileSet("B1B2", "NOWHERE\\"));
 }
 
 TEST_F(CarSetsTest, GetCarFileNameShowsTheSearchCodeWhenNothingIsFound) {
@@ -359,14 +382,25 @@ TEST_F(CarSetsTest, ACopyWithoutItsStdaFileCopiesTheRestAndSaysSoOnce) {
   EXPECT_EQ(boxes.boxes[0].text, "Code  2");
 }
 
-TEST_F(CarSetsTest, TwoFilesOfOnePrefixCopyAndDeleteOnlyTheFirstFound) {
+TEST_F(CarSetsTest, TwoFilesOfOneKindAreReportedAndNothingIsGuessed) {
   test::WriteCarSet(Cars(), "B1B2");
-  test::WriteBytes(Cars() / "STDAB1B2.VSH", {9});
-  ASSERT_TRUE(CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"));
-  EXPECT_TRUE(fs::exists(Spare() / "STDAB1B2.PVS"));
-  EXPECT_FALSE(fs::exists(Spare() / "STDAB1B2.VSH"));
-  ASSERT_TRUE(DeleteCarFiles("B1B2", "CARS\\"));
-  EXPECT_EQ(NamesOf(Files(Cars())), (std::vector<std::string>{"STDAB1B2.VSH"}));
+  test::WriteBytes(Cars() / "STDAB1B2.VSH", {9});  // packed and unpacked both present
+  const Snapshot cars = Files(Cars());
+  const std::function<FileStatus()> operations[] = {
+      [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); },
+      [] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); },
+      [] { return RenameCarFiles("B1B2", "N3W4", "CARS\\"); },
+      [] { return DeleteCarFiles("B1B2", "CARS\\"); },
+  };
+  for (const auto& operation : operations) {
+    const FileStatus status = operation();
+    EXPECT_EQ(status.error, FileError::kAmbiguous);
+    EXPECT_EQ(status.message, "Both STDAB1B2.PVS and STDAB1B2.VSH exist.");
+    EXPECT_EQ(Files(Cars()), cars);
+    EXPECT_TRUE(Files(Spare()).empty());
+  }
+  EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), std::nullopt);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CarSetsTest, MoveAndRenameCarryTheWholeSet) {
@@ -454,7 +488,7 @@ class SetFaultsTest : public CarSetsTest {
         EXPECT_NE(name.front(), '.') << op.name << " left " << name << where;
       }
     }
-    const bool deletingPhase = status.message.starts_with("Could not delete");
+    const bool deletingPhase = status.error == FileError::kRemove;
     if (status) {
       for (const auto& [name, bytes] : source) {
         EXPECT_EQ(destination.count(Renamed(name, op.destinationBase)), 1u) << where;
@@ -537,32 +571,15 @@ TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingI
 TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDeleted) {
   // The file system claims every write succeeded and reports the short file's true size:
   // only the size check between copying and deleting can see it.
-  class ShrinkingCopies final : public FileSystem {
+  class ShrinkingCopies final : public test::ForwardingFs {
    public:
-    std::optional<std::vector<HostEntry>> ListFolder(const std::string& f, bool h) override {
-      return host.ListFolder(f, h);
-    }
-    bool Exists(const std::string& p) override { return host.Exists(p); }
-    bool IsFolder(const std::string& p) override { return host.IsFolder(p); }
-    std::optional<uint64_t> Size(const std::string& p) override {
-      auto size = host.Size(p);
-      if (size && p.find("SPARE/STDA") != std::string::npos &&
-          p.find(".TMP") == std::string::npos) {
-        return *size - 1;
+    std::optional<EntryInfo> Info(const std::string& p) override {
+      auto info = inner_.Info(p);
+      if (info && p.find("SPARE/STDA") != std::string::npos && p.find(".TMP") == std::string::npos) {
+        --info->size;
       }
-      return size;
+      return info;
     }
-    int OpenRead(const std::string& p) override { return host.OpenRead(p); }
-    int OpenWrite(const std::string& p) override { return host.OpenWrite(p); }
-    long Read(int h, void* b, std::size_t c) override { return host.Read(h, b, c); }
-    long Write(int h, const void* b, std::size_t c) override { return host.Write(h, b, c); }
-    bool Flush(int h) override { return host.Flush(h); }
-    bool Close(int h) override { return host.Close(h); }
-    bool Rename(const std::string& a, const std::string& b) override { return host.Rename(a, b); }
-    bool Remove(const std::string& p) override { return host.Remove(p); }
-    bool MakeDir(const std::string& p) override { return host.MakeDir(p); }
-    std::string CurrentDir() override { return host.CurrentDir(); }
-    FileSystem& host = HostFileSystem();
   } shrinking;
   MakeSource();
   FileStatus status;
@@ -602,9 +619,13 @@ TEST_F(SetFaultsTest, AFailedDeleteAfterACompleteCopyLeavesEveryFileSomewhere) {
     status = MoveCarFiles("B1B2", "CARS\\", "SPARE\\");
   }
   EXPECT_FALSE(status);
-  EXPECT_EQ(status.message, "Could not delete STDAB1B2.PVS.");
+  EXPECT_EQ(status.message,
+            "Copied to SPARE\\. Could not delete STDAB1B2.PVS. Left in CARS\\: STDAB1B2.PVS, "
+            "STDBB1B2.PVS, CARB1B2.RES.");
   EXPECT_EQ(Files(Spare()), source);  // the whole set arrived
-  EXPECT_EQ(NamesOf(Files(Cars())), (std::vector<std::string>{"STDAB1B2.PVS", "STDBB1B2.PVS"}));
+  // The resource file goes last, so what is left is still a listed car.
+  EXPECT_EQ(NamesOf(Files(Cars())),
+            (std::vector<std::string>{"CARB1B2.RES", "STDAB1B2.PVS", "STDBB1B2.PVS"}));
 }
 
 TEST_F(CarSetsTest, ResetPutsTheListsBack) {

@@ -191,7 +191,9 @@ TEST_F(GarageTest, ACarThatFailsToLoadIsReportedAndTheGarageStays) {
   const SessionResult run = Run("Enter Enter");
   ASSERT_GE(run.frames.size(), 3u);
   EXPECT_EQ(BoxTitle(run.frames[1], 19), "Error: Bad Car File");
-  EXPECT_EQ(BoxMessage(run.frames[1], 38), "CARC001.RES: Could not open RES file f");
+  // A message longer than the box breaks onto a second line.
+  EXPECT_EQ(BoxMessage(run.frames[1], 38), "CARC001.RES: Could not open RES file  ");
+  EXPECT_EQ(Text(run.frames[1], 168, 200, 12), "for reading.");
   EXPECT_EQ(Text(run.LastFrame(), 580, 1, 6), "Garage");
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), CarRow(1));
 }
@@ -241,10 +243,10 @@ TEST_F(GarageTest, CarFilesThatCannotBeReadAreReportedOnceAndTheGoodOnesListed) 
   ASSERT_EQ(run.frames.size(), 4u);
   const Frame& first = run.frames[0];
   EXPECT_EQ(BoxTitle(first, 19), "Error: Bad Car File");
-  const std::string message = "CARS\\CARBAD1.RES: RES file is too small (1 more file)";
-  // The message runs past the box's right edge (the cell at x = 472 holds the border).
-  EXPECT_EQ(BoxMessage(first, 38), message.substr(0, 38));
-  EXPECT_EQ(Text(first, 480, 192, 14), message.substr(39));
+  // The message is broken at a space onto the box's second line, inside its edges.
+  EXPECT_EQ(BoxMessage(first, 38), "CARS\\CARBAD1.RES: RES file is too     ");
+  EXPECT_EQ(Text(first, 168, 200, 19), "small (1 more file)");
+  EXPECT_EQ(Text(first, 480, 192, 14), std::string(14, ' '));
   EXPECT_EQ(Text(first, 60, RowY(1), 14), CarRow(1)) << "the Garage is drawn behind the box";
 
   for (const std::size_t i : {1u, 3u}) {
