@@ -15,7 +15,9 @@ constexpr int kBoxRight = 479;
 constexpr int kMessageBoxBottom = 223;
 constexpr int kTextX = 168;
 constexpr int kMessageY = 192;
-constexpr int kSecondLineY = 200;  // the row between the message and the hints
+// A message on two lines moves up, so that both stand clear of the title line and the hints.
+constexpr int kFirstOfTwoY = 184;
+constexpr int kSecondOfTwoY = 195;
 constexpr int kHintY = 208;
 constexpr std::string_view kCutMark = "...";
 
@@ -24,8 +26,12 @@ void DrawMessage(std::string_view title, std::string_view message) {
   const MessageLines lines = FitMessage(message);
   Surface& s = Screen();
   s.SetColor(15);
-  s.OutText(kTextX, kMessageY, lines.first);
-  if (!lines.second.empty()) s.OutText(kTextX, kSecondLineY, lines.second);
+  if (lines.second.empty()) {
+    s.OutText(kTextX, kMessageY, lines.first);
+  } else {
+    s.OutText(kTextX, kFirstOfTwoY, lines.first);
+    s.OutText(kTextX, kSecondOfTwoY, lines.second);
+  }
   // The user can still read the whole text, on standard error.
   if (lines.cut) CurrentConsole().WriteErrorLine(std::string(title) + ": " + std::string(message));
 }

@@ -192,8 +192,8 @@ TEST_F(GarageTest, ACarThatFailsToLoadIsReportedAndTheGarageStays) {
   ASSERT_GE(run.frames.size(), 3u);
   EXPECT_EQ(BoxTitle(run.frames[1], 19), "Error: Bad Car File");
   // A message longer than the box breaks onto a second line.
-  EXPECT_EQ(BoxMessage(run.frames[1], 38), "CARC001.RES: Could not open RES file  ");
-  EXPECT_EQ(Text(run.frames[1], 168, 200, 12), "for reading.");
+  EXPECT_EQ(Text(run.frames[1], 168, 184, 38), "CARC001.RES: Could not open RES file  ");
+  EXPECT_EQ(Text(run.frames[1], 168, 195, 12), "for reading.");
   EXPECT_EQ(Text(run.LastFrame(), 580, 1, 6), "Garage");
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), CarRow(1));
 }
@@ -244,8 +244,8 @@ TEST_F(GarageTest, CarFilesThatCannotBeReadAreReportedOnceAndTheGoodOnesListed) 
   const Frame& first = run.frames[0];
   EXPECT_EQ(BoxTitle(first, 19), "Error: Bad Car File");
   // The message is broken at a space onto the box's second line, inside its edges.
-  EXPECT_EQ(BoxMessage(first, 38), "CARS\\CARBAD1.RES: RES file is too     ");
-  EXPECT_EQ(Text(first, 168, 200, 19), "small (1 more file)");
+  EXPECT_EQ(Text(first, 168, 184, 38), "CARS\\CARBAD1.RES: RES file is too     ");
+  EXPECT_EQ(Text(first, 168, 195, 19), "small (1 more file)");
   EXPECT_EQ(Text(first, 480, 192, 14), std::string(14, ' '));
   EXPECT_EQ(Text(first, 60, RowY(1), 14), CarRow(1)) << "the Garage is drawn behind the box";
 

@@ -55,7 +55,10 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
   ResetProgramState();
   HeadlessDisplay display(std::move(script.batches),
                           HeadlessOptions{options.refuseSvga, options.noDisplay});
-  display.OnFrame([&](const Frame& frame) { result.frames.push_back(frame); });
+  display.OnFrame([&](const Frame& frame) {
+    result.frames.push_back(frame);
+    if (options.onFrame) options.onFrame(frame, result.frames.size() - 1);
+  });
   CapturingConsole console(result.output, result.errorOutput, options.standardInput);
   {
     ScopedCurrentDir inFolder(folder);

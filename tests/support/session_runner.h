@@ -2,7 +2,9 @@
 // user would see: the frames shown while it waited for keys, standard output, exit code.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct SessionOptions {
   bool refuseSvga = false;
   bool noDisplay = false;
   std::string standardInput = "\n";
+  // Called with each frame and its number (from 0) as the program waits for a key: what
+  // another program does meanwhile (a file changed behind the editor's back).
+  std::function<void(const Frame&, std::size_t)> onFrame = nullptr;
 };
 
 struct SessionResult {
