@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  --version            show the version\n"
     "\n"
     "Exit codes: 0 after a confirmed quit, 2 after an internal error, 3 when a headless\n"
-    "script ran out while the editor still waited for a key, 64 for a wrong command line.\n";
+    "script ran out while the editor still waited for a key, 4 when another copy of the\n"
+    "editor is using the garage, 64 for a wrong command line.\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "wrenchbay: " << message << "\nTry 'wrenchbay --help'.\n";

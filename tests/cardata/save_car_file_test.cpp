@@ -264,6 +264,26 @@ TEST_F(SaveCarFileTest, ReadErrorWhileLoadingKeepsTheCar) {
   EXPECT_EQ(Car().carTexts.longName, "In memory");
 }
 
+TEST_F(SaveCarFileTest, TheFileTheCarCameFromIsKnownToHaveChangedOrNot) {
+  const auto path = WriteCar(dir_.Path(), "B1B2", CarFileBuilder().LongName("Loaded"));
+  const std::string name = path.string();
+  EXPECT_FALSE(CarFileChangedOnDisk(name)) << "nothing was loaded from it";
+  ASSERT_TRUE(LoadCarFile(name));
+  EXPECT_FALSE(CarFileChangedOnDisk(name));
+  EXPECT_FALSE(CarFileChangedOnDisk(PathOf("CAROTHR.RES"))) << "not where the car came from";
+
+  // Same size, other bytes; then only the time; then gone.
+  WriteBytes(path, CarFileBuilder().LongName("Loadee").Build());
+  EXPECT_TRUE(CarFileChangedOnDisk(name));
+  ASSERT_TRUE(SaveCarFile(name));
+  EXPECT_FALSE(CarFileChangedOnDisk(name)) << "the editor's own save is no outside change";
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                             std::chrono::hours(2));
+  EXPECT_TRUE(CarFileChangedOnDisk(name));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(CarFileChangedOnDisk(name));
+}
+
 TEST_F(SaveCarFileTest, SaveIntoAMissingFolderReportsTheOpen) {
   Car().modifiedFlag = true;
   const CarFileResult result = SaveCarFile(PathOf("NOFOLDER/CARX.RES"));

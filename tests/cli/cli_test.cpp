@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -87,10 +88,23 @@ TEST_F(Cli, KeysFromAFileOneWordALine) {
   EXPECT_EQ(Run("--headless --keys-file missing.keys").exitCode, 64);
 }
 
+TEST_F(Cli, ASecondCopyOnTheSameGarageEndsWithFourAndWritesNothing) {
+  // This test process stands for a first copy of the editor holding the garage.
+  wb::FolderLock firstCopy;
+  ASSERT_TRUE(firstCopy.Acquire(dir.Path().string() + "/"));
+  ASSERT_TRUE(firstCopy.Held());
+  const Outcome second = Run("--headless --keys 'Enter' --screenshot shot.png");
+  EXPECT_EQ(second.exitCode, 4) << second.err;
+  EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG")) << "the second copy wrote nothing";
+  firstCopy.Release();
+  EXPECT_EQ(Run("--headless --keys 'Esc y'").exitCode, 0) << "free once the first copy ends";
+}
+
 TEST_F(Cli, HelpVersionAndMistakes) {
   const Outcome help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  EXPECT_NE(help.out.find("4 when another copy"), std::string::npos);
   const Outcome version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "Wrenchbay 3.4.3\n");

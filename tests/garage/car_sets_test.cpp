@@ -1,6 +1,7 @@
 #include "garage/car_sets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -198,6 +199,34 @@ TEST_F(CarSetsTest, ScanPassesOverANameWhoseBaseHoldsAPathSeparator) {
   ASSERT_EQ(CarList().count, 1);
   EXPECT_EQ(CarList().Row(1).base, "B1B2");
   EXPECT_EQ(CarList().total, 1);
+}
+
+TEST_F(CarSetsTest, AScanReportsAFifoOrADeviceNamedLikeAResourceFileWithoutOpeningIt) {
+  test::WriteCar(Cars(), "GOOD", Named("Good One"));
+  ASSERT_EQ(mkfifo((Cars() / "CARPIPE.RES").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Cars() / "CARZERO.RES");
+  FaultFs counting;
+  {
+    ScopedFileSystem use(counting);
+    ScanCarDirectory("CARS\\");
+  }
+  EXPECT_EQ(counting.Calls(FsOp::kOpenRead), 1) << "only the regular file was opened";
+  ASSERT_EQ(CarList().count, 1);
+  const std::vector<UnreadableCarFile> bad = TakeUnreportedCarFiles();
+  ASSERT_EQ(bad.size(), 2u);
+  EXPECT_EQ(bad[0].name, "CARPIPE.RES");
+  EXPECT_EQ(bad[0].message, "Not a regular file");
+  EXPECT_EQ(bad[1].name, "CARZERO.RES");
+}
+
+TEST_F(CarSetsTest, AMissingCarsFolderIsToldOnce) {
+  CurrentSettings().carsDir = "GONE\\";
+  ScanCarDirectory("GONE\\");
+  EXPECT_EQ(TakeMissingCarsFolderReport(), "The cars folder GONE\\ does not exist.");
+  ScanCarDirectory("GONE\\");
+  EXPECT_EQ(TakeMissingCarsFolderReport(), "") << "told once";
+  CurrentSettings().carsDir = "";
+  EXPECT_EQ(FolderText(""), "the current folder");
 }
 
 TEST_F(CarSetsTest, ScanResultCodes) {
@@ -530,8 +559,48 @@ TEST_F(SetFaultsTest, AFailureAtEveryStepLosesNoFileAndLeavesNoPartialFile) {
       }
       ExpectSafe(op, status, where);
     }
+    RecordProperty(std::string(op.name) + "_fault_cases", counter.Steps());
   }
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SetFaultsTest, ADeleteFailingAtAnyStepLeavesTheResourceFileAndSaysWhatIsLeft) {
+  // The set in the order it is deleted: a delete that stops keeps the rest of it.
+  const std::vector<std::string> order = {"STB1B2.P3S", "STDAB1B2.PVS", "STDBB1B2.PVS",
+                                          "CARB1B2.RES"};
+  MakeSource();
+  FaultFs counter;
+  {
+    ScopedFileSystem use(counter);
+    ASSERT_TRUE(DeleteCarFiles("B1B2", "CARS\\"));
+  }
+  for (int step = 1; step <= counter.Steps(); ++step) {
+    MakeSource();
+    FaultFs faults;
+    faults.FailStep(step);
+    FileStatus status;
+    {
+      ScopedFileSystem use(faults);
+      status = DeleteCarFiles("B1B2", "CARS\\");
+    }
+    const std::string where = "step " + std::to_string(step) + faults.FailedCalls();
+    const Snapshot left = Files(Cars());
+    if (status) {
+      EXPECT_TRUE(left.empty()) << where;
+      continue;
+    }
+    ASSERT_EQ(left.count("CARB1B2.RES"), 1u) << "the car is still listed, " << where;
+    const std::size_t first = order.size() - left.size();
+    std::string names;
+    for (std::size_t i = first; i < order.size(); ++i) {
+      EXPECT_EQ(left.at(order[i]), source.at(order[i])) << where;
+      names += (i > first ? ", " : "") + order[i];
+    }
+    EXPECT_EQ(status.message,
+              "Could not delete " + order[first] + ". Left in CARS\\: " + names + ".")
+        << where;
+  }
+  RecordProperty("delete_fault_cases", counter.Steps());
 }
 
 TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingIsDeleted) {
@@ -593,20 +662,19 @@ TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDelet
   EXPECT_TRUE(Files(Spare()).empty());
 }
 
-TEST_F(SetFaultsTest, AFailedCopyKeepsShapeFilesThatWereAtTheDestinationBefore) {
+TEST_F(SetFaultsTest, AShapeFileOfTheNewSetAtTheDestinationIsACollisionAndStaysAsItWas) {
   MakeSource();
-  test::WriteBytes(Spare() / "STB1B2.P3S", {7, 7, 7});
-  FaultFs faults;
-  faults.FailRenameTo("STDB");
-  FileStatus status;
-  {
-    ScopedFileSystem use(faults);
-    status = CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\");
+  test::WriteBytes(Spare() / "stb1b2.3sh", {7, 7, 7});  // another extension, any case
+  const Snapshot spare = Files(Spare());
+  for (const auto& operation :
+       {std::function<FileStatus()>([] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); }),
+        std::function<FileStatus()>([] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); })}) {
+    const FileStatus status = operation();
+    EXPECT_EQ(status.error, FileError::kCollision);
+    EXPECT_EQ(status.message, "stb1b2.3sh exists already.");
+    EXPECT_EQ(Files(Spare()), spare);
+    EXPECT_EQ(Files(Cars()), source);
   }
-  EXPECT_FALSE(status);
-  // The new resource file went again; the older shape file, now overwritten, stays.
-  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"STB1B2.P3S"}));
-  EXPECT_EQ(Files(Cars()), source);
 }
 
 TEST_F(SetFaultsTest, AFailedDeleteAfterACompleteCopyLeavesEveryFileSomewhere) {

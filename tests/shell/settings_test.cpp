@@ -49,12 +49,39 @@ TEST_F(SettingsFile, WithTwoRecordsTheLastOneWins) {
   EXPECT_FALSE(SettingsData().settingsModified);
 }
 
-TEST_F(SettingsFile, ShortFileChangesNothingAndIsLeftAlone) {
-  const std::vector<unsigned char> bytes(520, 7);
-  WriteBytes(File(), bytes);
-  ReadSettings();
-  EXPECT_EQ(CurrentSettings(), Settings{});
-  EXPECT_EQ(ReadBytes(File()), bytes);
+TEST_F(SettingsFile, AFileWithoutAWholeRecordChangesNothingIsLeftAloneAndIsTold) {
+  for (const std::size_t size : {0u, 1u, 520u}) {
+    ResetSettingsState();
+    const std::vector<unsigned char> bytes(size, 7);
+    WriteBytes(File(), bytes);
+    ReadSettings();
+    EXPECT_EQ(CurrentSettings(), Settings{}) << size;
+    EXPECT_EQ(ReadBytes(File()), bytes) << size;
+    EXPECT_EQ(TakePendingSettingsProblem(), "PITCREW3.CFG holds no settings record.") << size;
+  }
+}
+
+TEST_F(SettingsFile, ADamagedRecordIsReadAsFarAsItGoesAndTold) {
+  struct Case {
+    std::size_t at;
+    uint8_t value;
+  };
+  // A length above the capacity, or a control character inside a field's text.
+  for (const Case& c : {Case{0, 9}, Case{9, 1}, Case{265, 0}, Case{266, '\n'}}) {
+    ResetSettingsState();
+    auto bytes = Record({"VGA", "C\\", "S\\"});
+    bytes[c.at] = c.value;
+    if (c.at == 9) bytes[10] = 0x07;  // the one character of the cars folder: a bell
+    WriteBytes(File(), bytes);
+    ReadSettings();
+    const std::string problem = TakePendingSettingsProblem();
+    if (c.at == 265) {
+      EXPECT_EQ(problem, "") << "an empty field is no damage";
+      continue;
+    }
+    EXPECT_EQ(problem, "PITCREW3.CFG holds damaged settings.") << c.at;
+    EXPECT_EQ(CurrentSettings(), DecodeSettings(bytes.data())) << c.at;
+  }
 }
 
 TEST_F(SettingsFile, BytesAfterTheLastWholeRecordAreIgnored) {
