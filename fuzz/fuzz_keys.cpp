@@ -355,7 +355,7 @@ const fs::path kSpareBackup = "SpareCars/stdahawk.pvs.old";  // and of another s
 const fs::path kLeftOver = "STGONE.P3S";                     // no car GONE any more
 const fs::path kLink = "CARLINK.RES";                        // a link to the car file below
 const fs::path kLinkTarget = "store/LINK.DAT";
-const fs::path kFifo = "STDBPIPE.PVS";                        // the PIPE set's STDB "file"
+const fs::path kFifo = "STDBPIPE.PVS";  // the PIPE set's STDB "file"
 const fs::path kStaleTemporary = ".CARDEMO.RES.0123456789AB.TMP";
 const fs::path kOtherFeature = ".CARDEMO.RES.RECOVER";
 
@@ -513,8 +513,8 @@ std::vector<std::string> ShapesOf(const FolderFiles& files, const SetName& named
 
 // What a run may have left besides whole sets, given the fault it ran with.
 struct Allowance {
-  bool mayDelete = false;  // the keys held a delete answered with y
-  bool killed = false;     // the run was killed and the program started once more
+  bool mayDelete = false;                // the keys held a delete answered with y
+  bool killed = false;                   // the run was killed and the program started once more
   std::vector<std::string> failedCalls;  // the file system calls the fault made fail
 };
 
@@ -755,8 +755,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!normalEnd || !problems.empty()) {
       if (!allowance.failedCalls.empty()) {
         problems.push_back("the fault made these calls fail:");
-        problems.insert(problems.end(), allowance.failedCalls.begin(),
-                        allowance.failedCalls.end());
+        problems.insert(problems.end(), allowance.failedCalls.begin(), allowance.failedCalls.end());
       }
       Fail(faultText, script, result, problems);
     }

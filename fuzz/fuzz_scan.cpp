@@ -41,11 +41,12 @@ constexpr std::string_view kFolder = "F\\";
 
 // Names a folder of car files holds, with look-alikes, other cases and odd characters.
 constexpr std::array<std::string_view, 24> kNames = {
-    "CARAAAA.RES", "caraaaa.res", "CARBBBB.RES", "CARX.RES",     "CARAAAA.RES.BAK",
-    "STAAAA.P3S",  "staaaa.3sh",  "STAAAA.BAK",  "STDAAAAA.PVS", "stdaaaaa.vsh",
-    "STDBAAAA.PVS", "STDBBBBB.VSH", "STBBBB.P3S", "CAR?AAA.RES", "CAR*BBB.RES",
-    ".CARAAAA.RES.0123456789AB.TMP", ".hidden", "SUB", "sub", "CARCCCC.RES",
-    "STCCCC.P3S", "STDACCCC.PVS", "STDBCCCC.PVS", "CAR AAA.RES"};
+    "CARAAAA.RES",     "caraaaa.res",  "CARBBBB.RES",  "CARX.RES",
+    "CARAAAA.RES.BAK", "STAAAA.P3S",   "staaaa.3sh",   "STAAAA.BAK",
+    "STDAAAAA.PVS",    "stdaaaaa.vsh", "STDBAAAA.PVS", "STDBBBBB.VSH",
+    "STBBBB.P3S",      "CAR?AAA.RES",  "CAR*BBB.RES",  ".CARAAAA.RES.0123456789AB.TMP",
+    ".hidden",         "SUB",          "sub",          "CARCCCC.RES",
+    "STCCCC.P3S",      "STDACCCC.PVS", "STDBCCCC.PVS", "CAR AAA.RES"};
 
 enum class Kind { kRaw, kCar, kFifo, kLink, kFolder, kDevice, kDangling };
 constexpr int kKinds = 7;
@@ -76,14 +77,15 @@ void MakeFolder(const fs::path& folder, Input& input) {
         break;
       case Kind::kCar: {
         // A car that loads, its long name and one record byte from the input.
-        std::string longName(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 20));
+        std::string longName(bytes.begin(),
+                             bytes.begin() + std::min<std::size_t>(bytes.size(), 20));
         std::replace(longName.begin(), longName.end(), ']', '_');
         std::replace(longName.begin(), longName.end(), '\0', '_');
-        wb::test::WriteBytes(path, wb::test::CarFileBuilder()
-                                       .LongName(longName)
-                                       .SimByte(length % wb::kSimDataSize,
-                                                static_cast<uint8_t>(length))
-                                       .Build());
+        wb::test::WriteBytes(path,
+                             wb::test::CarFileBuilder()
+                                 .LongName(longName)
+                                 .SimByte(length % wb::kSimDataSize, static_cast<uint8_t>(length))
+                                 .Build());
         break;
       }
       case Kind::kFifo:
@@ -145,13 +147,13 @@ void CheckListing(const wb::CarListing& list, const fs::path& folder) {
   Check(list.total >= list.count, "a list counts fewer cars than it shows");
   for (int row = 1; row <= list.count; ++row) {
     const std::string& base = list.Row(row).base;
-    const auto found = std::find_if(fs::directory_iterator(folder), fs::directory_iterator(),
-                                    [&](const fs::directory_entry& entry) {
-                                      return wb::SameNameIgnoringCase(
-                                                 entry.path().filename().string(),
-                                                 "CAR" + base + ".RES") &&
-                                             IsRegularFile(entry.path()) && Loads(entry.path());
-                                    });
+    const auto found =
+        std::find_if(fs::directory_iterator(folder), fs::directory_iterator(),
+                     [&](const fs::directory_entry& entry) {
+                       return wb::SameNameIgnoringCase(entry.path().filename().string(),
+                                                       "CAR" + base + ".RES") &&
+                              IsRegularFile(entry.path()) && Loads(entry.path());
+                     });
     Check(found != fs::directory_iterator(), "a listed car has no resource file that loads");
   }
 }

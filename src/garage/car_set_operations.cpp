@@ -45,8 +45,7 @@ FileStatus CheckSet(const CarFileSet& set, CheckedSet& checked) {
   std::optional<std::string> resource;
   if (FileStatus status = TheOne(set.resource, resource); !status) return status;
   if (!resource) {
-    return FileStatus::Failed(FileError::kNotFound,
-                              ResourceFileName(set.base) + " was not found.");
+    return FileStatus::Failed(FileError::kNotFound, ResourceFileName(set.base) + " was not found.");
   }
   checked.resource = *resource;
   for (std::size_t kind = 0; kind < kShapePrefixes.size(); ++kind) {
@@ -101,8 +100,7 @@ FileStatus DeleteInOrder(std::string_view dir, const std::vector<std::string>& n
     std::string left;
     for (std::size_t j = i; j < names.size(); ++j) left += (j > i ? ", " : "") + names[j];
     return FileStatus::Failed(status.error, std::string(before) + "Could not delete " + names[i] +
-                                                ". Left in " + FolderText(dir) + ": " + left +
-                                                ".");
+                                                ". Left in " + FolderText(dir) + ": " + left + ".");
   }
   return FileStatus::Ok();
 }
@@ -139,8 +137,8 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
   for (std::size_t kind = 0; kind < kShapePrefixes.size(); ++kind) {
     if (!checked.shapes[kind]) continue;
     const std::string& name = *checked.shapes[kind];
-    plan.push_back({Join(srcDir, name),
-                    Join(dstDir, Renamed(name, kShapePrefixes[kind].size(), dstBase))});
+    plan.push_back(
+        {Join(srcDir, name), Join(dstDir, Renamed(name, kShapePrefixes[kind].size(), dstBase))});
   }
   plan.push_back({Join(srcDir, checked.resource), Join(dstDir, ResourceFileName(dstBase))});
 

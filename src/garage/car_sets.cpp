@@ -34,7 +34,8 @@ std::optional<ShapeName> ShapeNameOf(std::string_view name, std::string_view bas
     if (name.size() != stem.size() + 4 || !SameNameIgnoringCase(name.substr(0, stem.size()), stem))
       continue;
     for (const std::string_view extension : kShapeExtensions) {
-      if (SameNameIgnoringCase(name.substr(stem.size()), extension)) return ShapeName{kind, extension};
+      if (SameNameIgnoringCase(name.substr(stem.size()), extension))
+        return ShapeName{kind, extension};
     }
   }
   return std::nullopt;
@@ -159,8 +160,9 @@ bool IsValidBaseName(std::string_view s) {
 bool CarExists(std::string_view base, std::string_view dir) {
   const std::string name = ResourceName(base);
   const std::vector<FoundEntry> found = FindFiles(Join(dir, "CAR????.RES"), Selection::kFiles);
-  return std::any_of(found.begin(), found.end(),
-                     [&](const FoundEntry& entry) { return SameNameIgnoringCase(entry.name, name); });
+  return std::any_of(found.begin(), found.end(), [&](const FoundEntry& entry) {
+    return SameNameIgnoringCase(entry.name, name);
+  });
 }
 
 std::vector<std::string> CarFileSet::AllNames() const {

@@ -119,8 +119,8 @@ bool CarExists(std::string_view base, std::string_view dir);
 struct CarFileSet {
   std::string dir;
   std::string base;
-  std::vector<FoundEntry> resource;                      // "CAR" + base + ".RES"
-  std::array<std::vector<FoundEntry>, 3> shapes;         // by kind, as kShapePrefixes
+  std::vector<FoundEntry> resource;               // "CAR" + base + ".RES"
+  std::array<std::vector<FoundEntry>, 3> shapes;  // by kind, as kShapePrefixes
   // Every name on disk that the new set of this base would take or join, for collisions.
   std::vector<std::string> AllNames() const;
 };

@@ -23,12 +23,12 @@ struct HostEntry {
 enum class HostError {
   kNone,
   kNotFound,
-  kExists,      // the name is taken
-  kDenied,      // no permission, or a read-only file system
-  kNoSpace,     // the disk (or the user's quota) is full
-  kNotRegular,  // a FIFO, device, socket or folder where a file was expected
-  kBusy,        // a lock held by another program
-  kUnsupported, // the file system cannot do this (locks on some network shares)
+  kExists,       // the name is taken
+  kDenied,       // no permission, or a read-only file system
+  kNoSpace,      // the disk (or the user's quota) is full
+  kNotRegular,   // a FIFO, device, socket or folder where a file was expected
+  kBusy,         // a lock held by another program
+  kUnsupported,  // the file system cannot do this (locks on some network shares)
   kOther,
 };
 

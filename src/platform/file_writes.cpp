@@ -81,7 +81,8 @@ class TemporaryFile {
                     uint32_t permissions) {
     // A name taken by chance (or planted) is passed over for another.
     for (int attempt = 0; attempt < 8; ++attempt) {
-      path_ = Join(hostFolder, "." + targetName + "." + UniquePart() + std::string(kTemporarySuffix));
+      path_ =
+          Join(hostFolder, "." + targetName + "." + UniquePart() + std::string(kTemporarySuffix));
       handle_ = fs_.CreateNew(path_, permissions);
       if (handle_ >= 0) return FileStatus::Ok();
       createError_ = fs_.LastError();
@@ -179,8 +180,8 @@ FileStatus OverwriteInPlace(FileSystem& fs, const std::string& target,
                         "Could not finish writing " + name + ".", name);
   }
   std::vector<uint8_t> readBack;
-  if (!ReadAllHost(fs, target, readBack) || !std::equal(readBack.begin(), readBack.end(),
-                                                        bytes.begin(), bytes.end())) {
+  if (!ReadAllHost(fs, target, readBack) ||
+      !std::equal(readBack.begin(), readBack.end(), bytes.begin(), bytes.end())) {
     return FileStatus::Failed(FileError::kSizeMismatch, name + " did not read back as written.");
   }
   return FileStatus::Ok();
@@ -364,9 +365,8 @@ bool IsTemporaryFileName(std::string_view name) {
   if (!name.ends_with(kTemporarySuffix)) return false;
   const std::string_view tail = name.substr(name.size() - kTail);
   if (tail.front() != '.') return false;
-  return std::all_of(tail.begin() + 1, tail.begin() + 1 + kUniqueDigits, [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-  });
+  return std::all_of(tail.begin() + 1, tail.begin() + 1 + kUniqueDigits,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {

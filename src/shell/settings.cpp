@@ -85,8 +85,8 @@ void ReadSettings() {
   FileStatus why;
   const std::optional<FileBytes> file = ReadWholeFile(name, 1u << 20, &why);
   if (!file) {
-    pendingProblem = why.error == FileError::kNotRegular ? why.message
-                                                         : "Could not read " + name + ".";
+    pendingProblem =
+        why.error == FileError::kNotRegular ? why.message : "Could not read " + name + ".";
     return;
   }
   const std::vector<uint8_t>& bytes = file->bytes;

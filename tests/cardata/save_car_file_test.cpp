@@ -277,8 +277,8 @@ TEST_F(SaveCarFileTest, TheFileTheCarCameFromIsKnownToHaveChangedOrNot) {
   EXPECT_TRUE(CarFileChangedOnDisk(name));
   ASSERT_TRUE(SaveCarFile(name));
   EXPECT_FALSE(CarFileChangedOnDisk(name)) << "the editor's own save is no outside change";
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
-                                             std::chrono::hours(2));
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) - std::chrono::hours(2));
   EXPECT_TRUE(CarFileChangedOnDisk(name));
   std::filesystem::remove(path);
   EXPECT_TRUE(CarFileChangedOnDisk(name));

@@ -42,8 +42,7 @@ std::vector<SetCommand> SetCommands() {
   return {
       {"move", "F9 Enter F2", {kOld}, {}, Joined(ansx, SetPaths(kOld, "ANSX"))},
       {"copy", "F5 \"NEWC\" Enter", {kCars}, {kCars}, SetPaths(kCars, "NEWC")},
-      {"rename", "F6 \"NEWC\" Enter", {}, {kCars},
-       Joined(ansx, SetPaths(kCars, "NEWC"))},
+      {"rename", "F6 \"NEWC\" Enter", {}, {kCars}, Joined(ansx, SetPaths(kCars, "NEWC"))},
       {"delete", "F8 y", {}, {}, ansx},
   };
 }
@@ -109,7 +108,8 @@ TEST_F(GarageSafetyTest, AFolderThatCannotBeListedRefusesTheCommand) {
   const SessionResult run = Run("F5 \"NEWC\" Enter", &unlisted);
   EXPECT_TRUE(unlisted.Fired());
   EXPECT_TRUE(Changed(before, Disk()).empty());
-  EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{"Error: Copy Car ANSX | Could not list CARS\\."});
+  EXPECT_EQ(ErrorsOf(run),
+            std::vector<std::string>{"Error: Copy Car ANSX | Could not list CARS\\."});
 }
 
 // --- The save's temporary file is the program's own -----------------------------------------
@@ -141,9 +141,9 @@ TEST_F(GarageSafetyTest, ASecondCopySaysTheGarageIsInUseAndEndsWithoutWriting) {
     const Tree before = Disk();
     const SessionResult run = Run("Enter");
     EXPECT_EQ(run.exitCode, kGarageInUseExitCode) << held;
-    EXPECT_EQ(BoxesOf(run), std::vector<std::string>{
-                                "Error: Garage In Use | Another copy of the editor is using "
-                                "this garage."})
+    EXPECT_EQ(BoxesOf(run),
+              std::vector<std::string>{"Error: Garage In Use | Another copy of the editor is using "
+                                       "this garage."})
         << held;
     EXPECT_TRUE(Changed(before, Disk()).empty()) << held;
   }
@@ -190,8 +190,10 @@ struct KilledCommand {
 
 TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClearsUp) {
   const KilledCommand commands[] = {
-      {"save", "Enter Tab Up F10 y", false}, {"copy", "F5 \"NEWC\" Enter", false},
-      {"rename", "F6 \"NEWC\" Enter", true}, {"move", "F9 Enter F2", true},
+      {"save", "Enter Tab Up F10 y", false},
+      {"copy", "F5 \"NEWC\" Enter", false},
+      {"rename", "F6 \"NEWC\" Enter", true},
+      {"move", "F9 Enter F2", true},
       {"delete", "F8 y", true},
   };
   const Tree pristine = Disk();
@@ -266,10 +268,10 @@ TEST_F(GarageSafetyTest, TheStartRemovesTheProgramsStaleTemporaryFilesAndNothing
   const Tree before = Disk();
   const SessionResult run = Run("Enter Tab Up F10 y");
   const std::set<std::string> changed = Changed(before, Disk());
-  EXPECT_EQ(changed, (std::set<std::string>{kCars + "/CARANSX.RES",
-                                            kCars + "/.CARANSX.RES.0123456789AB.TMP",
-                                            kOld + "/.STVINT.P3S.00000000000A.TMP",
-                                            "garage/.PITCREW3.CFG.FFFFFFFFFFFF.TMP"}));
+  EXPECT_EQ(changed,
+            (std::set<std::string>{kCars + "/CARANSX.RES", kCars + "/.CARANSX.RES.0123456789AB.TMP",
+                                   kOld + "/.STVINT.P3S.00000000000A.TMP",
+                                   "garage/.PITCREW3.CFG.FFFFFFFFFFFF.TMP"}));
   EXPECT_TRUE(ErrorsOf(run).empty());
 }
 

@@ -156,9 +156,9 @@ class GarageSafetyTest : public ::testing::Test {
   SetFiles AddSet(const std::string& base, const std::string& longName) {
     WriteCarSet(Cars(), base, CarFileBuilder().LongName(longName).SimPattern(base[0]));
     SetFiles files;
-    for (const std::string& name : {ResFileName(base), ShapeFileName("ST", base, true),
-                                    ShapeFileName("STDA", base, true),
-                                    ShapeFileName("STDB", base, true)}) {
+    for (const std::string& name :
+         {ResFileName(base), ShapeFileName("ST", base, true), ShapeFileName("STDA", base, true),
+          ShapeFileName("STDB", base, true)}) {
       files[name] = ReadBytes(Cars() / name);
     }
     return files;

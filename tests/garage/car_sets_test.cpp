@@ -644,7 +644,8 @@ TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDelet
    public:
     std::optional<EntryInfo> Info(const std::string& p) override {
       auto info = inner_.Info(p);
-      if (info && p.find("SPARE/STDA") != std::string::npos && p.find(".TMP") == std::string::npos) {
+      if (info && p.find("SPARE/STDA") != std::string::npos &&
+          p.find(".TMP") == std::string::npos) {
         --info->size;
       }
       return info;
@@ -667,7 +668,8 @@ TEST_F(SetFaultsTest, AShapeFileOfTheNewSetAtTheDestinationIsACollisionAndStaysA
   test::WriteBytes(Spare() / "stb1b2.3sh", {7, 7, 7});  // another extension, any case
   const Snapshot spare = Files(Spare());
   for (const auto& operation :
-       {std::function<FileStatus()>([] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); }),
+       {std::function<FileStatus()>(
+            [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); }),
         std::function<FileStatus()>([] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); })}) {
     const FileStatus status = operation();
     EXPECT_EQ(status.error, FileError::kCollision);

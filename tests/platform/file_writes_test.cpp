@@ -69,8 +69,8 @@ class FileWrites : public ::testing::Test {
 };
 
 TEST(IsTemporaryFileName, OnlyTheProgramsOwnFormCounts) {
-  for (const char* own : {".CARANSX.RES.0123456789AB.TMP", ".PITCREW3.CFG.FFFFFFFFFFFF.TMP",
-                          ".X.000000000000.TMP"}) {
+  for (const char* own :
+       {".CARANSX.RES.0123456789AB.TMP", ".PITCREW3.CFG.FFFFFFFFFFFF.TMP", ".X.000000000000.TMP"}) {
     EXPECT_TRUE(IsTemporaryFileName(own)) << own;
   }
   for (const char* other :
@@ -145,11 +145,10 @@ TEST_F(FileWrites, FifosDevicesAndFoldersAreNeverOpenedReadWrittenOrCopied) {
 
 TEST_F(FileWrites, AWriteKeepsTheFilesPermissionBits) {
   using P = fs::perms;
-  const P cases[] = {P::owner_read | P::owner_write,
-                     P::owner_read | P::owner_write | P::group_read,
-                     P::owner_read | P::owner_write | P::group_read | P::group_write |
-                         P::others_read,
-                     P::owner_all | P::group_read | P::group_exec};
+  const P cases[] = {
+      P::owner_read | P::owner_write, P::owner_read | P::owner_write | P::group_read,
+      P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read,
+      P::owner_all | P::group_read | P::group_exec};
   for (const P permissions : cases) {
     const fs::path file = Inside() / "CARP.RES";
     WriteBytes(file, Bytes("old"));
@@ -242,8 +241,8 @@ int FailEachStepOf(const fs::path& folder, const std::string& name,
       ScopedFileSystem use(faults);
       status = WriteWholeFile("garage\\" + name, fresh);
     }
-    const std::string where = (kill ? "killed at step " : "failing step ") +
-                              std::to_string(step) + ": " + status.message + faults.FailedCalls();
+    const std::string where = (kill ? "killed at step " : "failing step ") + std::to_string(step) +
+                              ": " + status.message + faults.FailedCalls();
     const std::vector<uint8_t> now = ReadBytes(folder / name);
     EXPECT_TRUE(now == old || now == fresh) << where;
     if (!kill) {
@@ -312,7 +311,8 @@ TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
       ".CARX.RES.RECOVER",           // another feature's file beside the car
       ".CARX.RES.TMP",               // not this program's naming
       ".CARX.RES.0123456789ab.TMP",  // nor this
-      ".hidden",       "CARX.RES",
+      ".hidden",
+      "CARX.RES",
   };
   for (const std::string& name : kept) WriteBytes(g / name, Bytes("keep"));
   fs::create_symlink("../outside/precious.txt", g / ".LINK.RES.0123456789AB.TMP");
@@ -321,8 +321,8 @@ TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
 
   EXPECT_EQ(RemoveStaleTemporaryFiles("garage\\"), 2);
   std::set<std::string> expected(kept.begin(), kept.end());
-  expected.insert({".LINK.RES.0123456789AB.TMP", ".FIFO.RES.0123456789AB.TMP",
-                   ".DIR.RES.0123456789AB.TMP"});
+  expected.insert(
+      {".LINK.RES.0123456789AB.TMP", ".FIFO.RES.0123456789AB.TMP", ".DIR.RES.0123456789AB.TMP"});
   EXPECT_EQ(NamesIn(g), expected);
   EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), Bytes("the user's own text"));
   EXPECT_EQ(RemoveStaleTemporaryFiles("missing\\"), 0);

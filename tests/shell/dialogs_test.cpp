@@ -155,8 +155,7 @@ TEST(FitMessage, BreaksAtASpaceAndCutsWhatStillDoesNotFit) {
        "The car file was changed outside the", "editor. Overwrite?", false},
       {long38 + "yz", long38, "yz", false},  // no space to break at: mid-word
       {"Could not delete STDAC001.PVS. Left in CARS\\: STDAC001.PVS, STDBC001.PVS, CARC001.RES.",
-       "Could not delete STDAC001.PVS. Left in", "CARS\\: STDAC001.PVS, STDBC001.PVS, ...",
-       true},
+       "Could not delete STDAC001.PVS. Left in", "CARS\\: STDAC001.PVS, STDBC001.PVS, ...", true},
   };
   for (const Case& c : cases) {
     const MessageLines lines = FitMessage(c.message);
@@ -192,7 +191,8 @@ TEST_F(Dialogs, ALongMessageStaysInsideTheBoxAndGoesWholeToStandardError) {
   EXPECT_EQ(TextAt(twoLines, 168, 184, 36), "The car file was changed outside the");
   EXPECT_EQ(TextAt(twoLines, 168, 195, 18), "editor. Overwrite?");
   EXPECT_EQ(TextAt(twoLines, 168, 208, 1), "Y") << "the hints keep their row";
-  EXPECT_EQ(TextAt(cutBox, 168, 195, 38), std::string(22, 'a') + " " + std::string(12, 'b') + "...");
+  EXPECT_EQ(TextAt(cutBox, 168, 195, 38),
+            std::string(22, 'a') + " " + std::string(12, 'b') + "...");
   for (const Frame* frame : {&cutBox, &twoLines}) {
     // Nothing of the text beyond the box's right edge, and the edge itself whole.
     for (int y = 180; y < 208; ++y) {

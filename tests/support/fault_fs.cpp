@@ -6,9 +6,9 @@ namespace wb::test {
 
 const char* FsOpName(FsOp op) {
   static constexpr std::array<const char*, kFsOpCount> kNames = {
-      "ListFolder", "Info",           "RealPath", "OpenRead", "OpenWrite", "Read",
-      "Write",      "Truncate",       "SetPermissions",      "SetOwner",  "Flush",
-      "Close",      "Rename",         "Remove",   "MakeDir",  "Lock"};
+      "ListFolder", "Info",     "RealPath",       "OpenRead", "OpenWrite", "Read",
+      "Write",      "Truncate", "SetPermissions", "SetOwner", "Flush",     "Close",
+      "Rename",     "Remove",   "MakeDir",        "Lock"};
   return kNames[static_cast<std::size_t>(op)];
 }
 

@@ -146,8 +146,7 @@ class FaultFs final : public FileSystem {
 
  private:
   // Counts the call and tells whether it must fail (then LastError gives `error`).
-  bool Fails(FsOp op, const std::string& detail, bool isStep,
-             HostError error = HostError::kOther);
+  bool Fails(FsOp op, const std::string& detail, bool isStep, HostError error = HostError::kOther);
   // Records an injected failure of a call that Fails let through.
   bool Inject(HostError error);
 
