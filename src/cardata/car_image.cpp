@@ -44,15 +44,10 @@ std::string SaveFailureMessage(const FileStatus& status) {
   }
 }
 
-// Remembers the file the car now matches.
-void RememberFile(std::string_view path, std::span<const uint8_t> bytes) {
-  const std::optional<EntryInfo> info = EntryDetails(path);
-  if (!info) {
-    Car().loadedFile.reset();
-    return;
-  }
+// Remembers the file the car now matches, as it was read or written.
+void RememberFile(std::string_view path, const EntryInfo& info, std::span<const uint8_t> bytes) {
   Car().loadedFile =
-      LoadedCarFile{std::string(path), FileStamp{info->size, info->modifiedNs, ContentHash(bytes)}};
+      LoadedCarFile{std::string(path), FileStamp{info.size, info.modifiedNs, ContentHash(bytes)}};
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ CarFileResult LoadCarFile(std::string_view path) {
   car.carImage = scratch.carImage;
   car.carTexts = std::move(scratch.carTexts);
   car.modifiedFlag = false;
-  RememberFile(path, file->bytes);
+  RememberFile(path, file->info, file->bytes);
   return CarFileResult::Ok();
 }
 
@@ -118,7 +113,12 @@ CarFileResult SaveCarFile(std::string_view path) {
     return CarFileResult::Failed(SaveFailureMessage(written));
   }
   car.modifiedFlag = false;
-  RememberFile(path, bytes);
+  // As the save left it: a later change of it is then another program's.
+  if (const std::optional<EntryInfo> info = EntryDetails(path)) {
+    RememberFile(path, *info, bytes);
+  } else {
+    car.loadedFile.reset();
+  }
   return CarFileResult::Ok();
 }
 

@@ -68,6 +68,8 @@ class FileSystem {
   // following a link.
   virtual int OpenExisting(const std::string& hostPath) = 0;
 
+  // What an open file is.
+  virtual std::optional<EntryInfo> HandleInfo(int handle) = 0;
   // Bytes moved, 0 at the end of the file, -1 on failure. A write that stores fewer bytes
   // than given ran out of room.
   virtual long Read(int handle, void* buffer, std::size_t count) = 0;

@@ -178,9 +178,10 @@ int FileSearch::FinalCode() const {
 
 std::optional<std::vector<FoundEntry>> ListFolderEntries(std::string_view folderPrefix,
                                                          bool includeHidden) {
-  std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  if (hostFolder.empty()) hostFolder = ".";
-  const auto listed = CurrentFileSystem().ListFolder(hostFolder, includeHidden);
+  const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
+  const auto listed =
+      CurrentFileSystem().ListFolder(hostFolder.empty() ? std::string(".") : hostFolder,
+                                     includeHidden);
   if (!listed) return std::nullopt;
   std::vector<FoundEntry> entries;
   entries.reserve(listed->size());
@@ -247,9 +248,11 @@ std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxByt
   const int handle = OpenForReading(path, why);
   if (handle < 0) return std::nullopt;
   FileBytes file;
+  const std::optional<EntryInfo> info = fs.HandleInfo(handle);
+  if (info) file.info = *info;
   file.bytes.resize(maxBytes);
   std::size_t count = 0;
-  bool failed = false;
+  bool failed = !info;
   while (count < maxBytes) {
     const long got = fs.Read(handle, file.bytes.data() + count, maxBytes - count);
     if (got < 0) failed = true;
@@ -287,11 +290,9 @@ uint64_t ContentHash(std::span<const uint8_t> bytes) {
 }
 
 std::optional<FileStamp> StampOf(std::string_view path, std::size_t maxBytes) {
-  const std::optional<EntryInfo> info = EntryDetails(path);
-  if (!info || info->kind != EntryKind::kFile) return std::nullopt;
   const std::optional<FileBytes> file = ReadWholeFile(path, maxBytes);
   if (!file) return std::nullopt;
-  return FileStamp{info->size, info->modifiedNs, ContentHash(file->bytes)};
+  return FileStamp{file->info.size, file->info.modifiedNs, ContentHash(file->bytes)};
 }
 
 FileStatus RemoveFile(std::string_view path) {

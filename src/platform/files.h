@@ -112,6 +112,7 @@ struct FileStatus {
 struct FileBytes {
   std::vector<uint8_t> bytes;
   bool truncated = false;
+  EntryInfo info;  // what the file was as it was read (size, time)
 };
 std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes,
                                        FileStatus* why = nullptr);

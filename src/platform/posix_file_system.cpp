@@ -57,6 +57,18 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+void Describe(const struct stat& target, EntryInfo& info) {
+  info.kind = KindOfMode(target.st_mode);
+  info.permissions = static_cast<uint32_t>(target.st_mode & 07777);
+  info.owner = static_cast<uint32_t>(target.st_uid);
+  info.group = static_cast<uint32_t>(target.st_gid);
+  info.size = static_cast<uint64_t>(target.st_size);
+  info.linkCount = static_cast<uint64_t>(target.st_nlink);
+  info.modifiedNs = Nanoseconds(target.st_mtim);
+  info.device = static_cast<uint64_t>(target.st_dev);
+  info.inode = static_cast<uint64_t>(target.st_ino);
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
@@ -82,15 +94,7 @@ class PosixFileSystem final : public FileSystem {
     info.isLink = S_ISLNK(own.st_mode);
     struct stat target = own;
     if (info.isLink && stat(hostPath.c_str(), &target) != 0) return info;  // dangling
-    info.kind = KindOfMode(target.st_mode);
-    info.permissions = static_cast<uint32_t>(target.st_mode & 07777);
-    info.owner = static_cast<uint32_t>(target.st_uid);
-    info.group = static_cast<uint32_t>(target.st_gid);
-    info.size = static_cast<uint64_t>(target.st_size);
-    info.linkCount = static_cast<uint64_t>(target.st_nlink);
-    info.modifiedNs = Nanoseconds(target.st_mtim);
-    info.device = static_cast<uint64_t>(target.st_dev);
-    info.inode = static_cast<uint64_t>(target.st_ino);
+    Describe(target, info);
     return info;
   }
 
@@ -123,6 +127,16 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(info.st_mode)) return Fail(HostError::kNotRegular);
     return RegularOnly(
         open(hostPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+
+  std::optional<EntryInfo> HandleInfo(int handle) override {
+    // The file just opened for reading was asked already; a scan asks for every file.
+    if (handle == lastOpened_) return lastOpenedInfo_;
+    struct stat target;
+    if (fstat(handle, &target) != 0) return Failed<EntryInfo>();
+    EntryInfo info;
+    Describe(target, info);
+    return info;
   }
 
   long Read(int handle, void* buffer, std::size_t count) override {
@@ -162,7 +176,10 @@ class PosixFileSystem final : public FileSystem {
   }
   // A file system that cannot sync (EINVAL) has nothing to flush.
   bool Flush(int handle) override { return Done(fsync(handle) == 0 || errno == EINVAL); }
-  bool Close(int handle) override { return Done(close(handle) == 0); }
+  bool Close(int handle) override {
+    if (handle == lastOpened_) lastOpened_ = -1;
+    return Done(close(handle) == 0);
+  }
 
   bool Rename(const std::string& from, const std::string& to) override {
     return Done(rename(from.c_str(), to.c_str()) == 0);
@@ -224,7 +241,8 @@ class PosixFileSystem final : public FileSystem {
     return std::nullopt;
   }
 
-  // The handle when it is an open regular file, back in blocking mode; else closed and -1.
+  // The handle when it is an open regular file (on which O_NONBLOCK has no effect); else
+  // closed and -1.
   int RegularOnly(int handle) {
     if (handle < 0) return Fail();
     struct stat info;
@@ -232,8 +250,8 @@ class PosixFileSystem final : public FileSystem {
       close(handle);
       return Fail(HostError::kNotRegular);
     }
-    const int flags = fcntl(handle, F_GETFL);
-    if (flags >= 0) fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+    lastOpened_ = handle;
+    Describe(info, lastOpenedInfo_);
     return handle;
   }
 
@@ -255,6 +273,8 @@ class PosixFileSystem final : public FileSystem {
   }
 
   HostError lastError_ = HostError::kNone;
+  int lastOpened_ = -1;  // the latest handle RegularOnly let through, until it is closed
+  EntryInfo lastOpenedInfo_;
 };
 
 FileSystem* installed = nullptr;

@@ -30,6 +30,7 @@ class ForwardingFs : public FileSystem {
     return inner_.CreateNew(p, permissions);
   }
   int OpenExisting(const std::string& p) override { return inner_.OpenExisting(p); }
+  std::optional<EntryInfo> HandleInfo(int h) override { return inner_.HandleInfo(h); }
   long Read(int h, void* buffer, std::size_t count) override {
     return inner_.Read(h, buffer, count);
   }
@@ -128,6 +129,7 @@ class FaultFs final : public FileSystem {
   int OpenRead(const std::string& hostPath) override;
   int CreateNew(const std::string& hostPath, uint32_t permissions) override;
   int OpenExisting(const std::string& hostPath) override;
+  std::optional<EntryInfo> HandleInfo(int handle) override { return inner_.HandleInfo(handle); }
   long Read(int handle, void* buffer, std::size_t count) override;
   long Write(int handle, const void* buffer, std::size_t count) override;
   bool Truncate(int handle, uint64_t size) override;
