@@ -491,6 +491,31 @@ class SetFaultsTest : public CarSetsTest {
     source = Files(Cars());
   }
 
+  // Runs the operation on a fresh source set once per step it takes, with that step failing,
+  // and hands each outcome to check; gives the number of steps.
+  int ForEachFailingStep(
+      const std::function<FileStatus()>& run,
+      const std::function<void(const FileStatus&, const std::string& where)>& check) {
+    MakeSource();
+    FaultFs counter;
+    {
+      ScopedFileSystem use(counter);
+      EXPECT_TRUE(run());
+    }
+    for (int step = 1; step <= counter.Steps(); ++step) {
+      MakeSource();
+      FaultFs faults;
+      faults.FailStep(step);
+      FileStatus status;
+      {
+        ScopedFileSystem use(faults);
+        status = run();
+      }
+      check(status, "step " + std::to_string(step) + " failing:" + faults.FailedCalls());
+    }
+    return counter.Steps();
+  }
+
   static std::string Renamed(const std::string& name, const std::string& base) {
     std::string renamed = name;
     renamed.replace(renamed.find("B1B2"), 4, base);
@@ -536,30 +561,12 @@ class SetFaultsTest : public CarSetsTest {
 
 TEST_F(SetFaultsTest, AFailureAtEveryStepLosesNoFileAndLeavesNoPartialFile) {
   for (const SetOperation& op : Operations()) {
-    MakeSource();
-    FaultFs counter;
-    {
-      ScopedFileSystem use(counter);
-      ASSERT_TRUE(op.run()) << op.name;
-    }
-    ASSERT_GT(counter.Steps(), 20) << op.name;
-    for (int step = 1; step <= counter.Steps(); ++step) {
-      MakeSource();
-      FaultFs faults;
-      faults.FailStep(step);
-      FileStatus status;
-      {
-        ScopedFileSystem use(faults);
-        status = op.run();
-      }
-      std::string where =
-          "\nwith step " + std::to_string(step) + " failing (" + status.message + "):";
-      for (const std::string& line : faults.Log()) {
-        if (line.find("<-") != std::string::npos) where += "\n  " + line;
-      }
-      ExpectSafe(op, status, where);
-    }
-    RecordProperty(std::string(op.name) + "_fault_cases", counter.Steps());
+    const int steps =
+        ForEachFailingStep(op.run, [&](const FileStatus& status, const std::string& where) {
+          ExpectSafe(op, status, "\nwith " + where + " (" + status.message + ")");
+        });
+    EXPECT_GT(steps, 20) << op.name;
+    RecordProperty(std::string(op.name) + "_fault_cases", steps);
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -568,39 +575,26 @@ TEST_F(SetFaultsTest, ADeleteFailingAtAnyStepLeavesTheResourceFileAndSaysWhatIsL
   // The set in the order it is deleted: a delete that stops keeps the rest of it.
   const std::vector<std::string> order = {"STB1B2.P3S", "STDAB1B2.PVS", "STDBB1B2.PVS",
                                           "CARB1B2.RES"};
-  MakeSource();
-  FaultFs counter;
-  {
-    ScopedFileSystem use(counter);
-    ASSERT_TRUE(DeleteCarFiles("B1B2", "CARS\\"));
-  }
-  for (int step = 1; step <= counter.Steps(); ++step) {
-    MakeSource();
-    FaultFs faults;
-    faults.FailStep(step);
-    FileStatus status;
-    {
-      ScopedFileSystem use(faults);
-      status = DeleteCarFiles("B1B2", "CARS\\");
-    }
-    const std::string where = "step " + std::to_string(step) + faults.FailedCalls();
-    const Snapshot left = Files(Cars());
-    if (status) {
-      EXPECT_TRUE(left.empty()) << where;
-      continue;
-    }
-    ASSERT_EQ(left.count("CARB1B2.RES"), 1u) << "the car is still listed, " << where;
-    const std::size_t first = order.size() - left.size();
-    std::string names;
-    for (std::size_t i = first; i < order.size(); ++i) {
-      EXPECT_EQ(left.at(order[i]), source.at(order[i])) << where;
-      names += (i > first ? ", " : "") + order[i];
-    }
-    EXPECT_EQ(status.message,
-              "Could not delete " + order[first] + ". Left in CARS\\: " + names + ".")
-        << where;
-  }
-  RecordProperty("delete_fault_cases", counter.Steps());
+  const auto remove = [] { return DeleteCarFiles("B1B2", "CARS\\"); };
+  const int steps =
+      ForEachFailingStep(remove, [&](const FileStatus& status, const std::string& where) {
+        const Snapshot left = Files(Cars());
+        if (status) {
+          EXPECT_TRUE(left.empty()) << where;
+          return;
+        }
+        ASSERT_EQ(left.count("CARB1B2.RES"), 1u) << "the car is still listed, " << where;
+        const std::size_t first = order.size() - left.size();
+        std::string names;
+        for (std::size_t i = first; i < order.size(); ++i) {
+          EXPECT_EQ(left.at(order[i]), source.at(order[i])) << where;
+          names += (i > first ? ", " : "") + order[i];
+        }
+        EXPECT_EQ(status.message,
+                  "Could not delete " + order[first] + ". Left in CARS\\: " + names + ".")
+            << where;
+      });
+  RecordProperty("delete_fault_cases", steps);
 }
 
 TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingIsDeleted) {

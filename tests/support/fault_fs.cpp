@@ -187,22 +187,21 @@ bool FaultFs::Close(int handle) {
   return closed && !fails;
 }
 
-bool FaultFs::Rename(const std::string& from, const std::string& to) {
-  if (Fails(FsOp::kRename, from + " -> " + to, true)) return false;
-  if (ContainsAny(to, renameFragments_)) return !Inject(HostError::kOther);
+bool FaultFs::RenameFails(const std::string& from, const std::string& to, const char* arrow) {
+  if (Fails(FsOp::kRename, from + arrow + to, true)) return true;
+  if (ContainsAny(to, renameFragments_)) return Inject(HostError::kOther);
   if (ContainsAny(to, readOnlyFolders_) || ContainsAny(from, readOnlyFolders_)) {
-    return !Inject(HostError::kDenied);
+    return Inject(HostError::kDenied);
   }
-  return inner_.Rename(from, to);
+  return false;
+}
+
+bool FaultFs::Rename(const std::string& from, const std::string& to) {
+  return !RenameFails(from, to, " -> ") && inner_.Rename(from, to);
 }
 
 bool FaultFs::RenameNew(const std::string& from, const std::string& to) {
-  if (Fails(FsOp::kRename, from + " => " + to, true)) return false;
-  if (ContainsAny(to, renameFragments_)) return !Inject(HostError::kOther);
-  if (ContainsAny(to, readOnlyFolders_) || ContainsAny(from, readOnlyFolders_)) {
-    return !Inject(HostError::kDenied);
-  }
-  return inner_.RenameNew(from, to);
+  return !RenameFails(from, to, " => ") && inner_.RenameNew(from, to);
 }
 
 bool FaultFs::Remove(const std::string& hostPath) {

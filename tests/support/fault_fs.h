@@ -149,8 +149,10 @@ class FaultFs final : public FileSystem {
  private:
   // Counts the call and tells whether it must fail (then LastError gives `error`).
   bool Fails(FsOp op, const std::string& detail, bool isStep, HostError error = HostError::kOther);
-  // Records an injected failure of a call that Fails let through.
+  // Records an injected failure of a call that Fails let through; gives true.
   bool Inject(HostError error);
+  // Counts a rename (" -> " replacing, " => " not) and tells whether it must fail.
+  bool RenameFails(const std::string& from, const std::string& to, const char* arrow);
 
   FileSystem& inner_;
   std::array<int, kFsOpCount> calls_{};
