@@ -55,7 +55,7 @@ void ShowPendingSettingsProblem() {
   ShowStartProblem("Error: Cars Folder", TakeMissingCarsFolderReport());
 }
 
-// A second copy on the same garage says so and ends before it writes anything.
+// A second copy on the same garage says so and ends before it touches a car file.
 int EndWithGarageInUse(const std::string& video) {
   StartGraphics(video);
   DrawFrameAndTitle();

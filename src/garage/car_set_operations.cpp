@@ -111,9 +111,16 @@ struct PlannedFile {
   std::string destination;
 };
 
-// Takes back the files a set copy put in place, the last first.
-void WithdrawPlaced(std::vector<StagedCopy>& placed) {
-  for (auto copy = placed.rbegin(); copy != placed.rend(); ++copy) copy->Withdraw();
+// Takes back the files a set copy put in place, the last first, and gives the failure with
+// the names of any that could not be taken back.
+FileStatus WithdrawPlaced(std::vector<StagedCopy>& placed, std::string_view dstDir,
+                          FileStatus failure) {
+  std::string left;
+  for (auto copy = placed.rbegin(); copy != placed.rend(); ++copy) {
+    if (!copy->Withdraw()) left += (left.empty() ? "" : ", ") + copy->DestinationName();
+  }
+  if (!left.empty()) failure.message += " Left in " + FolderText(dstDir) + ": " + left + ".";
+  return failure;
 }
 
 // Copies the set of srcBase to dstDir under dstBase; on success `placed` holds the copies now
@@ -150,10 +157,7 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
   }
   placed.clear();
   for (StagedCopy& copy : staged) {
-    if (FileStatus status = copy.Commit(); !status) {
-      WithdrawPlaced(placed);
-      return status;
-    }
+    if (FileStatus status = copy.Commit(); !status) return WithdrawPlaced(placed, dstDir, status);
     placed.push_back(std::move(copy));
   }
   return FileStatus::Ok();
@@ -170,10 +174,11 @@ FileStatus TransferCarFiles(std::string_view srcBase, std::string_view dstBase,
   for (const PlannedFile& file : plan) {
     const std::optional<uint64_t> sourceSize = FileSize(file.source);
     if (!sourceSize || FileSize(file.destination) != sourceSize) {
-      WithdrawPlaced(placed);
-      return FileStatus::Failed(
-          FileError::kSizeMismatch,
-          "Copy of " + std::string(LastComponent(file.source)) + " is incomplete.");
+      return WithdrawPlaced(
+          placed, dstDir,
+          FileStatus::Failed(
+              FileError::kSizeMismatch,
+              "Copy of " + std::string(LastComponent(file.source)) + " is incomplete."));
     }
   }
   // Exactly the files that were copied; no second lookup that could find something else.
