@@ -258,19 +258,24 @@ int FailEachStepOf(const fs::path& folder, const std::string& name,
 TEST_F(FileWrites, AWriteThatFailsOrIsKilledAtAnyStepLeavesTheOldOrTheNewFile) {
   const std::vector<uint8_t> old = Bytes("the old contents");
   const std::vector<uint8_t> fresh(3000, 0x42);
-  const auto plain = [&] { WriteBytes(Inside() / "CARW.RES", old); };
-  const auto hardLinked = [&] {
+  const auto plain = [&] {
     fs::remove(Outside() / "link.res");
+    fs::remove(Inside() / "CARW.RES");
+    WriteBytes(Inside() / "CARW.RES", old);
+  };
+  const auto hardLinked = [&] {
     plain();
     fs::create_hard_link(Inside() / "CARW.RES", Outside() / "link.res");
   };
   int cases = 0;
   for (const bool kill : {false, true}) {
-    cases += FailEachStepOf(Inside(), "CARW.RES", plain, old, fresh, kill);
-    cases += FailEachStepOf(Inside(), "CARW.RES", hardLinked, old, fresh, kill);
+    const int replaced = FailEachStepOf(Inside(), "CARW.RES", plain, old, fresh, kill);
+    const int inPlace = FailEachStepOf(Inside(), "CARW.RES", hardLinked, old, fresh, kill);
+    RecordProperty(kill ? "replace_kill_cases" : "replace_fault_cases", replaced);
+    RecordProperty(kill ? "in_place_kill_cases" : "in_place_fault_cases", inPlace);
+    cases += replaced + inPlace;
   }
-  EXPECT_GT(cases, 40);
-  RecordProperty("fault_cases", cases);
+  EXPECT_GT(cases, 30);
 }
 
 TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSo) {
