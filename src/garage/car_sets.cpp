@@ -23,19 +23,15 @@ std::string Join(std::string_view dir, std::string_view name) {
   return std::string(dir) + std::string(name);
 }
 
-// The shape kind (index into kShapePrefixes) and extension of a name of the set of base.
-struct ShapeName {
-  std::size_t kind;
-  std::string_view extension;
-};
-std::optional<ShapeName> ShapeNameOf(std::string_view name, std::string_view base) {
+// The shape kind (index into kShapePrefixes) of a name of the set of base: prefix + base +
+// one of the shape extensions, in any letter case.
+std::optional<std::size_t> ShapeKindOf(std::string_view name, std::string_view base) {
   for (std::size_t kind = 0; kind < kShapePrefixes.size(); ++kind) {
     const std::string stem = std::string(kShapePrefixes[kind]) + std::string(base);
     if (name.size() != stem.size() + 4 || !SameNameIgnoringCase(name.substr(0, stem.size()), stem))
       continue;
     for (const std::string_view extension : kShapeExtensions) {
-      if (SameNameIgnoringCase(name.substr(stem.size()), extension))
-        return ShapeName{kind, extension};
+      if (SameNameIgnoringCase(name.substr(stem.size()), extension)) return kind;
     }
   }
   return std::nullopt;
@@ -49,8 +45,8 @@ CarFileSet SetFromListing(std::string_view base, std::string_view dir,
   for (const FoundEntry& entry : entries) {
     if (SameNameIgnoringCase(entry.name, resource)) {
       set.resource.push_back(entry);
-    } else if (const auto shape = ShapeNameOf(entry.name, base)) {
-      set.shapes[shape->kind].push_back(entry);
+    } else if (const auto kind = ShapeKindOf(entry.name, base)) {
+      set.shapes[*kind].push_back(entry);
     }
   }
   return set;
