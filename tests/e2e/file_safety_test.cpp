@@ -234,6 +234,12 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
           }
         }
       }
+      // The old set is taken apart resource file last: no file of it is ever left unlisted.
+      if (!after.contains(kCars + "/CARANSX.RES")) {
+        for (const std::string& path : SetPaths(kCars, "ANSX")) {
+          EXPECT_FALSE(after.contains(path)) << "left without its resource file, " << where;
+        }
+      }
       for (const std::string& path : SetPaths(kCars, "BOLT")) {
         EXPECT_EQ(after.at(path), pristine.at(path)) << where;
       }
