@@ -207,6 +207,7 @@ void FailEachStep(const fs::path& folder, const std::vector<uint8_t>& oldDestina
     ASSERT_TRUE(operation());
   }
   ASSERT_GE(counter.Steps(), 5);  // open, write, flush, close, rename at least
+  ::testing::Test::RecordProperty("fault_cases", counter.Steps());
   restore();
   const std::set<std::string> before = NamesIn(folder);
   for (int step = 1; step <= counter.Steps(); ++step) {
