@@ -1,25 +1,39 @@
-// Random key sequences through the whole program, headless, in a small garage: four cars in
-// the cars folder, two in the spare cars folder and two in a sub-folder of it. The garage is
-// put back to exactly these files before every run, so runs are independent.
+// Random key sequences through the whole program, headless, in a small garage of real-looking
+// and odd files: cars in the cars folder, two in the spare cars folder and two in a
+// sub-folder of it, and beside them what users' folders hold: a backup beside a shape file, a
+// shape file left over from a car that is gone, a car file that is a symbolic link, a FIFO
+// named like a shape file, a stale temporary file of a killed run and another feature's
+// hidden file. The garage is put back to exactly these files before every run, so runs are
+// independent.
 //
-// Every input byte becomes one key, weighted towards the keys the screens use; a byte from
-// 0xE0 up types the keys after it ahead as one batch. The characters are letters, digits,
-// the space, "." and "\", so that paths entered on the Config screen can name the garage's
+// The first two input bytes pick a fault of the file system the program runs on: none, one
+// step that fails, a disk that fills up, or a kill at a step (after which nothing reaches the
+// disk; the program is then started once more, as a user would, before the checks). Every
+// further byte becomes one key, weighted towards the keys the screens use; a byte from 0xE0
+// up types the keys after it ahead as one batch. The characters are letters, digits, the
+// space, "." and "\", so that paths entered on the Config screen can name the garage's
 // folders; the program's file operations go through a file system that refuses every path
-// leading out of the garage (absolute, or through ".."), as if nothing were there.
+// leading out of the garage (absolute outside it, or through ".."), as if nothing were there.
 //
-// A run is a failure when the program ends with a fatal check (or any exit code but 0 and
-// 3, the script running out), or when afterwards
+// A run is a failure when the program ends with a fatal check (or any exit code but 0, 3
+// and 4), or when afterwards
 //   - a car set of the garage is no longer complete anywhere in it (unless the keys held a
 //     delete, F8, answered with y later on),
 //   - a shape file is left without its resource file, or a set without shape files that
-//     its original had,
+//     its original had (after a kill: unless every file left is a whole copy of an original),
 //   - a resource file no longer loads,
-//   - a name starting with "." (a temporary or partial file) is left in a garage folder, or
+//   - a name starting with "." (a temporary or partial file) is left in a garage folder,
+//     other than the other feature's file, or the stale temporary file when removing it was
+//     the step that failed,
+//   - an odd file was touched: the backups, the left-over shape file, the FIFO, the other
+//     feature's file, the link (which may only go as a whole, never point elsewhere) and
+//     its target (which only a save may change, to a car that loads),
 //   - the settings file is anything but one record, or
 //   - after a confirmed quit, the Garage lists a car or folder that is not where it says.
 // The failing key script is written to standard error before the abort; with
 // FUZZ_KEYS_PRINT set in the environment every run's script is.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -41,6 +55,7 @@
 #include "platform/files.h"
 #include "shell/settings.h"
 #include "support/car_builder.h"
+#include "support/fault_fs.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
 
@@ -105,9 +120,13 @@ Script MakeScript(const uint8_t* data, std::size_t size) {
 
 // ---- the sandbox ---------------------------------------------------------------------------
 
-// Relative, and no ".." component: the path names something inside the current folder.
-bool InsideGarage(const std::string& hostPath) {
-  if (!hostPath.empty() && hostPath.front() == '/') return false;
+// Relative without a ".." component, or absolute below the garage (where a resolved link
+// leads): the path names something inside the garage.
+bool InsideGarage(const std::string& hostPath, const std::string& garageRoot) {
+  if (!hostPath.empty() && hostPath.front() == '/') {
+    return hostPath.starts_with(garageRoot + "/") &&
+           fs::path(hostPath).lexically_normal().string().starts_with(garageRoot + "/");
+  }
   std::size_t start = 0;
   while (start <= hostPath.size()) {
     const std::size_t end = std::min(hostPath.find('/', start), hostPath.size());
@@ -117,50 +136,99 @@ bool InsideGarage(const std::string& hostPath) {
   return true;
 }
 
-class GarageOnlyFileSystem final : public wb::FileSystem {
+class GarageOnlyFileSystem final : public wb::test::ForwardingFs {
  public:
+  explicit GarageOnlyFileSystem(std::string root) : root_(std::move(root)) {}
+
   std::optional<std::vector<wb::HostEntry>> ListFolder(const std::string& folder,
                                                        bool includeHidden) override {
-    if (!InsideGarage(folder)) return std::nullopt;
-    return host_.ListFolder(folder, includeHidden);
+    if (!Inside(folder)) return std::nullopt;
+    return inner_.ListFolder(folder, includeHidden);
   }
-  bool Exists(const std::string& path) override { return InsideGarage(path) && host_.Exists(path); }
-  bool IsFolder(const std::string& path) override {
-    return InsideGarage(path) && host_.IsFolder(path);
+  std::optional<wb::EntryInfo> Info(const std::string& path) override {
+    if (!Inside(path)) return std::nullopt;
+    return inner_.Info(path);
   }
-  std::optional<uint64_t> Size(const std::string& path) override {
-    if (!InsideGarage(path)) return std::nullopt;
-    return host_.Size(path);
-  }
-  bool IsReadOnly(const std::string& path) override {
-    return InsideGarage(path) && host_.IsReadOnly(path);
+  std::optional<std::string> RealPath(const std::string& path) override {
+    if (!Inside(path)) return std::nullopt;
+    std::optional<std::string> real = inner_.RealPath(path);
+    if (!real || !Inside(*real)) return std::nullopt;
+    return real;
   }
   int OpenRead(const std::string& path) override {
-    return InsideGarage(path) ? host_.OpenRead(path) : -1;
+    return Inside(path) ? inner_.OpenRead(path) : -1;
   }
-  int OpenWrite(const std::string& path) override {
-    return InsideGarage(path) ? host_.OpenWrite(path) : -1;
+  int CreateNew(const std::string& path, uint32_t permissions) override {
+    return Inside(path) ? inner_.CreateNew(path, permissions) : -1;
   }
-  long Read(int handle, void* buffer, std::size_t count) override {
-    return host_.Read(handle, buffer, count);
+  int OpenExisting(const std::string& path) override {
+    return Inside(path) ? inner_.OpenExisting(path) : -1;
   }
-  long Write(int handle, const void* buffer, std::size_t count) override {
-    return host_.Write(handle, buffer, count);
-  }
-  bool Flush(int handle) override { return host_.Flush(handle); }
-  bool Close(int handle) override { return host_.Close(handle); }
   bool Rename(const std::string& from, const std::string& to) override {
-    return InsideGarage(from) && InsideGarage(to) && host_.Rename(from, to);
+    return Inside(from) && Inside(to) && inner_.Rename(from, to);
   }
-  bool Remove(const std::string& path) override { return InsideGarage(path) && host_.Remove(path); }
-  bool MakeDir(const std::string& path) override {
-    return InsideGarage(path) && host_.MakeDir(path);
+  bool RenameNew(const std::string& from, const std::string& to) override {
+    return Inside(from) && Inside(to) && inner_.RenameNew(from, to);
   }
-  std::string CurrentDir() override { return host_.CurrentDir(); }
+  bool Remove(const std::string& path) override { return Inside(path) && inner_.Remove(path); }
+  bool MakeDir(const std::string& path) override { return Inside(path) && inner_.MakeDir(path); }
+  int LockFolder(const std::string& folder) override {
+    return Inside(folder) ? inner_.LockFolder(folder) : -1;
+  }
 
  private:
-  wb::FileSystem& host_ = wb::HostFileSystem();
+  bool Inside(const std::string& path) const { return InsideGarage(path, root_); }
+  std::string root_;
 };
+
+// ---- the fault ------------------------------------------------------------------------------
+
+enum class FaultKind { kNone, kFailStep, kDiskFull, kKill };
+
+struct Fault {
+  FaultKind kind = FaultKind::kNone;
+  int step = 0;  // the step that fails or is killed, or the bytes the disk takes
+};
+
+constexpr std::size_t kFaultBytes = 2;
+
+Fault ReadFault(const uint8_t* data, std::size_t size) {
+  if (size < kFaultBytes) return {};
+  const auto kind = static_cast<FaultKind>(data[0] % 4);
+  const int step = 1 + 2 * data[1];
+  return {kind, kind == FaultKind::kDiskFull ? 64 * data[1] : step};
+}
+
+// "(disk full after 640 bytes) " and the like, for the messages.
+std::string FaultText(const Fault& fault) {
+  switch (fault.kind) {
+    case FaultKind::kNone:
+      return "";
+    case FaultKind::kFailStep:
+      return "(step " + std::to_string(fault.step) + " failing) ";
+    case FaultKind::kDiskFull:
+      return "(disk full after " + std::to_string(fault.step) + " bytes) ";
+    case FaultKind::kKill:
+      return "(killed at step " + std::to_string(fault.step) + ") ";
+  }
+  return "";
+}
+
+void Inject(const Fault& fault, wb::test::FaultFs& fs) {
+  switch (fault.kind) {
+    case FaultKind::kNone:
+      break;
+    case FaultKind::kFailStep:
+      fs.FailStep(fault.step);
+      break;
+    case FaultKind::kDiskFull:
+      fs.DiskFullAfter(static_cast<uint64_t>(fault.step));
+      break;
+    case FaultKind::kKill:
+      fs.KillAtStep(fault.step);
+      break;
+  }
+}
 
 // ---- the garage ----------------------------------------------------------------------------
 
@@ -204,6 +272,9 @@ std::vector<CarSpec> GarageCars() {
   cars.back().lowerCaseNames = true;
   cars.push_back({"SpareCars/CLASSIC", "VINT", CarFileBuilder().LongName("Vintage"), false});
   cars.push_back({"SpareCars/CLASSIC", "JUNK", CarFileBuilder().LongName("Cut").TruncateTo(500)});
+  // The odd files take the places of LINK's resource file and PIPE's STDB file.
+  cars.push_back({"", "LINK", CarFileBuilder().SimPattern(5).LongName("Linked")});
+  cars.push_back({"", "PIPE", CarFileBuilder().SimPattern(9).LongName("Piped")});
   // With FUZZ_KEYS_CROWDED set the garage is at its limits: one car short of the playable
   // count in the cars folder, and more spare cars than the pane's rows.
   if (std::getenv("FUZZ_KEYS_CROWDED") != nullptr) {
@@ -243,19 +314,27 @@ std::vector<fs::path> WriteSet(const fs::path& folder, const CarSpec& car) {
   return files;
 }
 
-// The garage's files, relative path to bytes, and its folders.
+// The garage as it is: its folders, files (relative path to bytes), symbolic links (to
+// their targets) and FIFOs. Links are not followed.
 struct Snapshot {
   std::vector<fs::path> folders;
   std::map<fs::path, std::vector<unsigned char>> files;
+  std::map<fs::path, fs::path> links;
+  std::vector<fs::path> fifos;
 };
 
 Snapshot TakeSnapshot(const fs::path& root) {
   Snapshot snapshot;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const fs::path relative = fs::relative(entry.path(), root);
-    if (entry.is_directory()) {
+    const fs::path relative = entry.path().lexically_relative(root);
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      snapshot.links[relative] = fs::read_symlink(entry.path());
+    } else if (fs::is_directory(status)) {
       snapshot.folders.push_back(relative);
-    } else {
+    } else if (fs::is_fifo(status)) {
+      snapshot.fifos.push_back(relative);
+    } else if (fs::is_regular_file(status)) {
       snapshot.files[relative] = wb::test::ReadBytes(entry.path());
     }
   }
@@ -268,6 +347,31 @@ void Restore(const fs::path& root, const Snapshot& snapshot) {
   for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
   for (const fs::path& folder : snapshot.folders) fs::create_directories(root / folder);
   for (const auto& [relative, bytes] : snapshot.files) wb::test::WriteBytes(root / relative, bytes);
+  for (const auto& [relative, target] : snapshot.links) fs::create_symlink(target, root / relative);
+  for (const fs::path& fifo : snapshot.fifos) mkfifo((root / fifo).c_str(), 0644);
+}
+
+// Odd files beside the cars, and where they are.
+const fs::path kBackup = "STDEMO.BAK";                       // a copy of STDEMO.P3S
+const fs::path kSpareBackup = "SpareCars/stdahawk.pvs.old";  // and of another shape file
+const fs::path kLeftOver = "STGONE.P3S";                     // no car GONE any more
+const fs::path kLink = "CARLINK.RES";                        // a link to the car file below
+const fs::path kLinkTarget = "store/LINK.DAT";
+const fs::path kFifo = "STDBPIPE.PVS";  // the PIPE set's STDB "file"
+const fs::path kStaleTemporary = ".CARDEMO.RES.0123456789AB.TMP";
+const fs::path kOtherFeature = ".CARDEMO.RES.RECOVER";
+
+void AddOddFiles(const fs::path& root) {
+  wb::test::WriteBytes(root / kBackup, wb::test::ReadBytes(root / "STDEMO.P3S"));
+  wb::test::WriteBytes(root / kSpareBackup, wb::test::ReadBytes(root / "SpareCars/STDAHAWK.PVS"));
+  wb::test::WriteBytes(root / kLeftOver, {'l', 'e', 'f', 't'});
+  fs::create_directories(root / kLinkTarget.parent_path());
+  fs::rename(root / kLink, root / kLinkTarget);
+  fs::create_symlink(kLinkTarget, root / kLink);
+  fs::remove(root / kFifo);
+  mkfifo((root / kFifo).c_str(), 0644);
+  wb::test::WriteBytes(root / kStaleTemporary, {'s', 't', 'a', 'l', 'e'});
+  wb::test::WriteBytes(root / kOtherFeature, {'k', 'e', 'e', 'p'});
 }
 
 // One original car set: the bytes of its files. No operation changes a shape file; the
@@ -280,6 +384,7 @@ struct OriginalSet {
 
 struct Garage {
   wb::test::TempDir dir;
+  std::string root;  // the garage's folder with every link resolved
   Snapshot pristine;
   std::vector<OriginalSet> sets;
 };
@@ -293,8 +398,11 @@ void Build(Garage& garage) {
     for (std::size_t i = 0; i < car.shapes.size(); ++i) {
       set.shapes[std::string(car.shapes[i])] = wb::test::ReadBytes(files[i + 1]);
     }
+    if (set.base == "PIPE") set.shapes.erase("STDB");  // its STDB is the FIFO
     garage.sets.push_back(std::move(set));
   }
+  AddOddFiles(garage.dir.Path());
+  garage.root = fs::canonical(garage.dir.Path()).string();
   garage.pristine = TakeSnapshot(garage.dir.Path());
 }
 
@@ -303,8 +411,6 @@ Garage& TheGarage() {
   static Garage garage;
   static const bool built = [] {
     Build(garage);
-    static GarageOnlyFileSystem sandbox;
-    wb::InstallFileSystem(&sandbox);
     return true;
   }();
   (void)built;
@@ -330,11 +436,11 @@ Tree ReadTree(const fs::path& root) {
   Tree tree;
   tree.folders[fs::path()];
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const fs::path relative = fs::relative(entry.path(), root);
+    const fs::path relative = entry.path().lexically_relative(root);
     if (entry.path().filename().string().front() == '.') tree.hidden.push_back(relative);
     if (entry.is_directory()) {
       tree.folders[relative];
-    } else if (entry.is_regular_file()) {
+    } else if (entry.is_regular_file()) {  // a link to a file reads as the file
       tree.folders[relative.parent_path()][Upper(entry.path().filename().string())] =
           wb::test::ReadBytes(entry.path());
     }
@@ -407,11 +513,51 @@ std::vector<std::string> ShapesOf(const FolderFiles& files, const SetName& named
   return present;
 }
 
+// What a run may have left besides whole sets, given the fault it ran with.
+struct Allowance {
+  bool mayDelete = false;                // the keys held a delete answered with y
+  bool killed = false;                   // the run was killed and the program started once more
+  std::vector<std::string> failedCalls;  // the file system calls the fault made fail
+};
+
+// True when the bytes are those of an original shape file of that prefix: a whole copy.
+bool IsOriginalShape(const std::vector<OriginalSet>& sets, std::string_view prefix,
+                     const std::vector<unsigned char>& bytes) {
+  return std::any_of(sets.begin(), sets.end(), [&](const OriginalSet& set) {
+    const auto shape = set.shapes.find(std::string(prefix));
+    return shape != set.shapes.end() && shape->second == bytes;
+  });
+}
+
+// After a kill a set may be cut between its files (a delete or the last step of a copy),
+// but every file left must be whole.
+bool OnlyWholeShapeFiles(const FolderFiles& files, const SetName& named,
+                         const std::vector<OriginalSet>& sets) {
+  for (std::string_view prefix : kShapePrefixes) {
+    const auto* shape = FindStem(files, named.lead + std::string(prefix) + named.base);
+    if (shape != nullptr && !IsOriginalShape(sets, prefix, *shape)) return false;
+  }
+  return true;
+}
+
+bool HiddenFileMayStay(const fs::path& name, const Allowance& allowance) {
+  if (name == kOtherFeature) return true;
+  if (name != kStaleTemporary || allowance.killed) return false;
+  // Only when removing it was the step that failed.
+  return std::any_of(allowance.failedCalls.begin(), allowance.failedCalls.end(),
+                     [](const std::string& call) {
+                       return call.starts_with("Remove ") &&
+                              call.find(kStaleTemporary.string()) != std::string::npos;
+                     });
+}
+
 std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSet>& sets,
-                                  bool mayDelete) {
+                                  const Allowance& allowance) {
   std::vector<std::string> problems;
-  for (const fs::path& name : tree.hidden) problems.push_back("left behind: " + name.string());
-  if (!mayDelete) {
+  for (const fs::path& name : tree.hidden) {
+    if (!HiddenFileMayStay(name, allowance)) problems.push_back("left behind: " + name.string());
+  }
+  if (!allowance.mayDelete) {
     for (const OriginalSet& set : sets) {
       const bool kept = std::any_of(tree.folders.begin(), tree.folders.end(), [&](const auto& f) {
         return HoldsCompleteCopy(f.second, set);
@@ -441,15 +587,55 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
                      std::all_of(shapes.begin(), shapes.end(),
                                  [&](const std::string& p) { return set.shapes.count(p) == 1; });
             });
-        if (!likeAnOriginal) problems.push_back("set with some shape files missing: " + where);
+        const bool cutByAKill = allowance.killed && OnlyWholeShapeFiles(files, *named, sets);
+        if (!likeAnOriginal && !cutByAKill) {
+          problems.push_back("set with some shape files missing: " + where);
+        }
       }
       for (std::string_view prefix : kShapePrefixes) {
         const auto named = ShapeSetName(name, prefix);
-        if (named && files.count(named->lead + "CAR" + named->base + ".RES") == 0) {
+        if (!named || files.count(named->lead + "CAR" + named->base + ".RES") != 0) continue;
+        const bool leftOverBefore = folder.empty() && name == kLeftOver.string();
+        const bool cutByAKill = allowance.killed && IsOriginalShape(sets, prefix, bytes);
+        if (!leftOverBefore && !cutByAKill) {
           problems.push_back("shape file without its resource file: " + where);
         }
       }
     }
+  }
+  return problems;
+}
+
+// The odd files are as they were: the link may have gone (the car was renamed, moved or
+// deleted) but never points elsewhere, and its target is never removed; only a save through
+// the link may change it, to a car that loads.
+std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& pristine) {
+  std::vector<std::string> problems;
+  for (const fs::path& file : {kBackup, kSpareBackup, kLeftOver, kOtherFeature}) {
+    const fs::path path = root / file;
+    if (!fs::is_regular_file(fs::symlink_status(path)) ||
+        wb::test::ReadBytes(path) != pristine.files.at(file)) {
+      problems.push_back("an odd file was touched: " + file.string());
+    }
+  }
+  if (!fs::is_fifo(fs::symlink_status(root / kFifo))) {
+    problems.push_back("the FIFO is gone or replaced: " + kFifo.string());
+  }
+  const fs::path target = root / kLinkTarget;
+  if (!fs::is_regular_file(fs::symlink_status(target))) {
+    problems.push_back("the link's target is gone: " + kLinkTarget.string());
+  } else {
+    const std::vector<unsigned char> bytes = wb::test::ReadBytes(target);
+    wb::DecodedCar car;
+    const std::size_t length = std::min(bytes.size(), wb::kResReadLimit);
+    if (bytes != pristine.files.at(kLinkTarget) &&
+        !wb::DecodeCarFile(std::span<const uint8_t>(bytes.data(), length), car)) {
+      problems.push_back("the link's target no longer loads");
+    }
+  }
+  const fs::file_status link = fs::symlink_status(root / kLink);
+  if (fs::is_symlink(link) && fs::read_symlink(root / kLink) != kLinkTarget) {
+    problems.push_back("the link points elsewhere");
   }
   return problems;
 }
@@ -486,9 +672,11 @@ std::vector<std::string> StaleListRows(const fs::path& root) {
   return problems;
 }
 
-[[noreturn]] void Fail(const Script& script, const wb::test::SessionResult& result,
+[[noreturn]] void Fail(const std::string& faultText, const Script& script,
+                       const wb::test::SessionResult& result,
                        const std::vector<std::string>& problems) {
-  std::fprintf(stderr, "fuzz_keys: failing key script:\n%s\n", script.text.c_str());
+  std::fprintf(stderr, "fuzz_keys: %sfailing key script:\n%s\n", faultText.c_str(),
+               script.text.c_str());
   std::fprintf(stderr, "fuzz_keys: exit code %d\n", result.exitCode);
   for (const std::string& line : result.output) std::fprintf(stderr, "  out: %s\n", line.c_str());
   if (!result.errorOutput.empty()) std::fprintf(stderr, "  err: %s\n", result.errorOutput.c_str());
@@ -510,24 +698,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool print = std::getenv("FUZZ_KEYS_PRINT") != nullptr;
   static const bool repeat = std::getenv("FUZZ_KEYS_REPEAT") != nullptr;
   Garage& garage = TheGarage();
-  const Script script = MakeScript(data, size);
-  if (print) std::fprintf(stderr, "fuzz_keys: %s\n", script.text.c_str());
+  const Fault fault = ReadFault(data, size);
+  const std::size_t skip = std::min(size, kFaultBytes);
+  const Script script = MakeScript(data + skip, size - skip);
+  const std::string faultText = FaultText(fault);
+  if (print) std::fprintf(stderr, "fuzz_keys: %s%s\n", faultText.c_str(), script.text.c_str());
   wb::test::SessionOptions options;
   options.keys = script.text;
 
   std::optional<Outcome> first;
   for (int run = 0; run < (repeat ? 2 : 1); ++run) {
     Restore(garage.dir.Path(), garage.pristine);
-    const wb::test::SessionResult result = wb::test::RunSession(garage.dir.Path(), options);
+    GarageOnlyFileSystem sandbox(garage.root);
+    wb::test::FaultFs faults(sandbox);
+    Inject(fault, faults);
+    wb::test::SessionResult result;
+    {
+      wb::test::ScopedFileSystem use(faults);
+      result = wb::test::RunSession(garage.dir.Path(), options);
+    }
+    const bool killed = fault.kind == FaultKind::kKill && faults.Fired();
+    if (killed) {
+      // The user starts the editor again after the kill.
+      wb::test::ScopedFileSystem use(sandbox);
+      wb::test::RunSession(garage.dir.Path(), wb::test::SessionOptions{});
+    }
     const bool normalEnd = result.exitCode == 0 || result.exitCode == 3;
     const Tree tree = ReadTree(garage.dir.Path());
-    std::vector<std::string> problems = Problems(tree, garage.sets, script.mayDelete);
+    Allowance allowance{script.mayDelete, killed, {}};
+    for (const std::string& line : faults.Log()) {
+      if (line.ends_with("<- fails")) allowance.failedCalls.push_back(line);
+    }
+    std::vector<std::string> problems = Problems(tree, garage.sets, allowance);
+    const std::vector<std::string> odd = OddFileProblems(garage.dir.Path(), garage.pristine);
+    problems.insert(problems.end(), odd.begin(), odd.end());
     const auto settings = tree.folders.at(fs::path()).find(wb::kSettingsFileName);
     if (settings != tree.folders.at(fs::path()).end() &&
         settings->second.size() != wb::kSettingsRecordSize) {
       problems.push_back("the settings file is not one record");
     }
-    if (result.exitCode == 0) {
+    if (result.exitCode == 0 && !killed) {
       const std::vector<std::string> stale = StaleListRows(garage.dir.Path());
       problems.insert(problems.end(), stale.begin(), stale.end());
     }
@@ -544,7 +754,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         problems.push_back("a second run of the same keys showed or left something else");
       }
     }
-    if (!normalEnd || !problems.empty()) Fail(script, result, problems);
+    if (!normalEnd || !problems.empty()) {
+      if (!allowance.failedCalls.empty()) {
+        problems.push_back("the fault made these calls fail:");
+        problems.insert(problems.end(), allowance.failedCalls.begin(), allowance.failedCalls.end());
+      }
+      Fail(faultText, script, result, problems);
+    }
   }
   return 0;
 }

@@ -2,7 +2,9 @@
 // decoded field must keep within its capacity and hold exactly the bytes its length byte
 // covers, and must survive a write and a read back. The reader, given the bytes as its file,
 // must take the last whole record (or leave the settings as they were when there is none),
-// report no problem for a file it could read, and leave the file and its folder untouched.
+// report a problem exactly when there is no whole record or the last one is damaged (a
+// length above its field's capacity, a control character in a text), and leave the file
+// and its folder untouched.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -29,6 +31,19 @@ void Check(bool condition) {
 std::string FieldBytes(const uint8_t* record, std::size_t offset, std::size_t capacity) {
   const std::size_t length = std::min<std::size_t>(record[offset], capacity);
   return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
+}
+
+bool DamagedField(const uint8_t* record, std::size_t offset, std::size_t capacity) {
+  const uint8_t length = record[offset];
+  if (length > capacity) return true;
+  return std::any_of(record + offset + 1, record + offset + 1 + length,
+                     [](uint8_t c) { return c < ' '; });
+}
+
+bool DamagedRecord(const uint8_t* record) {
+  return DamagedField(record, 0, wb::kVideoDriverCapacity) ||
+         DamagedField(record, kCarsDirOffset, wb::kPathCapacity) ||
+         DamagedField(record, kSpareDirOffset, wb::kPathCapacity);
 }
 
 void CheckDecoder(const uint8_t* record) {
@@ -62,8 +77,11 @@ void CheckReader(const std::vector<uint8_t>& bytes) {
     wb::test::ScopedCurrentDir inFolder(folder.Path());
     wb::ReadSettings();
   }
-  Check(wb::TakePendingSettingsProblem().empty());
+  const std::string problem = wb::TakePendingSettingsProblem();
   const std::size_t records = bytes.size() / kSettingsRecordSize;
+  const bool damaged =
+      records > 0 && DamagedRecord(bytes.data() + (records - 1) * kSettingsRecordSize);
+  Check(problem.empty() == (records > 0 && !damaged));
   if (records == 0) {
     Check(wb::CurrentSettings() == before);
     Check(wb::SettingsData().settingsModified);

@@ -186,7 +186,8 @@ bool WriteCar(const std::string& dir, const DemoCar& car) {
   for (const auto& [prefix, extension] : shapes) {
     const std::string name = std::string(prefix) + car.base + extension;
     const std::string text = "placeholder shape " + name + " (demo garage, not a real shape)\n";
-    if (FileStatus written = WriteFileAtomic(dir + name, {text.begin(), text.end()}); !written) {
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    if (FileStatus written = WriteWholeFile(dir + name, bytes); !written) {
       std::fprintf(stderr, "make_demo_garage: %s%s: %s\n", dir.c_str(), name.c_str(),
                    written.message.c_str());
       return false;

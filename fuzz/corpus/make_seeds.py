@@ -9,8 +9,13 @@ Each settings seed is a settings file: the defaults, two records, a cut record, 
 beyond their fields.
 
 Each keys seed is a short key sequence of a typical task in the Garage, the editor or the
-Config screen, encoded as the key fuzzer reads its input (KEY_ALPHABET mirrors its table);
+Config screen, encoded as the key fuzzer reads its input (KEY_ALPHABET mirrors its table),
+after two bytes that pick a file system fault (none, a failing step, a full disk, a kill);
 keys.dict holds paths and commands as such sequences, for the fuzzer's dictionary.
+
+Each scan seed is a folder as the scan fuzzer reads its input: a fault byte, a page byte,
+then entries of a kind (file, car, FIFO, link, folder, device, dangling link), a name from
+the fuzzer's table and the content's length and bytes.
 """
 import os
 import struct
@@ -102,27 +107,66 @@ def keys(script):
     return bytes(out)
 
 
+NO_FAULT, FAIL_STEP, DISK_FULL, KILL = 0, 1, 2, 3
+
+
+def faulty(fault, step_byte, script):
+    """A key script run with a file system fault (see fuzz_keys.cpp: step = 1 + 2 * byte)."""
+    return bytes((fault, step_byte)) + keys(script)
+
+
 def typed(text):
     """The words that type text character by character."""
     return " ".join(text)
 
 
-KEY_SEEDS = {
-    "edit_and_save": keys("Enter Tab Up Up F10 y F1 Esc y"),
-    "leave_unsaved": keys("Down Enter Tab Down F1 n F1 y Esc n"),
-    "move_to_spares": keys("F9 Left Down F9 F2 Down Down F3 Esc y"),
-    "spare_folder": keys("Right Down Enter Down F3 F9 Right F7 N E W Enter Esc y"),
-    "copy_and_rename": keys("Down F5 C O P Y Enter F6 R E N A Enter Esc y"),
-    "delete": keys("Down Down F8 y Up F8 n"),
-    "config": keys("Home Down Enter Backspace X Enter F10 y y Home Down Down Enter Z Enter "
-                   "F1 y"),
-    "partial_set": keys("Up F5 Q Q Q Q Enter Enter F9 Up F2 Enter Esc y"),
-    "sub_folder": keys("Right Down Enter Enter Down Down F3 Enter Left Esc y"),
-    "cars_in_spares": keys("Home Down Enter " + " ".join(["Backspace"] * 3) + " " +
-                           typed("SpareCars\\") + " Enter F10 y y Right Enter Esc y"),
-    "spare_is_sub_folder": keys("Home Down Down Enter End " + typed("CLASSIC\\") +
-                                " Enter F10 y F1 Right Esc y"),
-    "typed_ahead": keys("{ Down Down Enter } { Tab Up Up } { F1 y Right } { Down F2 Left }"),
+KEY_TASKS = {
+    "edit_and_save": "Enter Tab Up Up F10 y F1 Esc y",
+    "leave_unsaved": "Down Enter Tab Down F1 n F1 y Esc n",
+    "move_to_spares": "F9 Left Down F9 F2 Down Down F3 Esc y",
+    "spare_folder": "Right Down Enter Down F3 F9 Right F7 N E W Enter Esc y",
+    "copy_and_rename": "Down F5 C O P Y Enter F6 R E N A Enter Esc y",
+    "delete": "Down Down F8 y Up F8 n",
+    "config": "Home Down Enter Backspace X Enter F10 y y Home Down Down Enter Z Enter F1 y",
+    "partial_set": "Up F5 Q Q Q Q Enter Enter F9 Up F2 Enter Esc y",
+    "sub_folder": "Right Down Enter Enter Down Down F3 Enter Left Esc y",
+    "cars_in_spares": "Home Down Enter " + " ".join(["Backspace"] * 3) + " " +
+                      typed("SpareCars\\") + " Enter F10 y y Right Enter Esc y",
+    "spare_is_sub_folder": "Home Down Down Enter End " + typed("CLASSIC\\") +
+                           " Enter F10 y F1 Right Esc y",
+    "typed_ahead": "{ Down Down Enter } { Tab Up Up } { F1 y Right } { Down F2 Left }",
+    # The odd files: a copy onto the left-over shape file, the car behind a link saved and
+    # renamed, the car with a FIFO for a shape file copied, moved and deleted, the car with a
+    # backup beside its shape file moved.
+    "left_over": "F5 G O N E Enter Enter F6 G O N E Enter Enter Esc y",
+    "linked_car": "Down Down Down Enter Tab Up F10 y F1 F6 L N K 2 Enter Esc y",
+    "fifo_set": "Up F5 P I P 2 Enter Enter F8 y Enter F9 F2 Enter Esc y",
+    "backup_beside": "Down F9 F2 Enter Esc y",
+}
+KEY_SEEDS = {name: bytes((NO_FAULT, 0)) + keys(script) for name, script in KEY_TASKS.items()}
+KEY_SEEDS.update({
+    "save_failing": faulty(FAIL_STEP, 20, KEY_TASKS["edit_and_save"]),
+    "copy_disk_full": faulty(DISK_FULL, 20, KEY_TASKS["copy_and_rename"]),
+    "move_killed": faulty(KILL, 30, KEY_TASKS["move_to_spares"]),
+    "delete_failing": faulty(FAIL_STEP, 40, KEY_TASKS["delete"]),
+})
+
+
+def scan_entry(kind, name, content=b""):
+    return bytes((kind, name, len(content))) + content
+
+
+FILE, CAR, FIFO, LINK, FOLDER, DEVICE, DANGLING = range(7)
+SCAN_SEEDS = {
+    "whole_sets": bytes((0, 0)) + scan_entry(CAR, 0, b"Alpha") + scan_entry(FILE, 5, b"st") +
+                  scan_entry(FILE, 8, b"da") + scan_entry(FILE, 10, b"db") +
+                  scan_entry(CAR, 2, b"Beta") + scan_entry(FILE, 12, b"st"),
+    "odd_kinds": bytes((0, 1)) + scan_entry(CAR, 0, b"Alpha") + scan_entry(FIFO, 5) +
+                 scan_entry(DEVICE, 8) + scan_entry(FOLDER, 17) + scan_entry(FIFO, 19) +
+                 scan_entry(LINK, 2, b"x") + scan_entry(DANGLING, 1),
+    "look_alikes": bytes((3, 0)) + scan_entry(CAR, 1, b"lower") + scan_entry(FILE, 4) +
+                   scan_entry(FILE, 7) + scan_entry(FILE, 6) + scan_entry(FILE, 13) +
+                   scan_entry(FILE, 14) + scan_entry(FILE, 15) + scan_entry(CAR, 23, b"Space"),
 }
 
 # Words for the key fuzzer's dictionary: the garage's folders as paths, and commands.
@@ -148,7 +192,8 @@ if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for corpus, seeds, extension in (("load_car", SEEDS, ".res"),
                                      ("settings", SETTINGS_SEEDS, ".cfg"),
-                                     ("keys", KEY_SEEDS, ".keys")):
+                                     ("keys", KEY_SEEDS, ".keys"),
+                                     ("scan", SCAN_SEEDS, ".bin")):
         folder = os.path.join(here, corpus)
         os.makedirs(folder, exist_ok=True)
         for name, data in seeds.items():

@@ -27,9 +27,10 @@ constexpr const char* kExitCodes =
     "Exit codes of the editor: 0 after a confirmed quit, 2 after an internal error, 3 when a\n"
     "headless script ran out while the editor still waited for a key, 4 when a screenshot or\n"
     "a frame could not be written, 64 for a wrong command line, 69 when there is no display\n"
-    "for the window, 128 + N when signal N ended the editor (143 SIGTERM, 129 SIGHUP, 130\n"
-    "SIGINT in a headless run; in the window SIGINT asks the quit question). Unsaved changes\n"
-    "to the open car are kept in a recovery file beside it when a signal ends the editor.";
+    "for the window, 75 when another copy of the editor is using the garage, 128 + N when\n"
+    "signal N ended the editor (143 SIGTERM, 129 SIGHUP, 130 SIGINT in a headless run; in\n"
+    "the window SIGINT asks the quit question). Unsaved changes to the open car are kept in\n"
+    "a recovery file beside it when a signal ends the editor.";
 
 struct EditorOptions {
   bool headless = false;

@@ -4,6 +4,7 @@
 #include "app/screen_table.h"
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
+#include "garage/garage_claim.h"
 #include "garage/garage_screen.h"
 #include "model/gear_model.h"
 #include "model/gfx_gauges.h"
@@ -66,11 +67,10 @@ int EndOnSignal(const StopRequested& stop) {
   return ExitCodeForSignal(stop.Signal());
 }
 
-void ShowPendingSettingsProblem() {
-  const std::string problem = TakePendingSettingsProblem();
+void ShowStartProblem(std::string_view title, const std::string& problem) {
   if (problem.empty()) return;
   DrawScreen(true);
-  MessageBox("Error: Settings File", problem);
+  MessageBox(title, problem);
 }
 
 // Per-car state that the Garage does not own, put back each time a car is opened.
@@ -82,10 +82,27 @@ void ResetPerCarState() {
 // and a test can put its own hook in for a while and restore this one.
 [[maybe_unused]] const CarOpenedHook kInstalledCarOpenedHook = SetCarOpenedHook(ResetPerCarState);
 
-void RunStartSequence() {
+void ShowPendingSettingsProblem() {
+  ShowStartProblem("Error: Settings File", TakePendingSettingsProblem());
+  ShowStartProblem("Error: Cars Folder", TakeMissingCarsFolderReport());
+}
+
+// A second copy on the same garage says so and ends before it touches a car file.
+int EndWithGarageInUse(const std::string& video) {
+  StartGraphics(video);
+  DrawFrameAndTitle();
+  MessageBox(kGarageInUseTitle, kGarageInUseMessage);
+  StopGraphics();
+  return kGarageInUseExitCode;
+}
+
+int RunStartSequence() {
+  GarageClaim claim;
+  if (!claim.ClaimStartFolder()) return EndWithGarageInUse("VGA");
   do {
     Shell().restartRequested = false;
     ReadSettings();
+    if (!claim.ClaimGarageFolders()) return EndWithGarageInUse(CurrentSettings().videoDriver);
     PrepareGarage();
     Shell().viewMode = kGarageView;
     Shell().selectedItem = 1;
@@ -98,6 +115,7 @@ void RunStartSequence() {
     CurrentConsole().WriteLine(kCreditLine1);
     CurrentConsole().WriteLine(kCreditLine2);
   }
+  return 0;
 }
 
 }  // namespace
@@ -152,8 +170,7 @@ void MainLoop() {
 int RunProgram() {
   const StopSignalHandlers signals;
   try {
-    RunStartSequence();
-    return 0;
+    return RunStartSequence();
   } catch (const StopRequested& stop) {
     return EndOnSignal(stop);
   } catch (const FatalError& error) {

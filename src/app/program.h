@@ -7,10 +7,13 @@ namespace wb {
 
 inline constexpr const char* kProgramTitle = "Wrenchbay 3.4.3";
 
+// The exit code of a copy that found its garage in use by another copy and ended.
+inline constexpr int kGarageInUseExitCode = 75;
+
 // Runs the program on the installed display and console from its start values; returns the
-// exit code (0 after a confirmed quit, 2 after a fatal check, 128 + the signal when SIGTERM,
-// SIGHUP or, without a window, SIGINT ended it). A headless key script that runs out escapes
-// as KeyScriptExhausted after the surface was closed.
+// exit code (0 after a confirmed quit, 2 after a fatal check, 75 when the garage is in use,
+// 128 + the signal when SIGTERM, SIGHUP or, without a window, SIGINT ended it). A headless
+// key script that runs out escapes as KeyScriptExhausted after the surface was closed.
 int RunProgram();
 
 // Puts every module's program-wide state back to its start-of-program values.

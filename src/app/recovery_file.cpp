@@ -1,5 +1,6 @@
 #include "app/recovery_file.h"
 
+#include <optional>
 #include <vector>
 
 #include "cardata/car_image.h"
@@ -15,7 +16,7 @@ std::string RecoveryFilePath(std::string_view carsDir, std::string_view base) {
 
 FileStatus WriteRecoveryFile(std::string_view path) {
   const CarState& car = Car();
-  return WriteFileAtomic(path, EncodeCarFile(car.carImage, car.carTexts));
+  return WriteWholeFile(path, EncodeCarFile(car.carImage, car.carTexts));
 }
 
 bool OfferRecovery(std::string_view carsDir, std::string_view base) {
@@ -25,12 +26,15 @@ bool OfferRecovery(std::string_view carsDir, std::string_view base) {
                "Restore the unsaved changes to " + std::string(base) + "?")) {
     return false;
   }
-  // The loader replaces the car only when the whole file passed its checks.
+  // The loader replaces the car only when the whole file passed its checks. What F10 later
+  // compares against is still the car file as it was opened, not the recovery file.
+  const std::optional<LoadedCarFile> carFile = Car().loadedFile;
   if (const CarFileResult loaded = LoadCarFile(path); !loaded) {
     MessageBox("Error: Bad Car File",
                Cut255(std::string(LastComponent(path)) + ": " + loaded.message));
     return false;
   }
+  Car().loadedFile = carFile;
   Car().modifiedFlag = true;
   // The changes are in memory now; a file that stays would only offer them a second time.
   if (const FileStatus removed = RemoveFile(path); !removed) {

@@ -1,6 +1,7 @@
 #include "cardata/car_image.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cardata/res_file.h"
@@ -20,11 +21,33 @@ void CheckSimRange(std::size_t offset, std::size_t width) {
   FatalCheck(offset + width <= kSimDataSize, "Invalid simd offset");
 }
 
-// The saver's two messages: the file could not be created at all, or it was created but not
-// written through to the end (short write, flush, close or the final rename).
+constexpr const char* kOpenFailed = "Could not open RES file for writing.";
+constexpr const char* kWriteFailed = "Incomplete write on RES file.";
+
+// The saver's two messages: the file could not be opened at all, or it was not written
+// through to the end (short write, flush, close or the final rename); with the reason where
+// the user can do something about it.
 std::string SaveFailureMessage(const FileStatus& status) {
-  return status.error == FileError::kOpenWrite ? "Could not open RES file for writing."
-                                               : "Incomplete write on RES file.";
+  switch (status.error) {
+    case FileError::kOpenWrite:
+      return kOpenFailed;
+    case FileError::kReadOnly:
+    case FileError::kNotRegular:
+    case FileError::kNotFound:
+      return std::string(kOpenFailed) + " " + status.message;
+    case FileError::kDiskFull:
+      return std::string(kWriteFailed) + " The disk is full.";
+    case FileError::kNotRestored:
+      return std::string(kWriteFailed) + " " + status.message;
+    default:
+      return kWriteFailed;
+  }
+}
+
+// Remembers the file the car now matches, as it was read or written.
+void RememberFile(std::string_view path, const EntryInfo& info, std::span<const uint8_t> bytes) {
+  Car().loadedFile =
+      LoadedCarFile{std::string(path), FileStamp{info.size, info.modifiedNs, ContentHash(bytes)}};
 }
 
 }  // namespace
@@ -79,18 +102,32 @@ CarFileResult LoadCarFile(std::string_view path) {
   car.carImage = scratch.carImage;
   car.carTexts = std::move(scratch.carTexts);
   car.modifiedFlag = false;
+  RememberFile(path, file->info, file->bytes);
   return CarFileResult::Ok();
 }
 
 CarFileResult SaveCarFile(std::string_view path) {
   CarState& car = Car();
   const std::vector<uint8_t> bytes = EncodeCarFile(car.carImage, car.carTexts);
-  if (FileStatus written = WriteFileAtomic(path, bytes); !written) {
+  if (FileStatus written = WriteWholeFile(path, bytes); !written) {
     return CarFileResult::Failed(SaveFailureMessage(written));
   }
   car.modifiedFlag = false;
   ++car.saveCount;
+  // As the save left it: a later change of it is then another program's.
+  if (const std::optional<EntryInfo> info = EntryDetails(path)) {
+    RememberFile(path, *info, bytes);
+  } else {
+    car.loadedFile.reset();
+  }
   return CarFileResult::Ok();
+}
+
+bool CarFileChangedOnDisk(std::string_view path) {
+  const std::optional<LoadedCarFile>& loaded = Car().loadedFile;
+  if (!loaded || loaded->path != path) return false;
+  const std::optional<FileStamp> now = StampOf(path, kResReadLimit);
+  return !now || *now != loaded->stamp;
 }
 
 }  // namespace wb

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace wb {
 
@@ -29,6 +32,12 @@ struct CarTexts {
   bool operator==(const CarTexts&) const = default;
 };
 
+// The file the car in memory was last loaded from or saved to, as it was then.
+struct LoadedCarFile {
+  std::string path;
+  FileStamp stamp;  // size, modification time and content hash
+};
+
 struct CarState {
   // Bytes 0-37 are the header template the saver starts from, 38-813 the physics record.
   std::array<uint8_t, kCarImageSize> carImage{};
@@ -36,6 +45,7 @@ struct CarState {
   bool modifiedFlag = false;
   // Successful saves so far, so that the shell can tell that F10 wrote the file.
   uint32_t saveCount = 0;
+  std::optional<LoadedCarFile> loadedFile;
 };
 
 CarState& Car();
@@ -70,9 +80,16 @@ struct CarFileResult {
 // cannot be read or fails a check leaves the car in memory and ModifiedFlag untouched and
 // returns the message of the check that failed ("RES file is too small", ...).
 CarFileResult LoadCarFile(std::string_view path);
-// Writes the car image and texts to path atomically and clears ModifiedFlag; on failure the
-// old file stays as it was, the car in memory and ModifiedFlag are kept, and the result says
-// "Could not open RES file for writing." or "Incomplete write on RES file.".
+// Writes the car image and texts to path and clears ModifiedFlag. The file keeps its
+// permission bits and links (see WriteWholeFile). On failure the old file stays as it was,
+// the car in memory and ModifiedFlag are kept, and the result says "Could not open RES file
+// for writing." or "Incomplete write on RES file.", followed by the reason where the user
+// can act on it (a read-only file, a full disk).
 CarFileResult SaveCarFile(std::string_view path);
+
+// True when the file at path is no longer what the car in memory was loaded from (or last
+// saved to): its size, modification time or contents differ, or it is gone. False for a
+// path the car did not come from.
+bool CarFileChangedOnDisk(std::string_view path);
 
 }  // namespace wb

@@ -36,8 +36,7 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
     return kExitOk;
   }
   const std::vector<uint8_t> bytes(text.begin(), text.end());
-  if (FileStatus written = WriteFileAtomic(options.output, bytes, NewFileName::kAsGiven);
-      !written) {
+  if (FileStatus written = WriteWholeFile(options.output, bytes, NewFileName::kAsGiven); !written) {
     Tell(err, kName, written.message);
     return kExitFailed;
   }

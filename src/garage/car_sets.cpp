@@ -1,5 +1,6 @@
 #include "garage/car_sets.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "cardata/car_image.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::string_view kResourcePattern = "CAR????.RES";
 constexpr std::size_t kResourceNameLength = 11;  // "CAR" + base + ".RES"
-// Tested in this order; the last one a name contains decides its extension.
-constexpr std::array<std::string_view, 4> kShapeExtensions = {".3SH", ".VSH", ".P3S", ".PVS"};
 
 std::string ResourceName(std::string_view base) {
   return "CAR" + std::string(base) + ".RES";
@@ -24,32 +23,33 @@ std::string Join(std::string_view dir, std::string_view name) {
   return std::string(dir) + std::string(name);
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-// The matches of a search whose names begin with the given head, letters compared
-// regardless of case. The head holds a base read from disk, which may contain characters
-// the search would take as wildcards; this keeps them literal.
-std::vector<FoundEntry> WithHead(std::vector<FoundEntry> entries, std::string_view head,
-                                 std::size_t wildcardAt = std::string_view::npos) {
-  const std::string upperHead = UpperCase(head);
-  std::erase_if(entries, [&](const FoundEntry& entry) {
-    const std::string name = UpperCase(entry.name);
-    if (name.size() < upperHead.size()) return true;
-    for (std::size_t i = 0; i < upperHead.size(); ++i) {
-      if (i != wildcardAt && name[i] != upperHead[i]) return true;
+// The shape kind (index into kShapePrefixes) of a name of the set of base: prefix + base +
+// one of the shape extensions, in any letter case.
+std::optional<std::size_t> ShapeKindOf(std::string_view name, std::string_view base) {
+  for (std::size_t kind = 0; kind < kShapePrefixes.size(); ++kind) {
+    const std::string stem = std::string(kShapePrefixes[kind]) + std::string(base);
+    if (name.size() != stem.size() + 4 || !SameNameIgnoringCase(name.substr(0, stem.size()), stem))
+      continue;
+    for (const std::string_view extension : kShapeExtensions) {
+      if (SameNameIgnoringCase(name.substr(stem.size()), extension)) return kind;
     }
-    return false;
-  });
-  return entries;
+  }
+  return std::nullopt;
 }
 
-bool AnyNameContains(const std::vector<FoundEntry>& entries, std::string_view part) {
+// The set of base among a folder's entries.
+CarFileSet SetFromListing(std::string_view base, std::string_view dir,
+                          const std::vector<FoundEntry>& entries) {
+  CarFileSet set{std::string(dir), std::string(base), {}, {}};
+  const std::string resource = ResourceName(base);
   for (const FoundEntry& entry : entries) {
-    if (Contains(UpperCase(FoundNameText(entry.name)), part)) return true;
+    if (SameNameIgnoringCase(entry.name, resource)) {
+      set.resource.push_back(entry);
+    } else if (const auto kind = ShapeKindOf(entry.name, base)) {
+      set.shapes[*kind].push_back(entry);
+    }
   }
-  return false;
+  return set;
 }
 
 // Bases (in capitals) of the sets in a listing that have unpacked shape files: answers
@@ -57,82 +57,18 @@ bool AnyNameContains(const std::vector<FoundEntry>& entries, std::string_view pa
 std::unordered_set<std::string> UnpackedBases(const std::vector<FoundEntry>& listing) {
   std::unordered_set<std::string> bases;
   for (const FoundEntry& entry : listing) {
-    const std::string name = UpperCase(FoundNameText(entry.name));
-    // "ST" + base + "." with ".3SH", and "STD?" + base + "." with ".VSH".
-    if (name.size() > 7 && name.starts_with("ST") && name[6] == '.' && Contains(name, ".3SH")) {
+    if (entry.kind != EntryKind::kFile) continue;
+    const std::string name = UpperCase(entry.name);
+    // "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH".
+    if (name.size() == 10 && name.starts_with("ST") && name.ends_with(".3SH")) {
       bases.insert(name.substr(2, 4));
     }
-    if (name.size() > 9 && name.starts_with("STD") && name[8] == '.' && Contains(name, ".VSH")) {
+    if (name.size() == 12 && (name.starts_with("STDA") || name.starts_with("STDB")) &&
+        name.ends_with(".VSH")) {
       bases.insert(name.substr(4, 4));
     }
   }
   return bases;
-}
-
-// One file written by a set copy.
-struct CopiedFile {
-  std::string source;
-  std::string destination;
-  bool createdNew = false;  // no file of that name was there before
-};
-
-// Removes the files a failed set operation created; files that were there before stay.
-void RemoveCreated(const std::vector<CopiedFile>& copied) {
-  for (const CopiedFile& file : copied) {
-    if (file.createdNew) RemoveFile(file.destination);
-  }
-}
-
-FileStatus CopyOne(const std::string& source, const std::string& destination,
-                   std::vector<CopiedFile>& copied) {
-  const bool existed = PathExists(destination);
-  FileStatus status = CopyFile(source, destination);
-  if (status) copied.push_back({source, destination, !existed});
-  return status;
-}
-
-// Copies the set in the documented order, recording each file copied. On a failure the files
-// it created are removed again.
-FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
-                   std::string_view dstDir, std::vector<CopiedFile>& copied) {
-  FileStatus status =
-      CopyOne(Join(srcDir, ResourceName(srcBase)), Join(dstDir, ResourceName(dstBase)), copied);
-  for (std::size_t i = 0; status && i < kShapePrefixes.size(); ++i) {
-    const std::string_view prefix = kShapePrefixes[i];
-    const std::optional<std::string> source = GetCarFileName(prefix, srcBase, srcDir, srcBase);
-    if (!source) continue;
-    const std::string extension = source->substr(prefix.size() + srcBase.size());
-    const std::string destination = std::string(prefix) + std::string(dstBase) + extension;
-    status = CopyOne(Join(srcDir, *source), Join(dstDir, destination), copied);
-  }
-  if (!status) RemoveCreated(copied);
-  return status;
-}
-
-// Copy, check, and only then delete: the old set goes only once a whole copy of it exists.
-FileStatus TransferCarFiles(std::string_view srcBase, std::string_view dstBase,
-                            std::string_view srcDir, std::string_view dstDir) {
-  if (CarExists(dstBase, dstDir)) {
-    return FileStatus::Failed(ResourceName(dstBase) + " exists already.");
-  }
-  std::vector<CopiedFile> copied;
-  if (FileStatus status = CopySet(srcBase, dstBase, srcDir, dstDir, copied); !status) {
-    return status;
-  }
-  for (const CopiedFile& file : copied) {
-    const std::optional<uint64_t> sourceSize = FileSize(file.source);
-    if (!sourceSize || FileSize(file.destination) != sourceSize) {
-      RemoveCreated(copied);
-      return FileStatus::Failed(
-          FileError::kSizeMismatch,
-          "Copy of " + std::string(LastComponent(file.source)) + " is incomplete.");
-    }
-  }
-  // Exactly the files that were copied; no second lookup that could find something else.
-  for (const CopiedFile& file : copied) {
-    if (FileStatus status = DeleteFile(file.source); !status) return status;
-  }
-  return FileStatus::Ok();
 }
 
 void RememberUnreadable(std::string_view dir, std::vector<UnreadableCarFile> found) {
@@ -148,7 +84,26 @@ void RememberUnreadable(std::string_view dir, std::vector<UnreadableCarFile> fou
   kept.insert(kept.end(), found.begin(), found.end());
 }
 
+// Remembers a cars directory that could not be listed, to be told once.
+void NoteCarsFolder(std::string_view dir, bool listed) {
+  GarageState& state = GarageData();
+  if (listed) {
+    state.missingCarsFolder.reset();
+  } else if (state.missingCarsFolder != dir) {
+    state.missingCarsFolder = std::string(dir);
+    state.missingCarsFolderReported = false;
+  }
+}
+
 }  // namespace
+
+std::string FolderText(std::string_view dir) {
+  return dir.empty() ? std::string("the current folder") : std::string(dir);
+}
+
+std::string ResourceFileName(std::string_view base) {
+  return ResourceName(base);
+}
 
 const CarEntry& CarListing::Row(int row) const {
   FatalCheck(row >= 1 && row <= kListRows, "Car list row out of range");
@@ -177,6 +132,15 @@ std::vector<UnreadableCarFile> TakeUnreportedCarFiles() {
     unreported.push_back(file);
   }
   return unreported;
+}
+
+std::string TakeMissingCarsFolderReport() {
+  GarageState& state = GarageData();
+  if (!state.missingCarsFolder || state.missingCarsFolderReported) return {};
+  state.missingCarsFolderReported = true;
+  const std::string& dir = *state.missingCarsFolder;
+  if (FolderExists(dir)) return "The cars folder " + FolderText(dir) + " cannot be read.";
+  return "The cars folder " + FolderText(dir) + " does not exist.";
 }
 
 bool IsValidBaseName(std::string_view s) {
@@ -234,74 +198,47 @@ std::string ShapeFileIndex::ExpectedNames(std::string_view prefix, std::string_v
 
 bool CarExists(std::string_view base, std::string_view dir) {
   const std::string name = ResourceName(base);
-  return !WithHead(FindFiles(Join(dir, name), Selection::kFiles), name).empty();
+  const std::vector<FoundEntry> found = FindFiles(Join(dir, "CAR????.RES"), Selection::kFiles);
+  return std::any_of(found.begin(), found.end(), [&](const FoundEntry& entry) {
+    return SameNameIgnoringCase(entry.name, name);
+  });
+}
+
+std::vector<std::string> CarFileSet::AllNames() const {
+  std::vector<std::string> names;
+  for (const FoundEntry& entry : resource) names.push_back(entry.name);
+  for (const auto& kind : shapes) {
+    for (const FoundEntry& entry : kind) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::optional<CarFileSet> LookUpCarFileSet(std::string_view base, std::string_view dir) {
+  const std::optional<std::vector<FoundEntry>> entries = ListFolderEntries(dir);
+  if (!entries) return std::nullopt;
+  return SetFromListing(base, dir, *entries);
 }
 
 std::optional<std::string> GetCarFileName(std::string_view prefix, std::string_view base,
                                           std::string_view dir, std::string_view newBase) {
-  bool known = false;
-  for (const std::string_view p : kShapePrefixes) known = known || p == prefix;
-  if (!known) return std::nullopt;
-  const std::string head = std::string(prefix) + std::string(base) + ".";
-  FileSearch search = SearchFiles(Join(dir, head + "*"), Selection::kFiles);
-  search.entries = WithHead(std::move(search.entries), head);
-  if (search.entries.empty()) {
-    const int code = search.FinalCode();
+  const auto kind = std::find(kShapePrefixes.begin(), kShapePrefixes.end(), prefix);
+  if (kind == kShapePrefixes.end()) return std::nullopt;
+  const std::optional<CarFileSet> set = LookUpCarFileSet(base, dir);
+  const auto& found = set ? set->shapes[static_cast<std::size_t>(kind - kShapePrefixes.begin())]
+                          : std::vector<FoundEntry>{};
+  if (found.empty()) {
+    const int code = set ? kSearchFileNotFound : kSearchPathNotFound;
     MessageBox("Error: Get Car File Name", "Code" + FormatByte3(static_cast<uint8_t>(code)));
     return std::nullopt;
   }
-  const std::string found = UpperCase(FoundNameText(search.entries.front().name));
-  std::optional<std::string_view> extension;
-  for (const std::string_view candidate : kShapeExtensions) {
-    if (Contains(found, candidate)) extension = candidate;
-  }
-  if (!extension) return std::nullopt;
-  return std::string(prefix) + std::string(newBase) + std::string(*extension);
-}
-
-FileStatus CopyFile(std::string_view source, std::string_view destination) {
-  return CopyFileContents(source, destination);
-}
-
-FileStatus DeleteFile(std::string_view name) {
-  return RemoveFile(name);
-}
-
-FileStatus CopyCarFiles(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
-                        std::string_view dstDir) {
-  std::vector<CopiedFile> copied;
-  return CopySet(srcBase, dstBase, srcDir, dstDir, copied);
-}
-
-FileStatus DeleteCarFiles(std::string_view base, std::string_view dir) {
-  if (FileStatus status = DeleteFile(Join(dir, ResourceName(base))); !status) return status;
-  for (const std::string_view prefix : kShapePrefixes) {
-    const std::optional<std::string> name = GetCarFileName(prefix, base, dir, base);
-    if (!name) continue;
-    if (FileStatus status = DeleteFile(Join(dir, *name)); !status) return status;
-  }
-  return FileStatus::Ok();
-}
-
-FileStatus MoveCarFiles(std::string_view base, std::string_view srcDir, std::string_view dstDir) {
-  return TransferCarFiles(base, base, srcDir, dstDir);
-}
-
-FileStatus RenameCarFiles(std::string_view oldBase, std::string_view newBase,
-                          std::string_view dir) {
-  return TransferCarFiles(oldBase, newBase, dir, dir);
+  if (found.size() > 1) return std::nullopt;
+  const std::string extension = UpperCase(found.front().name.substr(prefix.size() + base.size()));
+  return std::string(prefix) + std::string(newBase) + extension;
 }
 
 bool HasUnpackedFiles(std::string_view base, std::string_view dir) {
-  const std::string shapeHead = "ST" + std::string(base) + ".";
-  if (AnyNameContains(WithHead(FindFiles(Join(dir, shapeHead + "*"), Selection::kFiles), shapeHead),
-                      ".3SH")) {
-    return true;
-  }
-  // "STD?" finds both the STDA and the STDB files.
-  const std::string pictureHead = "STD?" + std::string(base) + ".";
-  return AnyNameContains(
-      WithHead(FindFiles(Join(dir, pictureHead + "*"), Selection::kFiles), pictureHead, 3), ".VSH");
+  const std::optional<std::vector<FoundEntry>> entries = ListFolderEntries(dir);
+  return entries && UnpackedBases(*entries).contains(UpperCase(base));
 }
 
 int ListSpareFolders(std::string_view dir) {
@@ -327,14 +264,21 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
   int32_t skip = (kListRows - folderCount) * static_cast<int32_t>(SparePage());
 
   // One listing of the folder answers every question of the scan.
-  const FileSearch listing = SearchFiles(Join(dir, "*"), Selection::kFiles);
-  const std::unordered_set<std::string> unpacked = UnpackedBases(listing.entries);
+  const std::optional<std::vector<FoundEntry>> listing = ListFolderEntries(dir);
+  const std::vector<FoundEntry> none;
+  const std::vector<FoundEntry>& entries = listing ? *listing : none;
+  const std::unordered_set<std::string> unpacked = UnpackedBases(entries);
   std::vector<UnreadableCarFile> unreadable;
   bool matched = false;
   int code = kSearchNoMoreFiles;
 
-  for (const FoundEntry& entry : listing.entries) {
-    if (!IsResourceFileName(entry.name)) continue;
+  for (const FoundEntry& entry : entries) {
+    if (entry.kind == EntryKind::kFolder || !IsResourceFileName(entry.name)) continue;
+    // A FIFO or device is never opened: it could keep the scan waiting for ever.
+    if (entry.kind != EntryKind::kFile) {
+      unreadable.push_back({std::string(dir), entry.name, "Not a regular file"});
+      continue;
+    }
     matched = true;
     if (!carsDirectory && list.total >= kMaxSpareCars) {
       code = kSearchFound;  // the scan ended with names still to come
@@ -358,7 +302,8 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
     }
   }
   RememberUnreadable(dir, std::move(unreadable));
-  if (!listing.folderFound) return kSearchPathNotFound;
+  if (carsDirectory) NoteCarsFolder(dir, listing.has_value());
+  if (!listing) return kSearchPathNotFound;
   if (!matched) return kSearchFileNotFound;
   return code;
 }

@@ -24,8 +24,11 @@ inline constexpr int kMaxSpareCars = 512;  // spare cars counted by one scan
 inline constexpr int kMaxFolders = 41;     // folders listed in a spare location
 inline constexpr int kPlayableCars = 32;   // cars the game plays
 
-// The shape file prefixes, in the order every set operation takes them.
+// The shape file kinds, in the order every set operation takes them.
 inline constexpr std::array<std::string_view, 3> kShapePrefixes = {"ST", "STDA", "STDB"};
+// The extensions a shape file has, packed before unpacked.
+inline constexpr std::array<std::string_view, 4> kShapeExtensions = {".P3S", ".PVS", ".3SH",
+                                                                     ".VSH"};
 
 struct CarEntry {
   std::string base;           // four characters, in capitals
@@ -66,6 +69,9 @@ struct GarageState {
   int16_t currentCarIndex = 0;
   // Files the latest scan of each directory could not read.
   std::vector<UnreadableCarFile> unreadableFiles;
+  // The cars directory as the latest scan found it missing, until that is reported.
+  std::optional<std::string> missingCarsFolder;
+  bool missingCarsFolderReported = false;
 };
 
 GarageState& GarageData();
@@ -94,6 +100,14 @@ inline int16_t& CurrentCarIndex() {
 // finds it failing in a different way), marked as reported.
 std::vector<UnreadableCarFile> TakeUnreportedCarFiles();
 
+// The message for a cars directory the latest scan found missing, once (empty when none).
+std::string TakeMissingCarsFolderReport();
+
+// How a directory prefix is named in messages: as given, or "the current folder" for "".
+std::string FolderText(std::string_view dir);
+// "CAR" + base + ".RES".
+std::string ResourceFileName(std::string_view base);
+
 // Exactly four characters, each a letter A-Z or a-z or a digit.
 bool IsValidBaseName(std::string_view s);
 // A name a scan takes for a car: "CAR" + four characters + ".RES" in any case, the four holding
@@ -116,27 +130,48 @@ class ShapeFileIndex {
 };
 // True when dir holds the ordinary file "CAR" + base + ".RES" (any spelling of the name).
 bool CarExists(std::string_view base, std::string_view dir);
-// The name prefix + newBase + extension of the first file the search for dir + prefix +
-// base + ".*" returns, when its name holds one of the shape extensions. Shows "Error: Get
-// Car File Name" with the search's code when nothing is found.
+
+// The files of one car in one folder, found from one listing of it. A set is its resource
+// file and at most one file of each shape kind: exactly prefix + base + one of the shape
+// extensions, in any letter case. Other names that start the same way (a backup
+// "STB1B2.BAK", "STB1B2.P3S.OLD") are not part of it and never touched.
+struct CarFileSet {
+  std::string dir;
+  std::string base;
+  std::vector<FoundEntry> resource;               // "CAR" + base + ".RES"
+  std::array<std::vector<FoundEntry>, 3> shapes;  // by kind, as kShapePrefixes
+  // Every name on disk that the new set of this base would take or join, for collisions.
+  std::vector<std::string> AllNames() const;
+};
+// Nothing when the folder cannot be listed.
+std::optional<CarFileSet> LookUpCarFileSet(std::string_view base, std::string_view dir);
+
+// The name prefix + newBase + extension of the set's file of that kind. Shows "Error: Get
+// Car File Name" with the search's code when there is none; gives nothing, without a
+// guess, when there are two (packed and unpacked both present).
 std::optional<std::string> GetCarFileName(std::string_view prefix, std::string_view base,
                                           std::string_view dir, std::string_view newBase);
 
-// One file, checked at every step; a copy that cannot finish leaves no partial file.
+// One file; a copy that cannot finish leaves no partial file, and never replaces one.
 FileStatus CopyFile(std::string_view source, std::string_view destination);
 FileStatus DeleteFile(std::string_view name);
 
-// Copies the set of srcBase in srcDir to dstDir under dstBase: the resource file, then each
-// shape prefix's file. Stops at the first failure, removes the files it had created and
-// reports; files that existed at the destination before are never removed.
+// Copies the set of srcBase in srcDir to dstDir under dstBase. Nothing is written unless the
+// set is whole and unambiguous (each kind one regular file) and no file of the new set is
+// at the destination in any spelling (kCollision); a folder that cannot be listed refuses
+// (kList). Every file is copied to a temporary file first; the shape files are put in place
+// and then the resource file, so that a listed car always has its whole set. A failure
+// removes what was put in place.
 FileStatus CopyCarFiles(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
                         std::string_view dstDir);
-// Deletes the resource file and each shape prefix's file; stops at the first failure.
+// Deletes the shape files and then the resource file, so that a car whose delete stops is
+// still listed; the message of a delete that stops says which files are left, and where.
 FileStatus DeleteCarFiles(std::string_view base, std::string_view dir);
 
 // Copies the set, checks that every copy has its source's size, and only then deletes the
-// old set. When the copy cannot finish or a size differs, the new files are removed and the
-// old set is left whole. Refuses when the destination already holds the resource file.
+// old set (its shape files, then its resource file). When the copy cannot finish or a size
+// differs, the new files are removed and the old set is left whole; a delete that stops
+// says which files are left, and where.
 FileStatus MoveCarFiles(std::string_view base, std::string_view srcDir, std::string_view dstDir);
 FileStatus RenameCarFiles(std::string_view oldBase, std::string_view newBase, std::string_view dir);
 
@@ -154,8 +189,8 @@ enum class ScanTarget { kByDirectory, kSpareList };
 
 // Fills CarList (dir equal to carsDir, unless the target is the spare list) or the current
 // page of SpareList from one listing of dir, loading every resource file to read its long
-// name. Files that fail a check are passed over and kept in unreadableFiles. Returns the
-// search's final code.
+// name. Files that fail a check, and FIFOs or devices named like resource files, are passed
+// over and kept in unreadableFiles. Returns the search's final code.
 int ScanCarDirectory(std::string_view dir, ScanTarget target = ScanTarget::kByDirectory);
 
 }  // namespace wb

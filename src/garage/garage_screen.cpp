@@ -50,9 +50,13 @@ void RescanSpares() {
   ScanCarDirectory(SpareLocation(), ScanTarget::kSpareList);
 }
 
-// Shows why a set operation could not finish.
+// Shows why a set operation could not finish; a file of the new set already at the
+// destination is told with the Garage's collision message.
 void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
-  if (!status) MessageBox("Error: " + std::string(what), status.message);
+  if (status) return;
+  const bool collision = status.error == FileError::kCollision;
+  MessageBox("Error: " + std::string(what),
+             collision ? std::string("Car files colision detected.") : status.message);
 }
 
 void OpenCursorCar() {
@@ -109,12 +113,10 @@ void LeaveCurrentFolder() {
 void MoveCursorCarIntoSpares() {
   const std::string base = CursorCarBase();
   const std::string title = "Move Car " + base + " to Spares";
-  if (CarExists(base, SpareLocation())) {
-    MessageBox("Error: " + title, "Car files colision detected.");
-    return;
-  }
   // The old set is deleted only once the copy in the spares is complete.
-  ReportIfUnfinished(MoveCarFiles(base, CarsDir(), SpareLocation()), title);
+  const FileStatus moved = MoveCarFiles(base, CarsDir(), SpareLocation());
+  ReportIfUnfinished(moved, title);
+  if (moved.error == FileError::kCollision) return;
   RescanCars();
   RescanSpares();
 }
@@ -122,11 +124,9 @@ void MoveCursorCarIntoSpares() {
 void CopyCursorSpareIntoCars() {
   const std::string base = SpareList().Row(Shell().areaAnchor - FolderCount()).base;
   const std::string title = "Copy Spare Car " + base + " to Cars";
-  if (CarExists(base, CarsDir())) {
-    MessageBox("Error: " + title, "Car files colision detected.");
-    return;
-  }
-  ReportIfUnfinished(CopyCarFiles(base, base, SpareLocation(), CarsDir()), title);
+  const FileStatus copied = CopyCarFiles(base, base, SpareLocation(), CarsDir());
+  ReportIfUnfinished(copied, title);
+  if (copied.error == FileError::kCollision) return;
   RescanCars();
 }
 
@@ -341,16 +341,14 @@ void CopyOrRenameCar(bool rename) {
     MessageBox("Error: Bad Input", "That is not a valid car base name.");
     return;
   }
-  if (CarExists(newBase, CarsDir())) {
+  // The old set is deleted only once the new one is complete.
+  const FileStatus done = rename ? RenameCarFiles(base, newBase, CarsDir())
+                                 : CopyCarFiles(base, newBase, CarsDir(), CarsDir());
+  if (done.error == FileError::kCollision) {
     MessageBox("Error: Bad Input", "That car base name is already in use.");
     return;
   }
-  if (rename) {
-    // The old set is deleted only once the new one is complete.
-    ReportIfUnfinished(RenameCarFiles(base, newBase, CarsDir()), "Rename Car " + base);
-  } else {
-    ReportIfUnfinished(CopyCarFiles(base, newBase, CarsDir(), CarsDir()), "Copy Car " + base);
-  }
+  ReportIfUnfinished(done, (rename ? "Rename Car " : "Copy Car ") + base);
   RescanCars();
 }
 

@@ -45,6 +45,11 @@ Console* installed = nullptr;
 
 }  // namespace
 
+void Console::WriteErrorLine(std::string_view line) {
+  std::cerr << line << '\n';
+  std::cerr.flush();
+}
+
 Console& StandardConsole() {
   static ProcessConsole console;
   return console;

@@ -1,4 +1,4 @@
-// Standard output lines and one line from standard input.
+// Standard output lines, standard error lines and one line from standard input.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,8 @@ class Console {
  public:
   virtual ~Console() = default;
   virtual void WriteLine(std::string_view line) = 0;
+  // One line on standard error (where a text too long for its box is given whole).
+  virtual void WriteErrorLine(std::string_view line);
   // One line from standard input (empty at end of input).
   virtual std::string ReadLine() = 0;
 };

@@ -1,18 +1,24 @@
 // The file layer: paths from the settings ("\" separators, used as plain prefixes) mapped
-// to the host, case-insensitive wildcard search, whole-file reads, atomic writes, copies,
-// deletes and folders. Every operation goes through the installed FileSystem so that tests
-// can inject faults.
+// to the host, case-insensitive wildcard search, whole-file reads, safe writes, copies,
+// deletes, folders and folder locks. Every operation goes through the installed FileSystem
+// (platform/file_system.h) so that tests can inject faults.
 //
 // Names are matched regardless of case, as on the file systems the car files come from: an
 // existing file is found under any spelling of its name, a file that is written replaces the
 // existing file of that name whatever its spelling, and a new file gets its name in capitals.
+//
+// Only regular files are read, written or copied: a FIFO, a device or a folder in a file's
+// place is reported as "not a regular file", never opened (so nothing waits on it).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace wb {
 
@@ -21,6 +27,8 @@ std::string HostPath(std::string_view programPath);
 
 // "?" matches one character, "*" any run; letters match regardless of case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+// The same name regardless of the case of its letters.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // Orders names as every listing does: case-insensitively, ties broken by the exact bytes.
 bool NameLess(std::string_view a, std::string_view b);
@@ -30,6 +38,7 @@ enum class Selection { kFiles, kFilesAndFolders };
 struct FoundEntry {
   std::string name;  // as stored on disk
   bool isFolder = false;
+  EntryKind kind = EntryKind::kFile;
 };
 
 // The result codes a directory search ends with.
@@ -46,9 +55,16 @@ struct FileSearch {
   int FinalCode() const;
 };
 
+// Every entry of the folder named by a program prefix ("" is the current folder, otherwise
+// it ends in "\"), of any kind, sorted by NameLess: the one listing that searches and set
+// lookups answer from. Names starting with "." are left out unless includeHidden. Nothing
+// when the folder cannot be listed.
+std::optional<std::vector<FoundEntry>> ListFolderEntries(std::string_view folderPrefix,
+                                                         bool includeHidden = false);
+
 // Entries of the folder named by the pattern's prefix whose names match the pattern's last
-// component ("CARS\CAR*.RES"), sorted by NameLess. The folder is listed once. Names starting
-// with "." are left out unless includeHidden.
+// component ("CARS\CAR*.RES"), sorted by NameLess: ordinary files, and folders when asked
+// for. The folder is listed once.
 FileSearch SearchFiles(std::string_view pattern, Selection selection, bool includeHidden = false);
 std::vector<FoundEntry> FindFiles(std::string_view pattern, Selection selection,
                                   bool includeHidden = false);
@@ -56,17 +72,25 @@ std::vector<FoundEntry> FindFiles(std::string_view pattern, Selection selection,
 // What went wrong in a file operation, for callers that word their own message.
 enum class FileError {
   kNone,
-  kOpenRead,
-  kOpenWrite,
-  kRead,
-  kWrite,
-  kShortWrite,  // fewer bytes written than given: usually a full disk
-  kFinish,      // flush or close of a written file failed
-  kReplace,     // the finished temporary file could not be renamed into place
-  kSizeMismatch,
   kNotFound,
+  kNotRegular,  // a FIFO, device or folder where a file was expected
+  kOpenRead,
+  kRead,
+  kOpenWrite,  // the file could not be created or opened for writing
+  kReadOnly,   // the file has no write permission at all
+  kWrite,
+  kDiskFull,  // the disk (or the user's quota) is full
+  kFinish,    // flush or close of a written file failed
+  kReplace,   // the finished temporary file could not be renamed into place
+  kSizeMismatch,
+  kExists,  // a file that was to be created is there already
   kRemove,
   kMakeFolder,
+  kList,         // a folder could not be listed
+  kCollision,    // a file of a new car set is there already
+  kAmbiguous,    // two files could each be the one meant
+  kBusy,         // another program holds the lock
+  kNotRestored,  // a write in place failed and the old bytes could not be put back
   kOther,
 };
 
@@ -83,25 +107,78 @@ struct FileStatus {
   }
 };
 
-// The whole file, or nothing when it cannot be opened or read. At most maxBytes are read;
-// `truncated` tells whether more followed.
+// The whole file, or nothing when it cannot be opened or read (why says what failed). At
+// most maxBytes are read; `truncated` tells whether more followed.
 struct FileBytes {
   std::vector<uint8_t> bytes;
   bool truncated = false;
+  EntryInfo info;  // what the file was as it was read (size, time)
 };
-std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes);
+std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes,
+                                       FileStatus* why = nullptr);
 
-// Writes a temporary file in the same folder, flushes it and renames it over path. On any
-// failure the temporary file is removed and the old file is left as it was. A read-only
-// file is not replaced (the failure is kOpenWrite, as opening it for writing would be).
+// What an existing entry is (links followed), found under any spelling.
+std::optional<EntryInfo> EntryDetails(std::string_view path);
+
+// A file's contents at one moment, to tell later whether something else changed it.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  uint64_t hash = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// FNV-1a over the bytes: enough to notice a change, not meant against tampering.
+uint64_t ContentHash(std::span<const uint8_t> bytes);
+// The stamp of the file as it is now (read up to maxBytes); nothing when it cannot be read.
+std::optional<FileStamp> StampOf(std::string_view path, std::size_t maxBytes);
+
+// Replaces the contents of path, or creates it, keeping what makes the file the user's:
+// - the new bytes go into a temporary file beside the file (a unique hidden name, created
+//   exclusively, never through a link), flushed and renamed over it, so that the old file
+//   stays whole until the new one is complete;
+// - the file's permission bits (and owner, where that can be kept) carry over;
+// - a symbolic link is written through: its target gets the new bytes and the link stays;
+// - a file with more than one hard link, or in a folder that takes no new file, is written
+//   in place and read back; on a failure its old bytes are put back.
+// A file without any write permission is not replaced ("X is read-only."), and a FIFO,
+// device or folder of that name is refused. On any failure the old file is left as it was
+// and no temporary file stays behind.
 // A file that does not exist yet gets its name in capitals, as the program names car files,
 // unless it is to be named exactly as given (a file the user named on the command line).
 enum class NewFileName { kCapitals, kAsGiven };
-FileStatus WriteFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes,
-                           NewFileName naming = NewFileName::kCapitals);
-// Copies source to destination the same way: the copy is made in a temporary file, checked
-// to hold every byte read, and only then renamed over the destination. A copy that cannot
-// finish leaves no partial file and an existing destination as it was.
+FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
+                          NewFileName naming = NewFileName::kCapitals);
+
+// A copy of a regular file, written under a temporary name in the destination's folder and
+// put in place only by Commit, which never replaces an existing entry. Until then no
+// listing shows it; dropped uncommitted, its temporary file goes.
+class StagedCopy {
+ public:
+  StagedCopy() = default;
+  StagedCopy(StagedCopy&& other) noexcept;
+  StagedCopy& operator=(StagedCopy&& other) noexcept;
+  StagedCopy(const StagedCopy&) = delete;
+  StagedCopy& operator=(const StagedCopy&) = delete;
+  ~StagedCopy();
+
+  // Copies source into the temporary file, checks that it holds every byte, and gives it
+  // the source's permission bits.
+  FileStatus Stage(std::string_view source, std::string_view destination);
+  // Renames the temporary file to the destination's name; kExists when something has it.
+  FileStatus Commit();
+  // Removes the committed file again (a later file of its set failed).
+  FileStatus Withdraw();
+  const std::string& DestinationName() const { return name_; }
+
+ private:
+  void Discard();
+  std::string name_;       // the destination's last component
+  std::string temporary_;  // host path of the temporary file
+  std::string target_;     // host path of the destination
+  bool committed_ = false;
+};
+
+// Copies source to a new file destination (see StagedCopy); refuses an existing destination.
 FileStatus CopyFileContents(std::string_view source, std::string_view destination);
 FileStatus RemoveFile(std::string_view path);
 // Makes one folder (a trailing separator is allowed). Fails when the name is empty or an
@@ -112,48 +189,39 @@ bool FolderExists(std::string_view path);
 std::optional<uint64_t> FileSize(std::string_view path);
 std::string CurrentDirectory();
 
+// The program's temporary files: "." + the target's name + "." + twelve hexadecimal digits
+// + ".TMP". Nothing else is ever taken for one.
+bool IsTemporaryFileName(std::string_view name);
+// Removes the temporary files a write that never finished (the program was killed) left in
+// the folder; only regular files of exactly that naming go. Gives the number removed.
+int RemoveStaleTemporaryFiles(std::string_view folderPrefix);
+
+// An advisory lock on a folder, held while the object lives.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  // kBusy when another program holds the folder; ok otherwise, also when the folder's file
+  // system has no locks (nothing can be done about that but go on).
+  FileStatus Acquire(std::string_view folderPrefix);
+  void Release();
+  bool Held() const { return handle_ >= 0; }
+
+ private:
+  int handle_ = -1;
+  FileSystem* fs_ = nullptr;  // the one that gave the handle
+};
+
 // The host path of an existing entry: the exact spelling when it exists, otherwise each
 // component matched regardless of case. Nothing when there is no such entry.
 std::optional<std::string> ResolveExisting(std::string_view programPath);
 
 // The last component of a program path ("CARS\CAR1234.RES" gives "CAR1234.RES").
 std::string_view LastComponent(std::string_view programPath);
-
-// The host operations beneath the layer; tests install a wrapper that fails on demand.
-enum class EntryKind { kFile, kFolder, kOther };
-struct HostEntry {
-  std::string name;
-  EntryKind kind = EntryKind::kFile;
-};
-
-class FileSystem {
- public:
-  virtual ~FileSystem() = default;
-  // The entries of a folder ("" is the current one) without "." and "..".
-  virtual std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
-                                                           bool includeHidden) = 0;
-  virtual bool Exists(const std::string& hostPath) = 0;
-  virtual bool IsFolder(const std::string& hostPath) = 0;
-  virtual std::optional<uint64_t> Size(const std::string& hostPath) = 0;
-  // True when the file carries no write permission at all: the user protected it, and a
-  // write must not get round that by renaming a new file over it.
-  virtual bool IsReadOnly(const std::string& /*hostPath*/) { return false; }
-  virtual int OpenRead(const std::string& hostPath) = 0;   // -1 on failure
-  virtual int OpenWrite(const std::string& hostPath) = 0;  // creates or truncates
-  // Bytes moved, 0 at the end of the file, -1 on failure.
-  virtual long Read(int handle, void* buffer, std::size_t count) = 0;
-  virtual long Write(int handle, const void* buffer, std::size_t count) = 0;
-  virtual bool Flush(int handle) = 0;
-  virtual bool Close(int handle) = 0;
-  virtual bool Rename(const std::string& from, const std::string& to) = 0;
-  virtual bool Remove(const std::string& hostPath) = 0;
-  virtual bool MakeDir(const std::string& hostPath) = 0;
-  virtual std::string CurrentDir() = 0;
-};
-
-FileSystem& HostFileSystem();
-// Installs fs for all file operations (nullptr restores the host's).
-void InstallFileSystem(FileSystem* fs);
-FileSystem& CurrentFileSystem();
 
 }  // namespace wb

@@ -157,10 +157,10 @@ void DiscardAndReturnToGarage() {
 void SaveSettings() {
   if (!SettingsData().settingsModified) return;
   if (!Confirm("Confirmation of Save Operation", "Are you sure you want to save\"?")) return;
-  if (!WriteSettings()) {
+  if (const FileStatus written = WriteSettings(); !written) {
     // Nothing was saved: keep the edits on the screen and offer no restart, which would
     // bring back the old file's values.
-    MessageBox("Error: Save Settings", "Could not write " + std::string(kSettingsFileName) + ".");
+    MessageBox("Error: Save Settings", SettingsWriteProblem(written));
     return;
   }
   if (!RestartMark(kVideoRow) && !RestartMark(kCarsDirRow)) return;

@@ -68,6 +68,12 @@ bool SaveOpenCar() {
     return true;
   }
   const std::string path = CurrentSettings().carsDir + "CAR" + base + ".RES";
+  // Another program's change to the file is not overwritten without a word.
+  if (CarFileChangedOnDisk(path) &&
+      !Confirm("Info: Car File Changed",
+               "The car file was changed outside the editor. Overwrite?")) {
+    return true;
+  }
   const CarFileResult result = SaveCarFile(path);
   // A failed save keeps the car in memory and marked modified, so nothing is lost. The
   // saver's message goes on the message line, where it fits inside the box.

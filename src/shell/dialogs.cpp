@@ -1,5 +1,8 @@
 #include "shell/dialogs.h"
 
+#include <string>
+
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 
@@ -10,16 +13,55 @@ constexpr int kBoxLeft = 160;
 constexpr int kBoxTop = 160;
 constexpr int kBoxRight = 479;
 constexpr int kMessageBoxBottom = 223;
+constexpr int kTextX = 168;
+constexpr int kMessageY = 192;
+// A message on two lines moves up, so that both stand clear of the title line and the hints.
+constexpr int kFirstOfTwoY = 184;
+constexpr int kSecondOfTwoY = 195;
 constexpr int kHintY = 208;
+constexpr std::string_view kCutMark = "...";
 
 void DrawMessage(std::string_view title, std::string_view message) {
   DrawDialogBox(title, kMessageBoxBottom);
+  const MessageLines lines = FitMessage(message);
   Surface& s = Screen();
   s.SetColor(15);
-  s.OutText(168, 192, message);
+  if (lines.second.empty()) {
+    s.OutText(kTextX, kMessageY, lines.first);
+  } else {
+    s.OutText(kTextX, kFirstOfTwoY, lines.first);
+    s.OutText(kTextX, kSecondOfTwoY, lines.second);
+  }
+  // The user can still read the whole text, on standard error.
+  if (lines.cut) CurrentConsole().WriteErrorLine(std::string(title) + ": " + std::string(message));
 }
 
 }  // namespace
+
+MessageLines FitMessage(std::string_view message) {
+  MessageLines lines;
+  if (message.size() <= kMessageCells) {
+    lines.first = std::string(message);
+    return lines;
+  }
+  // Break at the last space that leaves the first line within the box, else mid-word.
+  std::size_t cut = message.rfind(' ', kMessageCells);
+  std::size_t rest = cut + 1;
+  if (cut == std::string_view::npos || cut == 0) {
+    cut = kMessageCells;
+    rest = kMessageCells;
+  }
+  lines.first = std::string(message.substr(0, cut));
+  std::string_view second = message.substr(rest);
+  if (second.size() > kMessageCells) {
+    lines.cut = true;
+    second = second.substr(0, kMessageCells - kCutMark.size());
+    lines.second = std::string(second) + std::string(kCutMark);
+  } else {
+    lines.second = std::string(second);
+  }
+  return lines;
+}
 
 void DrawDialogBox(std::string_view title, int bottom) {
   Surface& s = Screen();

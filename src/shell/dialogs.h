@@ -1,9 +1,23 @@
 // The modal boxes shared by all screens: the dialog look, MessageBox and Confirm.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace wb {
+
+// Character cells of a message line that fit inside the box (x 168 to 471).
+inline constexpr std::size_t kMessageCells = 38;
+
+// A message as the box shows it: on one line when it fits, else broken at a space onto a
+// second line; a text that does not fit even so is cut with "..." (and `cut` is set).
+struct MessageLines {
+  std::string first;
+  std::string second;
+  bool cut = false;
+};
+MessageLines FitMessage(std::string_view message);
 
 // The shared box: a bar in colour 7 from (160,160) to (479,bottom) outlined in colour 15,
 // the title in colour 15 at (168,168) and a separator line from (160,179) to (479,179).
@@ -12,7 +26,8 @@ void DrawDialogBox(std::string_view title, int bottom);
 // A key hint: the key's name in colour 4 at (keyX, y), what it does in colour 8 at (textX, y).
 void DrawKeyHint(int keyX, int textX, int y, std::string_view keyName, std::string_view meaning);
 
-// Shows message under title and waits for Enter.
+// Shows message under title and waits for Enter. A message too long for the box is cut to
+// fit inside it and written whole to standard error.
 void MessageBox(std::string_view title, std::string_view message);
 
 // Shows message under title and waits for lower-case y (true) or n (false).

@@ -11,7 +11,7 @@ constexpr std::size_t kVideoOffset = 0;
 constexpr std::size_t kCarsDirOffset = 9;
 constexpr std::size_t kSpareDirOffset = 265;
 
-// Shown in a message box, so kept short enough to fit inside it (38 characters).
+// Shown in a message box, so kept short enough to fit inside it.
 std::string pendingProblem;
 
 void EncodeString(uint8_t* field, const std::string& text, std::size_t capacity) {
@@ -24,6 +24,19 @@ void EncodeString(uint8_t* field, const std::string& text, std::size_t capacity)
 std::string DecodeString(const uint8_t* field, std::size_t capacity) {
   const std::size_t length = std::min<std::size_t>(field[0], capacity);
   return std::string(reinterpret_cast<const char*>(field + 1), length);
+}
+
+// A field whose length byte is above its capacity or whose text holds a control character
+// was not written by this program (nor by a careful hand).
+bool IsDamagedField(const uint8_t* field, std::size_t capacity) {
+  if (field[0] > capacity) return true;
+  return std::any_of(field + 1, field + 1 + field[0], [](uint8_t c) { return c < ' '; });
+}
+
+bool IsDamagedRecord(const uint8_t* record) {
+  return IsDamagedField(record + kVideoOffset, kVideoDriverCapacity) ||
+         IsDamagedField(record + kCarsDirOffset, kPathCapacity) ||
+         IsDamagedField(record + kSpareDirOffset, kPathCapacity);
 }
 
 Settings DefaultSettings() {
@@ -58,34 +71,54 @@ Settings DecodeSettings(const uint8_t* record) {
 
 void ReadSettings() {
   SettingsState& state = SettingsData();
-  if (!PathExists(kSettingsFileName)) {
+  const std::string name = kSettingsFileName;
+  if (!PathExists(name)) {
     state.settings = DefaultSettings();
-    if (!WriteSettings()) {
-      pendingProblem = "Could not create " + std::string(kSettingsFileName) + ".";
+    if (const FileStatus written = WriteSettings(); !written) {
+      pendingProblem = written.error == FileError::kOpenWrite ? "Could not create " + name + "."
+                                                              : SettingsWriteProblem(written);
     }
     return;
   }
   // Whole records only; the last one wins. A file that exists but cannot be read leaves the
   // settings in memory as they were.
-  const std::optional<FileBytes> file = ReadWholeFile(kSettingsFileName, 1u << 20);
+  FileStatus why;
+  const std::optional<FileBytes> file = ReadWholeFile(name, 1u << 20, &why);
   if (!file) {
-    pendingProblem = "Could not read " + std::string(kSettingsFileName) + ".";
+    pendingProblem =
+        why.error == FileError::kNotRegular ? why.message : "Could not read " + name + ".";
     return;
   }
   const std::vector<uint8_t>& bytes = file->bytes;
+  if (bytes.size() < kSettingsRecordSize) {
+    pendingProblem = name + " holds no settings record.";
+    return;
+  }
   for (std::size_t at = 0; at + kSettingsRecordSize <= bytes.size(); at += kSettingsRecordSize) {
     state.settings = DecodeSettings(bytes.data() + at);
     state.settingsModified = false;
   }
+  const std::size_t last = (bytes.size() / kSettingsRecordSize - 1) * kSettingsRecordSize;
+  if (IsDamagedRecord(bytes.data() + last)) pendingProblem = name + " holds damaged settings.";
 }
 
-bool WriteSettings() {
+FileStatus WriteSettings() {
   const auto record = EncodeSettings(SettingsData().settings);
-  const FileStatus status =
-      WriteFileAtomic(kSettingsFileName, std::vector<uint8_t>(record.begin(), record.end()));
-  if (!status) return false;
-  SettingsData().settingsModified = false;
-  return true;
+  FileStatus status = WriteWholeFile(kSettingsFileName, record);
+  if (status) SettingsData().settingsModified = false;
+  return status;
+}
+
+std::string SettingsWriteProblem(const FileStatus& status) {
+  switch (status.error) {
+    case FileError::kDiskFull:
+    case FileError::kReadOnly:
+    case FileError::kNotRegular:
+    case FileError::kNotRestored:
+      return status.message;
+    default:
+      return "Could not write " + std::string(kSettingsFileName) + ".";
+  }
 }
 
 std::string TakePendingSettingsProblem() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace wb {
 
 inline constexpr const char* kSettingsFileName = "PITCREW3.CFG";
@@ -34,13 +36,17 @@ void ResetSettingsState();
 std::array<uint8_t, kSettingsRecordSize> EncodeSettings(const Settings& settings);
 Settings DecodeSettings(const uint8_t* record);
 
-// Loads the settings from the file, or creates it with the defaults when it cannot be
-// opened. A file that exists but could not be read leaves Settings as it was; the problem is
-// kept for TakePendingSettingsProblem, so that the user is told once a surface is open.
+// Loads the settings from the file, or creates it with the defaults when there is none. A
+// file that exists but could not be read (a FIFO or folder in its place, among others), or
+// holds no whole record, leaves Settings as it was; a record that is damaged (a length
+// above a field's capacity, control characters) is read as far as it goes. Each of these
+// is kept for TakePendingSettingsProblem, so that the user is told once a surface is open.
 void ReadSettings();
-// Writes Settings as one record and clears SettingsModified; returns false (and leaves the
-// old file and Settings as they were) when the file cannot be written.
-bool WriteSettings();
+// Writes Settings as one record and clears SettingsModified; fails (and leaves the old file
+// and Settings as they were) when the file cannot be written.
+FileStatus WriteSettings();
+// What the user is told when WriteSettings failed.
+std::string SettingsWriteProblem(const FileStatus& status);
 
 // A settings problem to show the user once a surface is open (empty when none).
 std::string TakePendingSettingsProblem();

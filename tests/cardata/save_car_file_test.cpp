@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "shell/fatal.h"
 #include "support/car_builder.h"
+#include "support/fault_fs.h"
 #include "support/temp_dir.h"
 
 namespace wb::test {
@@ -158,56 +159,34 @@ TEST_F(SaveCarFileTest, TextsBeyondAnyFileLimitAreAnInternalError) {
 
 // --- A save that cannot finish -----------------------------------------------------------
 
+// How a save is made to fail.
 enum class Fault { kOpenWrite, kShortWrite, kWriteError, kFlush, kClose, kRename, kRead };
 
-// The host file system, failing the chosen step of writing a file.
-class FaultyFileSystem : public FileSystem {
- public:
-  explicit FaultyFileSystem(Fault fault) : fault_(fault), host_(HostFileSystem()) {}
-
-  std::optional<std::vector<HostEntry>> ListFolder(const std::string& folder,
-                                                   bool hidden) override {
-    return host_.ListFolder(folder, hidden);
+void Inject(Fault fault, FaultFs& fs) {
+  switch (fault) {
+    case Fault::kOpenWrite:
+      fs.FailOpenWriteIn("CARB1B2");
+      break;
+    case Fault::kShortWrite:
+      fs.DiskFullAfter(100);
+      break;
+    case Fault::kWriteError:
+      fs.FailNth(FsOp::kWrite, 1);
+      break;
+    case Fault::kFlush:
+      fs.FailNth(FsOp::kFlush, 1);
+      break;
+    case Fault::kClose:
+      fs.FailNth(FsOp::kClose, 1);
+      break;
+    case Fault::kRename:
+      fs.FailNth(FsOp::kRename, 1);
+      break;
+    case Fault::kRead:
+      fs.FailNth(FsOp::kRead, 1);
+      break;
   }
-  bool Exists(const std::string& path) override { return host_.Exists(path); }
-  bool IsFolder(const std::string& path) override { return host_.IsFolder(path); }
-  std::optional<uint64_t> Size(const std::string& path) override { return host_.Size(path); }
-  int OpenRead(const std::string& path) override { return host_.OpenRead(path); }
-  int OpenWrite(const std::string& path) override {
-    if (fault_ == Fault::kOpenWrite) return -1;
-    writing_ = host_.OpenWrite(path);
-    return writing_;
-  }
-  long Read(int handle, void* buffer, std::size_t count) override {
-    if (fault_ == Fault::kRead) return -1;
-    return host_.Read(handle, buffer, count);
-  }
-  long Write(int handle, const void* buffer, std::size_t count) override {
-    if (handle == writing_ && fault_ == Fault::kWriteError) return -1;
-    if (handle == writing_ && fault_ == Fault::kShortWrite && count > 100) {
-      return host_.Write(handle, buffer, 100);
-    }
-    return host_.Write(handle, buffer, count);
-  }
-  bool Flush(int handle) override {
-    return !(handle == writing_ && fault_ == Fault::kFlush) && host_.Flush(handle);
-  }
-  bool Close(int handle) override {
-    const bool closed = host_.Close(handle);
-    return closed && !(handle == writing_ && fault_ == Fault::kClose);
-  }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return fault_ != Fault::kRename && host_.Rename(from, to);
-  }
-  bool Remove(const std::string& path) override { return host_.Remove(path); }
-  bool MakeDir(const std::string& path) override { return host_.MakeDir(path); }
-  std::string CurrentDir() override { return host_.CurrentDir(); }
-
- private:
-  Fault fault_;
-  FileSystem& host_;
-  int writing_ = -1;
-};
+}
 
 struct FaultCase {
   const char* name;
@@ -237,10 +216,12 @@ TEST_P(SaveCarFileFault, KeepsTheOldFileAndTheEditedCar) {
   Car().carTexts.longName = "Edited";
   const CarState edited = Car();
 
-  FaultyFileSystem faulty(GetParam().fault);
+  FaultFs faulty;
+  Inject(GetParam().fault, faulty);
   InstallFileSystem(&faulty);
   const CarFileResult result = SaveCarFile(path.string());
   InstallFileSystem(nullptr);
+  EXPECT_TRUE(faulty.Fired());
 
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, GetParam().message);
@@ -263,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SaveCarFileFault,
     ::testing::Values(FaultCase{"OpenFails", Fault::kOpenWrite,
                                 "Could not open RES file for writing."},
-                      FaultCase{"DiskFull", Fault::kShortWrite, "Incomplete write on RES file."},
+                      FaultCase{"DiskFull", Fault::kShortWrite,
+                                "Incomplete write on RES file. The disk is full."},
                       FaultCase{"WriteFails", Fault::kWriteError, "Incomplete write on RES file."},
                       FaultCase{"FlushFails", Fault::kFlush, "Incomplete write on RES file."},
                       FaultCase{"CloseFails", Fault::kClose, "Incomplete write on RES file."},
@@ -273,12 +255,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveCarFileTest, ReadErrorWhileLoadingKeepsTheCar) {
   const auto path = WriteCar(dir_.Path(), "B1B2", CarFileBuilder().LongName("On disk"));
   Car().carTexts.longName = "In memory";
-  FaultyFileSystem faulty(Fault::kRead);
+  FaultFs faulty;
+  Inject(Fault::kRead, faulty);
   InstallFileSystem(&faulty);
   const CarFileResult result = LoadCarFile(path.string());
   InstallFileSystem(nullptr);
   EXPECT_EQ(result.message, "Could not open RES file for reading.");
   EXPECT_EQ(Car().carTexts.longName, "In memory");
+}
+
+TEST_F(SaveCarFileTest, TheFileTheCarCameFromIsKnownToHaveChangedOrNot) {
+  const auto path = WriteCar(dir_.Path(), "B1B2", CarFileBuilder().LongName("Loaded"));
+  const std::string name = path.string();
+  EXPECT_FALSE(CarFileChangedOnDisk(name)) << "nothing was loaded from it";
+  ASSERT_TRUE(LoadCarFile(name));
+  EXPECT_FALSE(CarFileChangedOnDisk(name));
+  EXPECT_FALSE(CarFileChangedOnDisk(PathOf("CAROTHR.RES"))) << "not where the car came from";
+
+  // Same size, other bytes; then only the time; then gone.
+  WriteBytes(path, CarFileBuilder().LongName("Loadee").Build());
+  EXPECT_TRUE(CarFileChangedOnDisk(name));
+  ASSERT_TRUE(SaveCarFile(name));
+  EXPECT_FALSE(CarFileChangedOnDisk(name)) << "the editor's own save is no outside change";
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) - std::chrono::hours(2));
+  EXPECT_TRUE(CarFileChangedOnDisk(name));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(CarFileChangedOnDisk(name));
 }
 
 TEST_F(SaveCarFileTest, SaveIntoAMissingFolderReportsTheOpen) {

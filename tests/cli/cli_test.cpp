@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -61,10 +63,23 @@ TEST_F(Cli, KeysFromAFileOneWordALine) {
   EXPECT_EQ(Run("--headless --keys-file missing.keys").exitCode, 64);
 }
 
+TEST_F(Cli, ASecondCopyOnTheSameGarageEndsWith75AndWritesNothing) {
+  // This test process stands for a first copy of the editor holding the garage.
+  wb::FolderLock firstCopy;
+  ASSERT_TRUE(firstCopy.Acquire(dir.Path().string() + "/"));
+  ASSERT_TRUE(firstCopy.Held());
+  const Outcome second = Run("--headless --keys 'Enter' --screenshot shot.png");
+  EXPECT_EQ(second.exitCode, 75) << second.err;
+  EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG")) << "the second copy wrote nothing";
+  firstCopy.Release();
+  EXPECT_EQ(Run("--headless --keys 'Esc y'").exitCode, 0) << "free once the first copy ends";
+}
+
 TEST_F(Cli, HelpVersionAndMistakes) {
   const Outcome help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  EXPECT_NE(help.out.find("75 when another copy"), std::string::npos);
   const Outcome version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "Wrenchbay 3.4.3\n");
@@ -77,8 +92,9 @@ TEST_F(Cli, HelpVersionAndMistakes) {
 // touches a file. (timeout's KILL, exit code 137, would mean it hung.)
 TEST_F(Cli, WithoutADisplayTheEditorSaysSoAndEnds) {
   for (const std::string driver : {"", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
-    const Outcome run = Run("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                        driver + " timeout -s KILL 10");
+    const Outcome run = Run(
+        "", "",
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + driver + " timeout -s KILL 10");
     EXPECT_EQ(run.exitCode, 69) << driver << run.err;
     EXPECT_EQ(run.err.rfind("wrenchbay: no display available; use --headless for scripted runs", 0),
               0u)

@@ -165,11 +165,28 @@ TEST_F(UnsavedChangesTest, NOpensTheCarAsSavedAndKeepsTheRecoveryFileForLater) {
   EXPECT_EQ(TextAt(Run("Enter").LastFrame(), 168, 168, 27), "Info: Unsaved Changes Found");
 }
 
+// Restored changes are saved over the car file as it was opened, so a change made to that
+// file by another program meanwhile is still asked about.
+TEST_F(UnsavedChangesTest, ASaveOfRestoredChangesStillAsksAboutAnOutsideChange) {
+  RunUntilSignal("Enter Tab Up Up", 4, SIGTERM);
+  const std::vector<unsigned char> outside = test::CarFileBuilder().LongName("Elsewhere").Build();
+  test::SessionOptions options{.keys = "Enter y F10 y n"};
+  options.onFrame = [&](const Frame&, std::size_t frame) {
+    if (frame == 2) test::WriteBytes(dir_ / test::ResFileName("B1B2"), outside);
+  };
+  const test::SessionResult run = test::RunSession(dir_.Path(), options);
+  ASSERT_GE(run.frames.size(), 2u);
+  EXPECT_EQ(TextAt(run.frames[run.frames.size() - 2], 168, 168, 22), "Info: Car File Changed")
+      << "asked before the n";
+  EXPECT_EQ(CarFile(), outside) << "declined: the other program's change stays";
+}
+
 TEST_F(UnsavedChangesTest, ARecoveryFileThatFailsTheChecksIsReportedAndKept) {
   test::WriteBytes(Recovery(), {'n', 'o', 't', ' ', 'a', ' ', 'c', 'a', 'r'});
   const test::SessionResult run = Run("Enter y");
   EXPECT_EQ(TextAt(run.LastFrame(), 168, 168, 19), "Error: Bad Car File");
-  EXPECT_EQ(TextAt(run.LastFrame(), 168, 192, 22), ".CARB1B2.RES.RECOVER: ");
+  EXPECT_EQ(TextAt(run.LastFrame(), 168, 184, 22), ".CARB1B2.RES.RECOVER: ")
+      << "a message too long for one line starts higher";
   const test::SessionResult after = Run("Enter y Enter");
   EXPECT_EQ(TextAt(after.LastFrame(), 580, 1, 6), "Engine");
   EXPECT_FALSE(SaveHintShown(after.LastFrame())) << "the car as its file holds it";

@@ -1,6 +1,7 @@
 #include "garage/car_sets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -129,16 +130,39 @@ TEST_F(CarSetsTest, CarExistsLooksOnlyAtTheResourceFileInAnySpelling) {
   EXPECT_FALSE(CarExists("B???", "CARS\\"));  // a base is never a pattern
 }
 
-TEST_F(CarSetsTest, GetCarFileNameTakesTheFirstMatchAndItsLastShapeExtension) {
+TEST_F(CarSetsTest, GetCarFileNameGivesTheSetsFileOfThatKindUnderTheNewBase) {
   test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDA"});
-  test::WriteBytes(Cars() / "STDBB1B2.3SH.PVS", {1});  // holds two extensions: the last decides
+  test::WriteBytes(Cars() / "stdbb1b2.vsh", {1});
+  test::WriteBytes(Cars() / "STDBB1B2.3SH.PVS", {1});  // another name, not part of the set
   test::WriteBytes(Cars() / "STDAODD1.TXT", {1});
   EXPECT_EQ(GetCarFileName("ST", "B1B2", "CARS\\", "N3W4"), "STN3W4.P3S");
   EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), "STDAB1B2.PVS");
-  EXPECT_EQ(GetCarFileName("STDB", "B1B2", "CARS\\", "N3W4"), "STDBN3W4.PVS");
-  EXPECT_EQ(GetCarFileName("STDA", "ODD1", "CARS\\", "ODD1"), std::nullopt);
+  EXPECT_EQ(GetCarFileName("STDB", "B1B2", "CARS\\", "N3W4"), "STDBN3W4.VSH");
   EXPECT_EQ(GetCarFileName("CAR", "B1B2", "CARS\\", "B1B2"), std::nullopt);
   EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(GetCarFileName("STDA", "ODD1", "CARS\\", "ODD1"), std::nullopt);
+  ASSERT_EQ(boxes.boxes.size(), 1u) << "ODD1 has no STDA file";
+}
+
+TEST_F(CarSetsTest, TheSetIsItsResourceFileAndOneFileOfEachKindByExactName) {
+  test::WriteCar(Cars(), "B1B2");
+  test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDA"});
+  for (const char* other : {"STB1B2.BAK", "STB1B2.P3S.OLD", "STB1B2X.P3S", "STDCB1B2.PVS",
+                            "CARB1B2.RES.BAK", "stdbb1b2.pvs"}) {
+    test::WriteBytes(Cars() / other, {1});
+  }
+  const std::optional<CarFileSet> set = LookUpCarFileSet("B1B2", "CARS\\");
+  ASSERT_TRUE(set);
+  const auto names = [](const std::vector<FoundEntry>& entries) {
+    std::vector<std::string> found;
+    for (const FoundEntry& entry : entries) found.push_back(entry.name);
+    return found;
+  };
+  EXPECT_EQ(names(set->resource), std::vector<std::string>{"CARB1B2.RES"});
+  EXPECT_EQ(names(set->shapes[0]), std::vector<std::string>{"STB1B2.P3S"});
+  EXPECT_EQ(names(set->shapes[1]), std::vector<std::string>{"STDAB1B2.PVS"});
+  EXPECT_EQ(names(set->shapes[2]), std::vector<std::string>{"stdbb1b2.pvs"});
+  EXPECT_FALSE(LookUpCarFileSet("B1B2", "NOWHERE\\"));
 }
 
 TEST_F(CarSetsTest, GetCarFileNameShowsTheSearchCodeWhenNothingIsFound) {
@@ -175,6 +199,34 @@ TEST_F(CarSetsTest, ScanPassesOverANameWhoseBaseHoldsAPathSeparator) {
   ASSERT_EQ(CarList().count, 1);
   EXPECT_EQ(CarList().Row(1).base, "B1B2");
   EXPECT_EQ(CarList().total, 1);
+}
+
+TEST_F(CarSetsTest, AScanReportsAFifoOrADeviceNamedLikeAResourceFileWithoutOpeningIt) {
+  test::WriteCar(Cars(), "GOOD", Named("Good One"));
+  ASSERT_EQ(mkfifo((Cars() / "CARPIPE.RES").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Cars() / "CARZERO.RES");
+  FaultFs counting;
+  {
+    ScopedFileSystem use(counting);
+    ScanCarDirectory("CARS\\");
+  }
+  EXPECT_EQ(counting.Calls(FsOp::kOpenRead), 1) << "only the regular file was opened";
+  ASSERT_EQ(CarList().count, 1);
+  const std::vector<UnreadableCarFile> bad = TakeUnreportedCarFiles();
+  ASSERT_EQ(bad.size(), 2u);
+  EXPECT_EQ(bad[0].name, "CARPIPE.RES");
+  EXPECT_EQ(bad[0].message, "Not a regular file");
+  EXPECT_EQ(bad[1].name, "CARZERO.RES");
+}
+
+TEST_F(CarSetsTest, AMissingCarsFolderIsToldOnce) {
+  CurrentSettings().carsDir = "GONE\\";
+  ScanCarDirectory("GONE\\");
+  EXPECT_EQ(TakeMissingCarsFolderReport(), "The cars folder GONE\\ does not exist.");
+  ScanCarDirectory("GONE\\");
+  EXPECT_EQ(TakeMissingCarsFolderReport(), "") << "told once";
+  CurrentSettings().carsDir = "";
+  EXPECT_EQ(FolderText(""), "the current folder");
 }
 
 TEST_F(CarSetsTest, ScanResultCodes) {
@@ -359,14 +411,25 @@ TEST_F(CarSetsTest, ACopyWithoutItsStdaFileCopiesTheRestAndSaysSoOnce) {
   EXPECT_EQ(boxes.boxes[0].text, "Code  2");
 }
 
-TEST_F(CarSetsTest, TwoFilesOfOnePrefixCopyAndDeleteOnlyTheFirstFound) {
+TEST_F(CarSetsTest, TwoFilesOfOneKindAreReportedAndNothingIsGuessed) {
   test::WriteCarSet(Cars(), "B1B2");
-  test::WriteBytes(Cars() / "STDAB1B2.VSH", {9});
-  ASSERT_TRUE(CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"));
-  EXPECT_TRUE(fs::exists(Spare() / "STDAB1B2.PVS"));
-  EXPECT_FALSE(fs::exists(Spare() / "STDAB1B2.VSH"));
-  ASSERT_TRUE(DeleteCarFiles("B1B2", "CARS\\"));
-  EXPECT_EQ(NamesOf(Files(Cars())), (std::vector<std::string>{"STDAB1B2.VSH"}));
+  test::WriteBytes(Cars() / "STDAB1B2.VSH", {9});  // packed and unpacked both present
+  const Snapshot cars = Files(Cars());
+  const std::function<FileStatus()> operations[] = {
+      [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); },
+      [] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); },
+      [] { return RenameCarFiles("B1B2", "N3W4", "CARS\\"); },
+      [] { return DeleteCarFiles("B1B2", "CARS\\"); },
+  };
+  for (const auto& operation : operations) {
+    const FileStatus status = operation();
+    EXPECT_EQ(status.error, FileError::kAmbiguous);
+    EXPECT_EQ(status.message, "Both STDAB1B2.PVS and STDAB1B2.VSH exist.");
+    EXPECT_EQ(Files(Cars()), cars);
+    EXPECT_TRUE(Files(Spare()).empty());
+  }
+  EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), std::nullopt);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CarSetsTest, MoveAndRenameCarryTheWholeSet) {
@@ -428,6 +491,31 @@ class SetFaultsTest : public CarSetsTest {
     source = Files(Cars());
   }
 
+  // Runs the operation on a fresh source set once per step it takes, with that step failing,
+  // and hands each outcome to check; gives the number of steps.
+  int ForEachFailingStep(
+      const std::function<FileStatus()>& run,
+      const std::function<void(const FileStatus&, const std::string& where)>& check) {
+    MakeSource();
+    FaultFs counter;
+    {
+      ScopedFileSystem use(counter);
+      EXPECT_TRUE(run());
+    }
+    for (int step = 1; step <= counter.Steps(); ++step) {
+      MakeSource();
+      FaultFs faults;
+      faults.FailStep(step);
+      FileStatus status;
+      {
+        ScopedFileSystem use(faults);
+        status = run();
+      }
+      check(status, "step " + std::to_string(step) + " failing:" + faults.FailedCalls());
+    }
+    return counter.Steps();
+  }
+
   static std::string Renamed(const std::string& name, const std::string& base) {
     std::string renamed = name;
     renamed.replace(renamed.find("B1B2"), 4, base);
@@ -454,7 +542,7 @@ class SetFaultsTest : public CarSetsTest {
         EXPECT_NE(name.front(), '.') << op.name << " left " << name << where;
       }
     }
-    const bool deletingPhase = status.message.starts_with("Could not delete");
+    const bool deletingPhase = status.error == FileError::kRemove;
     if (status) {
       for (const auto& [name, bytes] : source) {
         EXPECT_EQ(destination.count(Renamed(name, op.destinationBase)), 1u) << where;
@@ -473,31 +561,40 @@ class SetFaultsTest : public CarSetsTest {
 
 TEST_F(SetFaultsTest, AFailureAtEveryStepLosesNoFileAndLeavesNoPartialFile) {
   for (const SetOperation& op : Operations()) {
-    MakeSource();
-    FaultFs counter;
-    {
-      ScopedFileSystem use(counter);
-      ASSERT_TRUE(op.run()) << op.name;
-    }
-    ASSERT_GT(counter.Steps(), 20) << op.name;
-    for (int step = 1; step <= counter.Steps(); ++step) {
-      MakeSource();
-      FaultFs faults;
-      faults.FailStep(step);
-      FileStatus status;
-      {
-        ScopedFileSystem use(faults);
-        status = op.run();
-      }
-      std::string where =
-          "\nwith step " + std::to_string(step) + " failing (" + status.message + "):";
-      for (const std::string& line : faults.Log()) {
-        if (line.find("<-") != std::string::npos) where += "\n  " + line;
-      }
-      ExpectSafe(op, status, where);
-    }
+    const int steps =
+        ForEachFailingStep(op.run, [&](const FileStatus& status, const std::string& where) {
+          ExpectSafe(op, status, "\nwith " + where + " (" + status.message + ")");
+        });
+    EXPECT_GT(steps, 20) << op.name;
+    RecordProperty(std::string(op.name) + "_fault_cases", steps);
   }
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SetFaultsTest, ADeleteFailingAtAnyStepLeavesTheResourceFileAndSaysWhatIsLeft) {
+  // The set in the order it is deleted: a delete that stops keeps the rest of it.
+  const std::vector<std::string> order = {"STB1B2.P3S", "STDAB1B2.PVS", "STDBB1B2.PVS",
+                                          "CARB1B2.RES"};
+  const auto remove = [] { return DeleteCarFiles("B1B2", "CARS\\"); };
+  const int steps =
+      ForEachFailingStep(remove, [&](const FileStatus& status, const std::string& where) {
+        const Snapshot left = Files(Cars());
+        if (status) {
+          EXPECT_TRUE(left.empty()) << where;
+          return;
+        }
+        ASSERT_EQ(left.count("CARB1B2.RES"), 1u) << "the car is still listed, " << where;
+        const std::size_t first = order.size() - left.size();
+        std::string names;
+        for (std::size_t i = first; i < order.size(); ++i) {
+          EXPECT_EQ(left.at(order[i]), source.at(order[i])) << where;
+          names += (i > first ? ", " : "") + order[i];
+        }
+        EXPECT_EQ(status.message,
+                  "Could not delete " + order[first] + ". Left in CARS\\: " + names + ".")
+            << where;
+      });
+  RecordProperty("delete_fault_cases", steps);
 }
 
 TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingIsDeleted) {
@@ -537,32 +634,16 @@ TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingI
 TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDeleted) {
   // The file system claims every write succeeded and reports the short file's true size:
   // only the size check between copying and deleting can see it.
-  class ShrinkingCopies final : public FileSystem {
+  class ShrinkingCopies final : public test::ForwardingFs {
    public:
-    std::optional<std::vector<HostEntry>> ListFolder(const std::string& f, bool h) override {
-      return host.ListFolder(f, h);
-    }
-    bool Exists(const std::string& p) override { return host.Exists(p); }
-    bool IsFolder(const std::string& p) override { return host.IsFolder(p); }
-    std::optional<uint64_t> Size(const std::string& p) override {
-      auto size = host.Size(p);
-      if (size && p.find("SPARE/STDA") != std::string::npos &&
+    std::optional<EntryInfo> Info(const std::string& p) override {
+      auto info = inner_.Info(p);
+      if (info && p.find("SPARE/STDA") != std::string::npos &&
           p.find(".TMP") == std::string::npos) {
-        return *size - 1;
+        --info->size;
       }
-      return size;
+      return info;
     }
-    int OpenRead(const std::string& p) override { return host.OpenRead(p); }
-    int OpenWrite(const std::string& p) override { return host.OpenWrite(p); }
-    long Read(int h, void* b, std::size_t c) override { return host.Read(h, b, c); }
-    long Write(int h, const void* b, std::size_t c) override { return host.Write(h, b, c); }
-    bool Flush(int h) override { return host.Flush(h); }
-    bool Close(int h) override { return host.Close(h); }
-    bool Rename(const std::string& a, const std::string& b) override { return host.Rename(a, b); }
-    bool Remove(const std::string& p) override { return host.Remove(p); }
-    bool MakeDir(const std::string& p) override { return host.MakeDir(p); }
-    std::string CurrentDir() override { return host.CurrentDir(); }
-    FileSystem& host = HostFileSystem();
   } shrinking;
   MakeSource();
   FileStatus status;
@@ -576,20 +657,20 @@ TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDelet
   EXPECT_TRUE(Files(Spare()).empty());
 }
 
-TEST_F(SetFaultsTest, AFailedCopyKeepsShapeFilesThatWereAtTheDestinationBefore) {
+TEST_F(SetFaultsTest, AShapeFileOfTheNewSetAtTheDestinationIsACollisionAndStaysAsItWas) {
   MakeSource();
-  test::WriteBytes(Spare() / "STB1B2.P3S", {7, 7, 7});
-  FaultFs faults;
-  faults.FailRenameTo("STDB");
-  FileStatus status;
-  {
-    ScopedFileSystem use(faults);
-    status = CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\");
+  test::WriteBytes(Spare() / "stb1b2.3sh", {7, 7, 7});  // another extension, any case
+  const Snapshot spare = Files(Spare());
+  for (const auto& operation :
+       {std::function<FileStatus()>(
+            [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); }),
+        std::function<FileStatus()>([] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); })}) {
+    const FileStatus status = operation();
+    EXPECT_EQ(status.error, FileError::kCollision);
+    EXPECT_EQ(status.message, "stb1b2.3sh exists already.");
+    EXPECT_EQ(Files(Spare()), spare);
+    EXPECT_EQ(Files(Cars()), source);
   }
-  EXPECT_FALSE(status);
-  // The new resource file went again; the older shape file, now overwritten, stays.
-  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"STB1B2.P3S"}));
-  EXPECT_EQ(Files(Cars()), source);
 }
 
 TEST_F(SetFaultsTest, AFailedDeleteAfterACompleteCopyLeavesEveryFileSomewhere) {
@@ -602,9 +683,13 @@ TEST_F(SetFaultsTest, AFailedDeleteAfterACompleteCopyLeavesEveryFileSomewhere) {
     status = MoveCarFiles("B1B2", "CARS\\", "SPARE\\");
   }
   EXPECT_FALSE(status);
-  EXPECT_EQ(status.message, "Could not delete STDAB1B2.PVS.");
+  EXPECT_EQ(status.message,
+            "Copied to SPARE\\. Could not delete STDAB1B2.PVS. Left in CARS\\: STDAB1B2.PVS, "
+            "STDBB1B2.PVS, CARB1B2.RES.");
   EXPECT_EQ(Files(Spare()), source);  // the whole set arrived
-  EXPECT_EQ(NamesOf(Files(Cars())), (std::vector<std::string>{"STDAB1B2.PVS", "STDBB1B2.PVS"}));
+  // The resource file goes last, so what is left is still a listed car.
+  EXPECT_EQ(NamesOf(Files(Cars())),
+            (std::vector<std::string>{"CARB1B2.RES", "STDAB1B2.PVS", "STDBB1B2.PVS"}));
 }
 
 TEST_F(CarSetsTest, ResetPutsTheListsBack) {

@@ -223,13 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"F9 F3", "CARS/.STS001", "Error: Copy Spare Car S001 to Cars"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(GarageFilesTest, ADeleteThatFailsIsReported) {
+TEST_F(GarageFilesTest, ADeleteThatStopsSaysWhatIsLeftAndTheCarStaysListed) {
+  // One shape file cannot be deleted: the resource file goes last, so it is still there and
+  // the car with it; the box names what is left, and where.
   FaultFs failing;
-  failing.FailRemoveOf("CARC001.RES");
+  failing.FailRemoveOf("STDAC001");
   ScopedFileSystem installed(failing);
-  const Frame box = Run("F8 y").LastFrame();
+  const SessionResult run = Run("F8 y Enter");
+  const Frame& box = run.frames[run.frames.size() - 2];
   EXPECT_EQ(BoxTitle(box, 22), "Error: Delete Car C001");
-  EXPECT_EQ(ContentsOf(Cars()), carsBefore_);
+  EXPECT_EQ(Text(box, 168, 184, 38), "Could not delete STDAC001.PVS. Left in");
+  EXPECT_EQ(Text(box, 168, 195, 38), "CARS\\: STDAC001.PVS, STDBC001.PVS, ...");
+  EXPECT_NE(run.errorOutput.find("Left in CARS\\: STDAC001.PVS, STDBC001.PVS, CARC001.RES."),
+            std::string::npos)
+      << "the whole message is on standard error";
+  FolderContents left = carsBefore_;
+  left.erase("STC001.P3S");
+  EXPECT_EQ(ContentsOf(Cars()), left);
+  EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), "C001  Car C001");
 }
 
 }  // namespace

@@ -191,7 +191,9 @@ TEST_F(GarageTest, ACarThatFailsToLoadIsReportedAndTheGarageStays) {
   const SessionResult run = Run("Enter Enter");
   ASSERT_GE(run.frames.size(), 3u);
   EXPECT_EQ(BoxTitle(run.frames[1], 19), "Error: Bad Car File");
-  EXPECT_EQ(BoxMessage(run.frames[1], 38), "CARC001.RES: Could not open RES file f");
+  // A message longer than the box breaks onto a second line.
+  EXPECT_EQ(Text(run.frames[1], 168, 184, 38), "CARC001.RES: Could not open RES file  ");
+  EXPECT_EQ(Text(run.frames[1], 168, 195, 12), "for reading.");
   EXPECT_EQ(Text(run.LastFrame(), 580, 1, 6), "Garage");
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), CarRow(1));
 }

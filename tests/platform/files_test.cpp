@@ -165,9 +165,9 @@ TEST_F(FilesInFolder, ReadWholeFileGivesNothingWhenAReadFails) {
 }
 
 TEST_F(FilesInFolder, NewFilesGetCapitalsAndAnExistingSpellingIsReplacedInPlace) {
-  ASSERT_TRUE(WriteFileAtomic("new.cfg", Pattern(10)));
+  ASSERT_TRUE(WriteWholeFile("new.cfg", Pattern(10)));
   test::WriteBytes(dir / "car1234.res", Text("old"));
-  ASSERT_TRUE(WriteFileAtomic("CAR1234.RES", Pattern(5)));
+  ASSERT_TRUE(WriteWholeFile("CAR1234.RES", Pattern(5)));
   EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"NEW.CFG", "car1234.res"}));
   EXPECT_EQ(ReadBytes(dir / "car1234.res"), Pattern(5));
   ASSERT_TRUE(CopyFileContents("NEW.CFG", "copy.cfg"));
@@ -182,7 +182,7 @@ TEST_F(FilesInFolder, CopyIsByteForByteOverManyBlocks) {
   EXPECT_EQ(ReadBytes(dir / "DST.BIN"), Pattern(2048 * 3 + 17));
   EXPECT_TRUE(ReadBytes(dir / "DST0.BIN").empty());
   const FileStatus missing = CopyFileContents("NONE.BIN", "DST2.BIN");
-  EXPECT_EQ(missing.error, FileError::kOpenRead);
+  EXPECT_EQ(missing.error, FileError::kNotFound);
   EXPECT_FALSE(fs::exists(dir / "DST2.BIN"));
 }
 
@@ -207,6 +207,7 @@ void FailEachStep(const fs::path& folder, const std::vector<uint8_t>& oldDestina
     ASSERT_TRUE(operation());
   }
   ASSERT_GE(counter.Steps(), 5);  // open, write, flush, close, rename at least
+  ::testing::Test::RecordProperty("fault_cases", counter.Steps());
   restore();
   const std::set<std::string> before = NamesIn(folder);
   for (int step = 1; step <= counter.Steps(); ++step) {
@@ -238,11 +239,20 @@ TEST_F(FilesInFolder, AFailureAtAnyStepOfACopyLeavesNoPartialFile) {
   test::WriteBytes(dir / "SRC.BIN", Pattern(5000));
   const auto copy = [] { return CopyFileContents("SRC.BIN", "DST.BIN"); };
   FailEachStep(dir.Path(), {}, Pattern(5000), copy);
-  FailEachStep(dir.Path(), Pattern(30), Pattern(5000), copy);
+}
+
+TEST_F(FilesInFolder, ACopyNeverReplacesAFileInAnySpelling) {
+  test::WriteBytes(dir / "SRC.BIN", Pattern(50));
+  test::WriteBytes(dir / "dst.bin", Text("mine"));
+  const FileStatus copied = CopyFileContents("SRC.BIN", "DST.BIN");
+  EXPECT_EQ(copied.error, FileError::kExists);
+  EXPECT_EQ(copied.message, "DST.BIN exists already.");
+  EXPECT_EQ(ReadBytes(dir / "dst.bin"), Text("mine"));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"SRC.BIN", "dst.bin"}));
 }
 
 TEST_F(FilesInFolder, AFailureAtAnyStepOfAnAtomicWriteKeepsTheOldFile) {
-  const auto write = [] { return WriteFileAtomic("DST.BIN", Pattern(900)); };
+  const auto write = [] { return WriteWholeFile("DST.BIN", Pattern(900)); };
   FailEachStep(dir.Path(), {}, Pattern(900), write);
   FailEachStep(dir.Path(), Pattern(30), Pattern(900), write);
 }
@@ -257,7 +267,9 @@ TEST_F(FilesInFolder, CopyReportsFullDiskReadOnlyDestinationAndLostBytes) {
     const char* message;
   };
   const Case cases[] = {
-      {"disk full", [](FaultFs& f) { f.DiskFullAfter(3000); }, FileError::kShortWrite,
+      {"disk full", [](FaultFs& f) { f.DiskFullAfter(3000); }, FileError::kDiskFull,
+       "Disk full writing DST.BIN."},
+      {"disk full at once", [](FaultFs& f) { f.DiskFullAfter(0); }, FileError::kDiskFull,
        "Disk full writing DST.BIN."},
       {"read-only destination", [](FaultFs& f) { f.FailOpenWriteIn("RO/"); }, FileError::kOpenWrite,
        "Could not create DST.BIN."},
@@ -266,7 +278,7 @@ TEST_F(FilesInFolder, CopyReportsFullDiskReadOnlyDestinationAndLostBytes) {
       {"bytes lost", [](FaultFs& f) { f.DropHalfOfWrite(1); }, FileError::kSizeMismatch,
        "Copy of DST.BIN is incomplete."},
       {"rename fails", [](FaultFs& f) { f.FailNth(FsOp::kRename, 1); }, FileError::kReplace,
-       "Could not replace DST.BIN."},
+       "Could not finish copying DST.BIN."},
   };
   for (const Case& c : cases) {
     FaultFs faults;
@@ -287,10 +299,10 @@ TEST_F(FilesInFolder, AReadOnlyFileIsNotReplaced) {
   test::WriteBytes(dir / "SRC.BIN", Text("new"));
   test::WriteBytes(dir / "KEEP.RES", Text("old"));
   fs::permissions(dir / "KEEP.RES", fs::perms::owner_read | fs::perms::group_read);
-  const FileStatus written = WriteFileAtomic("KEEP.RES", Pattern(4));
-  EXPECT_EQ(written.error, FileError::kOpenWrite);
+  const FileStatus written = WriteWholeFile("KEEP.RES", Pattern(4));
+  EXPECT_EQ(written.error, FileError::kReadOnly);
   EXPECT_EQ(written.message, "KEEP.RES is read-only.");
-  EXPECT_EQ(CopyFileContents("SRC.BIN", "keep.res").error, FileError::kOpenWrite);
+  EXPECT_EQ(CopyFileContents("SRC.BIN", "keep.res").error, FileError::kExists);
   EXPECT_EQ(ReadBytes(dir / "KEEP.RES"), Text("old"));
   EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"KEEP.RES", "SRC.BIN"}));
 }

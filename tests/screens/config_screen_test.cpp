@@ -363,8 +363,9 @@ TEST_F(ConfigScreenTest, AfterASavedCarsDirectoryChangeTheGarageListsTheCarsItAc
   fs::create_directories(root_ / "OTHER");
   WriteCar(root_ / "OTHER", "C001", CarFileBuilder().LongName("Other"));
   const std::vector<unsigned char> kept = ReadBytes(root_ / "CARS" / "CARC001.RES");
-  const SessionResult run = Run(EditRow(2, 5, "OTHER\\") + " F10 y n F1 F8 y");
-  const Frame& garage = run.frames[run.frames.size() - 3];
+  // The car in OTHER has no shape files: each missing kind is told before the delete.
+  const SessionResult run = Run(EditRow(2, 5, "OTHER\\") + " F10 y n F1 F8 y Enter Enter Enter");
+  const Frame& garage = run.frames[run.frames.size() - 6];
   EXPECT_TRUE(OnGarage(garage));
   EXPECT_EQ(Text(garage, 60, 56, 11), "C001  Other");
   EXPECT_FALSE(fs::exists(root_ / "OTHER" / "CARC001.RES"));

@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/console.h"
 #include "platform/display_headless.h"
 #include "platform/key_script.h"
 #include "platform/surface.h"
@@ -136,6 +138,70 @@ TEST_F(Dialogs, TheBoxStaysOnTheScreenAfterItCloses) {
   const Frame after = Screen().Capture();
   EXPECT_EQ(TextAt(after, 168, 168, 10), "Info: Done");
   EXPECT_TRUE(AnyPixelOf(after, 160, 160, 479, 223, kBackground));
+}
+
+TEST(FitMessage, BreaksAtASpaceAndCutsWhatStillDoesNotFit) {
+  const std::string long38(38, 'x');
+  struct Case {
+    std::string message;
+    std::string first;
+    std::string second;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Fits on one line.", "Fits on one line.", "", false},
+      {long38, long38, "", false},
+      {"The car file was changed outside the editor. Overwrite?",
+       "The car file was changed outside the", "editor. Overwrite?", false},
+      {long38 + "yz", long38, "yz", false},  // no space to break at: mid-word
+      {"Could not delete STDAC001.PVS. Left in CARS\\: STDAC001.PVS, STDBC001.PVS, CARC001.RES.",
+       "Could not delete STDAC001.PVS. Left in", "CARS\\: STDAC001.PVS, STDBC001.PVS, ...", true},
+  };
+  for (const Case& c : cases) {
+    const MessageLines lines = FitMessage(c.message);
+    EXPECT_EQ(lines.first, c.first) << c.message;
+    EXPECT_EQ(lines.second, c.second) << c.message;
+    EXPECT_EQ(lines.cut, c.cut) << c.message;
+    EXPECT_LE(lines.first.size(), kMessageCells);
+    EXPECT_LE(lines.second.size(), kMessageCells);
+  }
+}
+
+// Lines written to standard error.
+class ErrorLines final : public Console {
+ public:
+  void WriteLine(std::string_view) override {}
+  void WriteErrorLine(std::string_view line) override { lines.emplace_back(line); }
+  std::string ReadLine() override { return {}; }
+  std::vector<std::string> lines;
+};
+
+TEST_F(Dialogs, ALongMessageStaysInsideTheBoxAndGoesWholeToStandardError) {
+  ErrorLines errors;
+  InstallConsole(&errors);
+  const std::string fits = "The car file was changed outside the editor. Overwrite?";
+  const std::string cut = std::string(60, 'a') + " " + std::string(60, 'b');
+  HeadlessDisplay& display = Type("Enter y");
+  MessageBox("Error: Long", cut);
+  const Frame cutBox = Shown(display);
+  Confirm("Info: Car File Changed", fits);
+  const Frame twoLines = Shown(display);
+  InstallConsole(nullptr);
+
+  EXPECT_EQ(TextAt(twoLines, 168, 184, 36), "The car file was changed outside the");
+  EXPECT_EQ(TextAt(twoLines, 168, 195, 18), "editor. Overwrite?");
+  EXPECT_EQ(TextAt(twoLines, 168, 208, 1), "Y") << "the hints keep their row";
+  EXPECT_EQ(TextAt(cutBox, 168, 195, 38),
+            std::string(22, 'a') + " " + std::string(12, 'b') + "...");
+  for (const Frame* frame : {&cutBox, &twoLines}) {
+    // Nothing of the text beyond the box's right edge, and the edge itself whole.
+    for (int y = 180; y < 208; ++y) {
+      EXPECT_EQ(frame->At(479, y), kWhite) << y;
+      for (int x = 480; x < 488; ++x) EXPECT_EQ(frame->At(x, y), 1) << x << "," << y;
+    }
+  }
+  // Only the text that had to be cut goes to standard error, whole.
+  EXPECT_EQ(errors.lines, std::vector<std::string>{"Error: Long: " + cut});
 }
 
 }  // namespace

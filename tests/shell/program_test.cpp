@@ -262,7 +262,7 @@ TEST_F(Program, AnUnreadableSettingsFileIsReportedAndTheProgramGoesOn) {
   ASSERT_EQ(result.frames.size(), 4u);
   const Frame& box = result.frames[0];
   EXPECT_EQ(TextAt(box, 168, 168, 20), "Error: Settings File");
-  EXPECT_EQ(TextAt(box, 168, 192, 28), "Could not read PITCREW3.CFG.");
+  EXPECT_EQ(TextAt(box, 168, 192, 35), "PITCREW3.CFG is not a regular file.");
   EXPECT_EQ(result.frames[1].pixels, box.pixels) << "Esc does not close a message box";
   EXPECT_NE(TextAt(result.frames[2], 168, 168, 20), "Error: Settings File");
   EXPECT_TRUE(std::filesystem::is_directory(dir / kSettingsFileName)) << "left as it was";

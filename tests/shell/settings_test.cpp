@@ -49,12 +49,39 @@ TEST_F(SettingsFile, WithTwoRecordsTheLastOneWins) {
   EXPECT_FALSE(SettingsData().settingsModified);
 }
 
-TEST_F(SettingsFile, ShortFileChangesNothingAndIsLeftAlone) {
-  const std::vector<unsigned char> bytes(520, 7);
-  WriteBytes(File(), bytes);
-  ReadSettings();
-  EXPECT_EQ(CurrentSettings(), Settings{});
-  EXPECT_EQ(ReadBytes(File()), bytes);
+TEST_F(SettingsFile, AFileWithoutAWholeRecordChangesNothingIsLeftAloneAndIsTold) {
+  for (const std::size_t size : {0u, 1u, 520u}) {
+    ResetSettingsState();
+    const std::vector<unsigned char> bytes(size, 7);
+    WriteBytes(File(), bytes);
+    ReadSettings();
+    EXPECT_EQ(CurrentSettings(), Settings{}) << size;
+    EXPECT_EQ(ReadBytes(File()), bytes) << size;
+    EXPECT_EQ(TakePendingSettingsProblem(), "PITCREW3.CFG holds no settings record.") << size;
+  }
+}
+
+TEST_F(SettingsFile, ADamagedRecordIsReadAsFarAsItGoesAndTold) {
+  struct Case {
+    std::size_t at;
+    uint8_t value;
+  };
+  // A length above the capacity, or a control character inside a field's text.
+  for (const Case& c : {Case{0, 9}, Case{9, 1}, Case{265, 0}, Case{266, '\n'}}) {
+    ResetSettingsState();
+    auto bytes = Record({"VGA", "C\\", "S\\"});
+    bytes[c.at] = c.value;
+    if (c.at == 9) bytes[10] = 0x07;  // the one character of the cars folder: a bell
+    WriteBytes(File(), bytes);
+    ReadSettings();
+    const std::string problem = TakePendingSettingsProblem();
+    if (c.at == 265) {
+      EXPECT_EQ(problem, "") << "an empty field is no damage";
+      continue;
+    }
+    EXPECT_EQ(problem, "PITCREW3.CFG holds damaged settings.") << c.at;
+    EXPECT_EQ(CurrentSettings(), DecodeSettings(bytes.data())) << c.at;
+  }
 }
 
 TEST_F(SettingsFile, BytesAfterTheLastWholeRecordAreIgnored) {
@@ -89,7 +116,7 @@ TEST_F(SettingsFile, UnreadableFileKeepsSettingsAndTellsTheUser) {
   CurrentSettings() = Settings{"VGA", "KEEP\\", "ME\\"};
   ReadSettings();
   EXPECT_EQ(CurrentSettings(), (Settings{"VGA", "KEEP\\", "ME\\"}));
-  EXPECT_NE(TakePendingSettingsProblem().find("Could not read PITCREW3.CFG"), std::string::npos);
+  EXPECT_EQ(TakePendingSettingsProblem(), "PITCREW3.CFG is not a regular file.");
   EXPECT_TRUE(std::filesystem::is_directory(File()));
 }
 
@@ -128,8 +155,9 @@ TEST_F(SettingsFile, AReadErrorAfterOpeningKeepsSettingsAndTellsTheUser) {
   EXPECT_EQ(TakePendingSettingsProblem(), "") << "told once";
 }
 
-TEST_F(SettingsFile, AFailureAtAnyStepOfAWriteKeepsTheOldFile) {
+TEST_F(SettingsFile, AFailureAtAnyStepOfAWriteKeepsTheOldFileOrWritesTheNewOneWhole) {
   const auto old = Record({"VGA", "OLD\\", "SPARE\\"});
+  const auto edited = Record({"SVGA", "NEW\\", "SPARE\\"});
   for (int step = 1;; ++step) {
     WriteBytes(File(), old);
     CurrentSettings() = Settings{"SVGA", "NEW\\", "SPARE\\"};
@@ -139,22 +167,24 @@ TEST_F(SettingsFile, AFailureAtAnyStepOfAWriteKeepsTheOldFile) {
     bool written = false;
     {
       test::ScopedFileSystem installed(fs);
-      written = WriteSettings();
+      written = static_cast<bool>(WriteSettings());
     }
+    const std::string where = "step " + std::to_string(step) + fs.FailedCalls();
     if (!fs.Fired()) {
       ASSERT_TRUE(written) << "with no fault the write succeeds";
-      EXPECT_EQ(ReadBytes(File()), Record({"SVGA", "NEW\\", "SPARE\\"}));
+      EXPECT_EQ(ReadBytes(File()), edited);
       break;
     }
-    EXPECT_FALSE(written) << "step " << step;
-    EXPECT_TRUE(SettingsData().settingsModified) << "step " << step;
-    EXPECT_EQ(ReadBytes(File()), old) << "step " << step;
-    EXPECT_EQ(CurrentSettings(), (Settings{"SVGA", "NEW\\", "SPARE\\"})) << "step " << step;
+    // A step that fails may be worked round (a file whose permission bits cannot be given
+    // to a new file is written in place), but the file is never half old and half new.
+    EXPECT_EQ(ReadBytes(File()), written ? edited : old) << where;
+    EXPECT_EQ(SettingsData().settingsModified, !written) << where;
+    EXPECT_EQ(CurrentSettings(), (Settings{"SVGA", "NEW\\", "SPARE\\"})) << where;
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
       ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary file is left, step " << step;
-    ASSERT_LT(step, 50) << "the write never succeeds";
+    EXPECT_EQ(entries, 1u) << "no temporary file is left, " << where;
+    ASSERT_LT(step, 60) << "the write never succeeds";
   }
 }
 

@@ -6,18 +6,18 @@ namespace wb::test {
 
 const char* FsOpName(FsOp op) {
   static constexpr std::array<const char*, kFsOpCount> kNames = {
-      "ListFolder", "Exists", "IsFolder", "Size",   "OpenRead", "OpenWrite", "Read",
-      "Write",      "Flush",  "Close",    "Rename", "Remove",   "MakeDir"};
+      "ListFolder", "Info",     "RealPath",       "OpenRead", "OpenWrite", "Read",
+      "Write",      "Truncate", "SetPermissions", "SetOwner", "Flush",     "Close",
+      "Rename",     "Remove",   "MakeDir",        "Lock"};
   return kNames[static_cast<std::size_t>(op)];
 }
 
 namespace {
 
 bool ContainsAny(const std::string& path, const std::vector<std::string>& fragments) {
-  for (const std::string& fragment : fragments) {
-    if (path.find(fragment) != std::string::npos) return true;
-  }
-  return false;
+  return std::any_of(fragments.begin(), fragments.end(), [&](const std::string& fragment) {
+    return path.find(fragment) != std::string::npos;
+  });
 }
 
 }  // namespace
@@ -32,8 +32,18 @@ FaultFs& FaultFs::FailStep(int step) {
   return *this;
 }
 
+FaultFs& FaultFs::KillAtStep(int step) {
+  killStep_ = step;
+  return *this;
+}
+
 FaultFs& FaultFs::FailOpenWriteIn(std::string fragment) {
   openWriteFragments_.push_back(std::move(fragment));
+  return *this;
+}
+
+FaultFs& FaultFs::ReadOnlyFolder(std::string fragment) {
+  readOnlyFolders_.push_back(std::move(fragment));
   return *this;
 }
 
@@ -57,14 +67,34 @@ FaultFs& FaultFs::DropHalfOfWrite(int n) {
   return *this;
 }
 
-bool FaultFs::Fails(FsOp op, const std::string& detail, bool isStep) {
+std::string FaultFs::FailedCalls() const {
+  std::string lines;
+  for (const std::string& line : log_) {
+    if (line.find("<-") != std::string::npos) lines += "\n  " + line;
+  }
+  return lines;
+}
+
+bool FaultFs::Fails(FsOp op, const std::string& detail, bool isStep, HostError error) {
+  injected_.reset();
   const auto index = static_cast<std::size_t>(op);
   const int call = ++calls_[index];
   bool fail = failNth_[index] == call;
-  if (isStep && ++steps_ == failStep_) fail = true;
+  if (isStep) {
+    ++steps_;
+    if (steps_ == failStep_) fail = true;
+    if (killStep_ > 0 && steps_ >= killStep_) killed_ = true;
+  }
+  fail = fail || killed_;
   log_.push_back(std::string(FsOpName(op)) + " " + detail + (fail ? "  <- fails" : ""));
-  fired_ = fired_ || fail;
+  if (fail) Inject(error);
   return fail;
+}
+
+bool FaultFs::Inject(HostError error) {
+  fired_ = true;
+  injected_ = error;
+  return true;
 }
 
 std::optional<std::vector<HostEntry>> FaultFs::ListFolder(const std::string& hostFolder,
@@ -73,19 +103,14 @@ std::optional<std::vector<HostEntry>> FaultFs::ListFolder(const std::string& hos
   return inner_.ListFolder(hostFolder, includeHidden);
 }
 
-bool FaultFs::Exists(const std::string& hostPath) {
-  if (Fails(FsOp::kExists, hostPath, false)) return false;
-  return inner_.Exists(hostPath);
+std::optional<EntryInfo> FaultFs::Info(const std::string& hostPath) {
+  if (Fails(FsOp::kInfo, hostPath, false)) return std::nullopt;
+  return inner_.Info(hostPath);
 }
 
-bool FaultFs::IsFolder(const std::string& hostPath) {
-  if (Fails(FsOp::kIsFolder, hostPath, false)) return false;
-  return inner_.IsFolder(hostPath);
-}
-
-std::optional<uint64_t> FaultFs::Size(const std::string& hostPath) {
-  if (Fails(FsOp::kSize, hostPath, true)) return std::nullopt;
-  return inner_.Size(hostPath);
+std::optional<std::string> FaultFs::RealPath(const std::string& hostPath) {
+  if (Fails(FsOp::kRealPath, hostPath, false)) return std::nullopt;
+  return inner_.RealPath(hostPath);
 }
 
 int FaultFs::OpenRead(const std::string& hostPath) {
@@ -93,13 +118,22 @@ int FaultFs::OpenRead(const std::string& hostPath) {
   return inner_.OpenRead(hostPath);
 }
 
-int FaultFs::OpenWrite(const std::string& hostPath) {
-  const bool fails = Fails(FsOp::kOpenWrite, hostPath, true);
-  if (fails || ContainsAny(hostPath, openWriteFragments_)) {
-    fired_ = true;
+int FaultFs::CreateNew(const std::string& hostPath, uint32_t permissions) {
+  if (Fails(FsOp::kOpenWrite, hostPath, true)) return -1;
+  if (ContainsAny(hostPath, openWriteFragments_) || ContainsAny(hostPath, readOnlyFolders_)) {
+    Inject(HostError::kDenied);
     return -1;
   }
-  return inner_.OpenWrite(hostPath);
+  return inner_.CreateNew(hostPath, permissions);
+}
+
+int FaultFs::OpenExisting(const std::string& hostPath) {
+  if (Fails(FsOp::kOpenWrite, hostPath, true)) return -1;
+  if (ContainsAny(hostPath, openWriteFragments_)) {
+    Inject(HostError::kDenied);
+    return -1;
+  }
+  return inner_.OpenExisting(hostPath);
 }
 
 long FaultFs::Read(int handle, void* buffer, std::size_t count) {
@@ -115,8 +149,8 @@ long FaultFs::Write(int handle, const void* buffer, std::size_t count) {
     *diskRoom_ -= stored;
   }
   if (stored < count) {
-    fired_ = true;
-    if (stored == 0) return 0;
+    Inject(HostError::kNoSpace);
+    if (stored == 0) return -1;
     return inner_.Write(handle, buffer, stored);
   }
   if (calls_[static_cast<std::size_t>(FsOp::kWrite)] == dropHalfOfWrite_) {
@@ -125,6 +159,21 @@ long FaultFs::Write(int handle, const void* buffer, std::size_t count) {
     return static_cast<long>(count);
   }
   return inner_.Write(handle, buffer, count);
+}
+
+bool FaultFs::Truncate(int handle, uint64_t size) {
+  if (Fails(FsOp::kTruncate, std::to_string(handle), true)) return false;
+  return inner_.Truncate(handle, size);
+}
+
+bool FaultFs::SetPermissions(int handle, uint32_t permissions) {
+  if (Fails(FsOp::kSetPermissions, std::to_string(handle), true)) return false;
+  return inner_.SetPermissions(handle, permissions);
+}
+
+bool FaultFs::SetOwner(int handle, uint32_t owner, uint32_t group) {
+  if (Fails(FsOp::kSetOwner, std::to_string(handle), true)) return false;
+  return inner_.SetOwner(handle, owner, group);
 }
 
 bool FaultFs::Flush(int handle) {
@@ -138,27 +187,40 @@ bool FaultFs::Close(int handle) {
   return closed && !fails;
 }
 
-bool FaultFs::Rename(const std::string& from, const std::string& to) {
-  const bool fails = Fails(FsOp::kRename, from + " -> " + to, true);
-  if (fails || ContainsAny(to, renameFragments_)) {
-    fired_ = true;
-    return false;
+bool FaultFs::RenameFails(const std::string& from, const std::string& to, const char* arrow) {
+  if (Fails(FsOp::kRename, from + arrow + to, true)) return true;
+  if (ContainsAny(to, renameFragments_)) return Inject(HostError::kOther);
+  if (ContainsAny(to, readOnlyFolders_) || ContainsAny(from, readOnlyFolders_)) {
+    return Inject(HostError::kDenied);
   }
-  return inner_.Rename(from, to);
+  return false;
+}
+
+bool FaultFs::Rename(const std::string& from, const std::string& to) {
+  return !RenameFails(from, to, " -> ") && inner_.Rename(from, to);
+}
+
+bool FaultFs::RenameNew(const std::string& from, const std::string& to) {
+  return !RenameFails(from, to, " => ") && inner_.RenameNew(from, to);
 }
 
 bool FaultFs::Remove(const std::string& hostPath) {
-  const bool fails = Fails(FsOp::kRemove, hostPath, true);
-  if (fails || ContainsAny(hostPath, removeFragments_)) {
-    fired_ = true;
-    return false;
+  if (Fails(FsOp::kRemove, hostPath, true)) return false;
+  if (ContainsAny(hostPath, removeFragments_) || ContainsAny(hostPath, readOnlyFolders_)) {
+    return !Inject(HostError::kDenied);
   }
   return inner_.Remove(hostPath);
 }
 
 bool FaultFs::MakeDir(const std::string& hostPath) {
   if (Fails(FsOp::kMakeDir, hostPath, true)) return false;
+  if (ContainsAny(hostPath, readOnlyFolders_)) return !Inject(HostError::kDenied);
   return inner_.MakeDir(hostPath);
+}
+
+int FaultFs::LockFolder(const std::string& hostFolder) {
+  if (Fails(FsOp::kLock, hostFolder, false)) return -1;
+  return inner_.LockFolder(hostFolder);
 }
 
 }  // namespace wb::test

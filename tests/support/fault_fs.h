@@ -1,7 +1,8 @@
-// A file system for tests that passes every operation to the host's and fails the ones a
-// test picks: the nth call of an operation, the nth step of any kind, opening for writing
-// in a folder (a read-only destination), a disk that fills up, a write that claims more
-// than it stored.
+// File systems for tests. ForwardingFs passes every operation to another file system, so a
+// test overrides only what it changes. FaultFs fails the operations a test picks: the nth
+// call of an operation, the nth step of any kind, writes in a folder (a read-only
+// destination), a disk that fills up, a write that claims more than it stored, or a kill:
+// from one step on nothing reaches the disk any more, as when the program is killed.
 #pragma once
 
 #include <array>
@@ -10,26 +11,77 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace wb::test {
 
+class ForwardingFs : public FileSystem {
+ public:
+  explicit ForwardingFs(FileSystem& inner = HostFileSystem()) : inner_(inner) {}
+
+  std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
+                                                   bool includeHidden) override {
+    return inner_.ListFolder(hostFolder, includeHidden);
+  }
+  std::optional<EntryInfo> Info(const std::string& p) override { return inner_.Info(p); }
+  std::optional<std::string> RealPath(const std::string& p) override { return inner_.RealPath(p); }
+  int OpenRead(const std::string& p) override { return inner_.OpenRead(p); }
+  int CreateNew(const std::string& p, uint32_t permissions) override {
+    return inner_.CreateNew(p, permissions);
+  }
+  int OpenExisting(const std::string& p) override { return inner_.OpenExisting(p); }
+  std::optional<EntryInfo> HandleInfo(int h) override { return inner_.HandleInfo(h); }
+  long Read(int h, void* buffer, std::size_t count) override {
+    return inner_.Read(h, buffer, count);
+  }
+  long Write(int h, const void* buffer, std::size_t count) override {
+    return inner_.Write(h, buffer, count);
+  }
+  bool Truncate(int h, uint64_t size) override { return inner_.Truncate(h, size); }
+  bool SetPermissions(int h, uint32_t permissions) override {
+    return inner_.SetPermissions(h, permissions);
+  }
+  bool SetOwner(int h, uint32_t owner, uint32_t group) override {
+    return inner_.SetOwner(h, owner, group);
+  }
+  bool Flush(int h) override { return inner_.Flush(h); }
+  bool Close(int h) override { return inner_.Close(h); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return inner_.Rename(from, to);
+  }
+  bool RenameNew(const std::string& from, const std::string& to) override {
+    return inner_.RenameNew(from, to);
+  }
+  bool Remove(const std::string& p) override { return inner_.Remove(p); }
+  bool MakeDir(const std::string& p) override { return inner_.MakeDir(p); }
+  std::string CurrentDir() override { return inner_.CurrentDir(); }
+  int LockFolder(const std::string& p) override { return inner_.LockFolder(p); }
+  void Unlock(int h) override { inner_.Unlock(h); }
+  HostError LastError() const override { return inner_.LastError(); }
+
+ protected:
+  FileSystem& inner_;
+};
+
 enum class FsOp {
   kListFolder,
-  kExists,
-  kIsFolder,
-  kSize,
+  kInfo,
+  kRealPath,
   kOpenRead,
-  kOpenWrite,
+  kOpenWrite,  // CreateNew and OpenExisting
   kRead,
   kWrite,
+  kTruncate,
+  kSetPermissions,
+  kSetOwner,
   kFlush,
   kClose,
-  kRename,
+  kRename,  // Rename and RenameNew
   kRemove,
   kMakeDir,
+  kLock,
 };
-inline constexpr std::size_t kFsOpCount = 13;
+inline constexpr std::size_t kFsOpCount = 16;
 const char* FsOpName(FsOp op);
 
 class FaultFs final : public FileSystem {
@@ -38,16 +90,24 @@ class FaultFs final : public FileSystem {
 
   // The nth call (from 1) of op fails.
   FaultFs& FailNth(FsOp op, int n);
-  // The nth step fails, counting every call that reads, writes, finishes, renames, removes,
-  // makes a folder or asks a file's size (not listings or existence tests).
+  // The nth step fails, counting every call that opens, reads, writes, finishes, renames,
+  // removes or makes a folder (not listings, lookups or locks).
   FaultFs& FailStep(int step);
-  // Opening for writing fails for host paths containing fragment.
+  // The program is killed at the nth step: that step and everything after it fails and
+  // leaves the disk as it was (handles are still closed, and locks go, as at an exit).
+  FaultFs& KillAtStep(int step);
+  // Opening for writing fails for host paths containing fragment (permission denied).
   FaultFs& FailOpenWriteIn(std::string fragment);
-  // Removing fails for host paths containing fragment.
+  // A folder that takes no new entries and gives none up (permission denied), while its
+  // existing files can still be written in place: creating, renaming into or out of,
+  // removing and making folders fail for host paths containing fragment.
+  FaultFs& ReadOnlyFolder(std::string fragment);
+  // Removing fails for host paths containing fragment (a file that cannot be deleted).
   FaultFs& FailRemoveOf(std::string fragment);
   // Renaming fails when the target contains fragment.
   FaultFs& FailRenameTo(std::string fragment);
-  // Only this many bytes fit in all: a write beyond them is cut short (0 bytes once full).
+  // Only this many bytes fit in all: a write beyond them is cut short (0 bytes once full)
+  // and says the disk is full.
   FaultFs& DiskFullAfter(uint64_t bytes);
   // The nth write reports every byte written but stores only the first half.
   FaultFs& DropHalfOfWrite(int n);
@@ -59,39 +119,56 @@ class FaultFs final : public FileSystem {
   bool Fired() const { return fired_; }
   // "Write 3", "Rename a -> b"... one line per call, for failure messages.
   const std::vector<std::string>& Log() const { return log_; }
+  // The log's lines of calls that failed by injection.
+  std::string FailedCalls() const;
 
   std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
                                                    bool includeHidden) override;
-  bool Exists(const std::string& hostPath) override;
-  bool IsFolder(const std::string& hostPath) override;
-  std::optional<uint64_t> Size(const std::string& hostPath) override;
-  bool IsReadOnly(const std::string& hostPath) override { return inner_.IsReadOnly(hostPath); }
+  std::optional<EntryInfo> Info(const std::string& hostPath) override;
+  std::optional<std::string> RealPath(const std::string& hostPath) override;
   int OpenRead(const std::string& hostPath) override;
-  int OpenWrite(const std::string& hostPath) override;
+  int CreateNew(const std::string& hostPath, uint32_t permissions) override;
+  int OpenExisting(const std::string& hostPath) override;
+  std::optional<EntryInfo> HandleInfo(int handle) override { return inner_.HandleInfo(handle); }
   long Read(int handle, void* buffer, std::size_t count) override;
   long Write(int handle, const void* buffer, std::size_t count) override;
+  bool Truncate(int handle, uint64_t size) override;
+  bool SetPermissions(int handle, uint32_t permissions) override;
+  bool SetOwner(int handle, uint32_t owner, uint32_t group) override;
   bool Flush(int handle) override;
   bool Close(int handle) override;
   bool Rename(const std::string& from, const std::string& to) override;
+  bool RenameNew(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& hostPath) override;
   bool MakeDir(const std::string& hostPath) override;
   std::string CurrentDir() override { return inner_.CurrentDir(); }
+  int LockFolder(const std::string& hostFolder) override;
+  void Unlock(int handle) override { inner_.Unlock(handle); }
+  HostError LastError() const override { return injected_ ? *injected_ : inner_.LastError(); }
 
  private:
-  // Counts the call and tells whether it must fail.
-  bool Fails(FsOp op, const std::string& detail, bool isStep);
+  // Counts the call and tells whether it must fail (then LastError gives `error`).
+  bool Fails(FsOp op, const std::string& detail, bool isStep, HostError error = HostError::kOther);
+  // Records an injected failure of a call that Fails let through; gives true.
+  bool Inject(HostError error);
+  // Counts a rename (" -> " replacing, " => " not) and tells whether it must fail.
+  bool RenameFails(const std::string& from, const std::string& to, const char* arrow);
 
   FileSystem& inner_;
   std::array<int, kFsOpCount> calls_{};
   std::array<int, kFsOpCount> failNth_{};
   int steps_ = 0;
   int failStep_ = 0;
+  int killStep_ = 0;
+  bool killed_ = false;
   std::vector<std::string> openWriteFragments_;
+  std::vector<std::string> readOnlyFolders_;
   std::vector<std::string> removeFragments_;
   std::vector<std::string> renameFragments_;
   std::optional<uint64_t> diskRoom_;
   int dropHalfOfWrite_ = 0;
   bool fired_ = false;
+  std::optional<HostError> injected_;
   std::vector<std::string> log_;
 };
 

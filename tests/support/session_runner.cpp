@@ -14,9 +14,13 @@ namespace {
 
 class CapturingConsole final : public Console {
  public:
-  CapturingConsole(std::vector<std::string>& lines, const std::string& input)
-      : lines_(lines), input_(input) {}
+  CapturingConsole(std::vector<std::string>& lines, std::string& errors, const std::string& input)
+      : lines_(lines), errors_(errors), input_(input) {}
   void WriteLine(std::string_view line) override { lines_.emplace_back(line); }
+  void WriteErrorLine(std::string_view line) override {
+    errors_ += line;
+    errors_ += '\n';
+  }
   std::string ReadLine() override {
     std::string line;
     std::getline(input_, line);
@@ -25,6 +29,7 @@ class CapturingConsole final : public Console {
 
  private:
   std::vector<std::string>& lines_;
+  std::string& errors_;
   std::istringstream input_;
 };
 
@@ -63,13 +68,14 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
     if (options.signal != 0 && result.frames.size() == options.signalAtFrame) {
       std::raise(options.signal);
     }
+    if (options.onFrame) options.onFrame(frame, result.frames.size() - 1);
   });
-  CapturingConsole console(result.output, options.standardInput);
+  CapturingConsole console(result.output, result.errorOutput, options.standardInput);
   {
     ScopedCurrentDir inFolder(folder);
     InstalledConsole installed(console);
     result.exitCode = RunOnHeadlessDisplay(display);
-    if (result.exitCode == kScriptRanOutExitCode) result.errorOutput = KeyScriptExhausted().what();
+    if (result.exitCode == kScriptRanOutExitCode) result.errorOutput += KeyScriptExhausted().what();
   }
   if (result.frames.empty()) {
     result.frames.emplace_back();

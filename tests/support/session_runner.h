@@ -2,7 +2,9 @@
 // user would see: the frames shown while it waited for keys, standard output, exit code.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct SessionOptions {
   // signalAtFrame (counted from 1) is shown, as a user's kill would arrive while it waits.
   int signal = 0;
   std::size_t signalAtFrame = 0;
+  // Called with each frame and its number (from 0) as the program waits for a key: what
+  // another program does meanwhile (a file changed behind the editor's back).
+  std::function<void(const Frame&, std::size_t)> onFrame = nullptr;
 };
 
 struct SessionResult {

@@ -1,0 +1,105 @@
+// The host operations beneath the file layer. The program reaches them only through
+// files.h; tests install a wrapper that fails on demand (tests/support/fault_fs.h).
+//
+// Host paths use "/" and are relative to the current folder unless they start with "/".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wb {
+
+enum class EntryKind { kFile, kFolder, kOther };
+
+struct HostEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kFile;  // of what the name leads to: links are followed
+};
+
+// Why the latest failed host operation failed, as far as the caller can act on it.
+enum class HostError {
+  kNone,
+  kNotFound,
+  kExists,       // the name is taken
+  kDenied,       // no permission, or a read-only file system
+  kNoSpace,      // the disk (or the user's quota) is full
+  kNotRegular,   // a FIFO, device, socket or folder where a file was expected
+  kBusy,         // a lock held by another program
+  kUnsupported,  // the file system cannot do this (locks on some network shares)
+  kOther,
+};
+
+// What a name leads to.
+struct EntryInfo {
+  EntryKind kind = EntryKind::kOther;  // links followed; a dangling link is kOther
+  bool isLink = false;                 // the name itself is a symbolic link
+  uint32_t permissions = 0;            // the permission bits (07777) of what it leads to
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint64_t size = 0;
+  uint64_t linkCount = 1;  // hard links of what it leads to
+  int64_t modifiedNs = 0;  // modification time in nanoseconds since the epoch
+  uint64_t device = 0;     // with inode, which file (or folder) it is
+  uint64_t inode = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The entries of a folder ("" or "." is the current one) without "." and "..".
+  virtual std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
+                                                           bool includeHidden) = 0;
+  // Nothing when no entry has that name (a dangling link has one).
+  virtual std::optional<EntryInfo> Info(const std::string& hostPath) = 0;
+  // The path with every symbolic link resolved; nothing when it leads nowhere.
+  virtual std::optional<std::string> RealPath(const std::string& hostPath) = 0;
+
+  // Opens an existing regular file for reading. Never waits (a FIFO is refused, not
+  // opened for a writer that may never come) and never opens a device. -1 on failure.
+  virtual int OpenRead(const std::string& hostPath) = 0;
+  // Creates a new file for writing with the given permission bits (the process's umask
+  // applies). Fails when the name exists in any form, a symbolic link included.
+  virtual int CreateNew(const std::string& hostPath, uint32_t permissions) = 0;
+  // Opens an existing regular file for writing in place, without truncating it and without
+  // following a link.
+  virtual int OpenExisting(const std::string& hostPath) = 0;
+
+  // What an open file is.
+  virtual std::optional<EntryInfo> HandleInfo(int handle) = 0;
+  // Bytes moved, 0 at the end of the file, -1 on failure. A write that stores fewer bytes
+  // than given ran out of room.
+  virtual long Read(int handle, void* buffer, std::size_t count) = 0;
+  virtual long Write(int handle, const void* buffer, std::size_t count) = 0;
+  virtual bool Truncate(int handle, uint64_t size) = 0;
+  virtual bool SetPermissions(int handle, uint32_t permissions) = 0;
+  virtual bool SetOwner(int handle, uint32_t owner, uint32_t group) = 0;
+  virtual bool Flush(int handle) = 0;
+  virtual bool Close(int handle) = 0;
+
+  // Renames, replacing what has the new name.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Renames only when nothing has the new name (kExists otherwise).
+  virtual bool RenameNew(const std::string& from, const std::string& to) = 0;
+  virtual bool Remove(const std::string& hostPath) = 0;
+  virtual bool MakeDir(const std::string& hostPath) = 0;
+  virtual std::string CurrentDir() = 0;
+
+  // An advisory lock on a folder, held until Unlock or the end of the process: kBusy when
+  // another program holds it. Gives a handle, or -1.
+  virtual int LockFolder(const std::string& hostFolder) = 0;
+  virtual void Unlock(int handle) = 0;
+
+  // Why the latest failed operation failed.
+  virtual HostError LastError() const = 0;
+};
+
+FileSystem& HostFileSystem();
+// Installs fs for all file operations (nullptr restores the host's).
+void InstallFileSystem(FileSystem* fs);
+FileSystem& CurrentFileSystem();
+
+}  // namespace wb

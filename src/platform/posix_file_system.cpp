@@ -1,0 +1,297 @@
+// The host's file system through POSIX calls.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file_system.h"
+
+namespace wb {
+namespace {
+
+HostError FromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return HostError::kNotFound;
+    case EEXIST:
+    case ENOTEMPTY:
+      return HostError::kExists;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return HostError::kDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return HostError::kNoSpace;
+    case EISDIR:
+    case ELOOP:
+    case ENXIO:
+      return HostError::kNotRegular;
+    case EWOULDBLOCK:
+      return HostError::kBusy;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+    case ENOSYS:
+      return HostError::kUnsupported;
+    default:
+      return HostError::kOther;
+  }
+}
+
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::kFile;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  return EntryKind::kOther;
+}
+
+int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void Describe(const struct stat& target, EntryInfo& info) {
+  info.kind = KindOfMode(target.st_mode);
+  info.permissions = static_cast<uint32_t>(target.st_mode & 07777);
+  info.owner = static_cast<uint32_t>(target.st_uid);
+  info.group = static_cast<uint32_t>(target.st_gid);
+  info.size = static_cast<uint64_t>(target.st_size);
+  info.linkCount = static_cast<uint64_t>(target.st_nlink);
+  info.modifiedNs = Nanoseconds(target.st_mtim);
+  info.device = static_cast<uint64_t>(target.st_dev);
+  info.inode = static_cast<uint64_t>(target.st_ino);
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
+                                                   bool includeHidden) override {
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return Failed<std::vector<HostEntry>>();
+    std::vector<HostEntry> entries;
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (!includeHidden && name.front() == '.') continue;
+      entries.push_back({std::string(name), KindOf(dirfd(dir), entry)});
+    }
+    closedir(dir);
+    return entries;
+  }
+
+  std::optional<EntryInfo> Info(const std::string& hostPath) override {
+    struct stat own;
+    if (lstat(hostPath.c_str(), &own) != 0) return Failed<EntryInfo>();
+    EntryInfo info;
+    info.isLink = S_ISLNK(own.st_mode);
+    struct stat target = own;
+    if (info.isLink && stat(hostPath.c_str(), &target) != 0) return info;  // dangling
+    Describe(target, info);
+    return info;
+  }
+
+  std::optional<std::string> RealPath(const std::string& hostPath) override {
+    char* resolved = realpath(hostPath.c_str(), nullptr);
+    if (!resolved) return Failed<std::string>();
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+  }
+
+  int OpenRead(const std::string& hostPath) override {
+    // Asked before opening, so that a device is never opened at all; asked again of the
+    // open file, in case the name was swapped in between.
+    struct stat info;
+    if (stat(hostPath.c_str(), &info) != 0) return Fail();
+    if (!S_ISREG(info.st_mode)) return Fail(HostError::kNotRegular);
+    return RegularOnly(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+
+  int CreateNew(const std::string& hostPath, uint32_t permissions) override {
+    const int handle = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            static_cast<mode_t>(permissions));
+    return handle >= 0 ? handle : Fail();
+  }
+
+  int OpenExisting(const std::string& hostPath) override {
+    struct stat info;
+    if (lstat(hostPath.c_str(), &info) != 0) return Fail();
+    if (!S_ISREG(info.st_mode)) return Fail(HostError::kNotRegular);
+    return RegularOnly(
+        open(hostPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+
+  std::optional<EntryInfo> HandleInfo(int handle) override {
+    // The file just opened for reading was asked already; a scan asks for every file.
+    if (handle == lastOpened_) return lastOpenedInfo_;
+    struct stat target;
+    if (fstat(handle, &target) != 0) return Failed<EntryInfo>();
+    EntryInfo info;
+    Describe(target, info);
+    return info;
+  }
+
+  long Read(int handle, void* buffer, std::size_t count) override {
+    ssize_t got;
+    do {
+      got = read(handle, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) Fail();
+    return static_cast<long>(got);
+  }
+
+  // Writes everything unless the disk refuses; a partial count means it ran out of room.
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t put = write(handle, bytes + done, count - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        if (put == 0) errno = ENOSPC;
+        Fail();
+        return done > 0 ? static_cast<long>(done) : -1;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    return static_cast<long>(done);
+  }
+
+  bool Truncate(int handle, uint64_t size) override {
+    return Done(ftruncate(handle, static_cast<off_t>(size)) == 0);
+  }
+  bool SetPermissions(int handle, uint32_t permissions) override {
+    return Done(fchmod(handle, static_cast<mode_t>(permissions)) == 0);
+  }
+  bool SetOwner(int handle, uint32_t owner, uint32_t group) override {
+    return Done(fchown(handle, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0);
+  }
+  // A file system that cannot sync (EINVAL) has nothing to flush.
+  bool Flush(int handle) override { return Done(fsync(handle) == 0 || errno == EINVAL); }
+  bool Close(int handle) override {
+    if (handle == lastOpened_) lastOpened_ = -1;
+    return Done(close(handle) == 0);
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    return Done(rename(from.c_str(), to.c_str()) == 0);
+  }
+
+  bool RenameNew(const std::string& from, const std::string& to) override {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return Done(false);
+    // A file system without the no-replace rename: test first, then rename.
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) {
+      Fail(HostError::kExists);
+      return false;
+    }
+    return Rename(from, to);
+  }
+
+  bool Remove(const std::string& hostPath) override { return Done(unlink(hostPath.c_str()) == 0); }
+  bool MakeDir(const std::string& hostPath) override {
+    return Done(mkdir(hostPath.c_str(), 0777) == 0);
+  }
+
+  std::string CurrentDir() override {
+    std::string buffer(PATH_MAX, '\0');
+    if (!getcwd(buffer.data(), buffer.size())) return {};
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+  }
+
+  int LockFolder(const std::string& hostFolder) override {
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return Fail();
+    if (flock(handle, LOCK_EX | LOCK_NB) == 0) return handle;
+    Fail();
+    close(handle);
+    return -1;
+  }
+
+  void Unlock(int handle) override { close(handle); }
+
+  HostError LastError() const override { return lastError_; }
+
+ private:
+  // Records errno (or the given error) as the latest failure; returns -1 for handles.
+  int Fail(HostError error) {
+    lastError_ = error;
+    return -1;
+  }
+  int Fail() { return Fail(FromErrno(errno)); }
+  // Passes a call's success through, recording errno when it failed.
+  bool Done(bool ok) {
+    if (!ok) Fail();
+    return ok;
+  }
+  template <typename T>
+  std::optional<T> Failed() {
+    Fail();
+    return std::nullopt;
+  }
+
+  // The handle when it is an open regular file (on which O_NONBLOCK has no effect); else
+  // closed and -1.
+  int RegularOnly(int handle) {
+    if (handle < 0) return Fail();
+    struct stat info;
+    if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(handle);
+      return Fail(HostError::kNotRegular);
+    }
+    lastOpened_ = handle;
+    Describe(info, lastOpenedInfo_);
+    return handle;
+  }
+
+  static EntryKind KindOf(int dirHandle, const dirent* entry) {
+    switch (entry->d_type) {
+      case DT_REG:
+        return EntryKind::kFile;
+      case DT_DIR:
+        return EntryKind::kFolder;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        break;  // follow links and ask the file system
+      default:
+        return EntryKind::kOther;
+    }
+    struct stat info;
+    if (fstatat(dirHandle, entry->d_name, &info, 0) != 0) return EntryKind::kOther;
+    return KindOfMode(info.st_mode);
+  }
+
+  HostError lastError_ = HostError::kNone;
+  int lastOpened_ = -1;  // the latest handle RegularOnly let through, until it is closed
+  EntryInfo lastOpenedInfo_;
+};
+
+FileSystem* installed = nullptr;
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+  static PosixFileSystem host;
+  return host;
+}
+
+void InstallFileSystem(FileSystem* fs) {
+  installed = fs;
+}
+
+FileSystem& CurrentFileSystem() {
+  return installed ? *installed : HostFileSystem();
+}
+
+}  // namespace wb
