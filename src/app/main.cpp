@@ -1,28 +1,33 @@
 // The executable: the interactive editor in a window, a headless run driven by a key script,
 // or one of the commands.
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "platform/display_sdl.h"
 #include "platform/keyboard.h"
+#include "platform/window_module.h"
 
 namespace {
 
 // sysexits' EX_UNAVAILABLE: the window cannot open here.
 constexpr int kNoDisplayExitCode = 69;
 
+// The window module (and with it SDL) is loaded only here: headless runs and the commands
+// never get this far. A module or an SDL library that cannot be loaded counts as no display.
 int RunInWindow() {
-  wb::SdlDisplay display(std::string(wb::kProgramTitle));
+  wb::WindowRequest request;
+  request.title = wb::kProgramTitle;
   std::string error;
+  const std::unique_ptr<wb::WindowDisplay> display = wb::OpenWindow(request, &error);
   // Without a window nobody could answer the program, so it ends before touching any file.
-  if (!display.Start(&error)) {
+  if (!display) {
     std::cerr << "wrenchbay: no display available; use --headless for scripted runs (" << error
               << ")\n";
     return kNoDisplayExitCode;
   }
-  wb::InstallDisplay(&display);
+  wb::InstallDisplay(display.get());
   const int code = wb::RunProgram();
   wb::InstallDisplay(nullptr);
   return code;

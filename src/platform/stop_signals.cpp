@@ -65,6 +65,10 @@ bool TakeInterrupt() {
   return true;
 }
 
+bool StopPending() {
+  return pendingStop != 0;
+}
+
 int ExitCodeForSignal(int signal) {
   return 128 + signal;
 }

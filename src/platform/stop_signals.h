@@ -34,6 +34,9 @@ class StopSignalHandlers {
 void CheckStopSignals(bool interruptStops);
 // True once for each SIGINT that was not taken yet.
 bool TakeInterrupt();
+// True when SIGTERM or SIGHUP arrived: the next CheckStopSignals throws. For waits that
+// cannot throw themselves (the window module's).
+bool StopPending();
 
 // The exit code of a program ended by a signal, as shells report it: 128 + the signal.
 int ExitCodeForSignal(int signal);

@@ -42,7 +42,7 @@ class Cli : public ::testing::Test {
               const std::string& environment = "") {
     const std::string input = inputFile.empty() ? "/dev/null" : inputFile;
     const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '" +
-                                WRENCHBAY_EXECUTABLE "' " + arguments + " <" + input +
+                                executable + "' " + arguments + " <" + input +
                                 " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
@@ -51,6 +51,7 @@ class Cli : public ::testing::Test {
   std::vector<unsigned char> Bytes(const std::string& name) { return ReadBytes(dir / name); }
 
   TempDir dir;
+  std::string executable = WRENCHBAY_EXECUTABLE;  // with the window module beside it
 };
 
 // A small car whose figures are easy to check by hand: 746 Nm and 680 HP at 6400 rpm, gear 1

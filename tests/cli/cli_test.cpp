@@ -105,6 +105,36 @@ TEST_F(Cli, WithoutADisplayTheEditorSaysSoAndEnds) {
   }
 }
 
+// The window module holds all the code that touches SDL. Without it (or with a file in its
+// place that does not load) only the window fails, in the same way as without a display;
+// headless runs and the commands do not need it.
+TEST_F(Cli, WithoutTheWindowModuleOnlyTheWindowFails) {
+  const fs::path alone = dir / "bin" / "wrenchbay";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(WRENCHBAY_EXECUTABLE, alone);
+  executable = alone.string();
+  const fs::path module = alone.parent_path() / "wrenchbay-window.so";
+  for (const bool brokenModule : {false, true}) {
+    if (brokenModule) wb::test::WriteText(module, "not a module");
+    const Outcome window = Run("", "", "timeout -s KILL 10");
+    EXPECT_EQ(window.exitCode, 69) << window.err;
+    EXPECT_EQ(window.err.rfind("wrenchbay: no display available; use --headless for scripted runs "
+                               "(the window module cannot be loaded: " +
+                                   module.string() + ":",
+                               0),
+              0u)
+        << window.err;
+    EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
+    EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG"));
+  }
+  wb::test::WriteCarSet(dir.Path(), "B1B2", wb::test::SampleCar());
+  EXPECT_EQ(Run("--headless --keys 'Esc y'").exitCode, 0);
+  const Outcome show = Run("show CARB1B2.RES");
+  EXPECT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("Demo Roadster"), std::string::npos) << show.out;
+  EXPECT_EQ(Run("check .").exitCode, 0);
+}
+
 // The demo garage of `make run`: laid out where there is none, kept where the user has one
 // (with the edits saved there), and laid out afresh on request without touching other files.
 TEST_F(Cli, TheDemoGarageIsLaidOutOnceAndKeptUntilAReset) {

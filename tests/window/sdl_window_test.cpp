@@ -1,5 +1,7 @@
-// The program in a real SDL window (under a virtual X server in CI): keys go through SDL's
-// own event queue and the frame is read back from the window's renderer.
+// The program in a real SDL window, opened through the window module as the executable opens
+// it: under a virtual X server when there is one, else on SDL's offscreen driver. Keys go
+// through SDL's own event queue (this test and the module share the one SDL library) and the
+// frame is read back from the window's renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,14 +9,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <fstream>
+#include <memory>
 
 #include "app/program.h"
-#include "platform/display_sdl.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "platform/window_module.h"
 #include "support/car_builder.h"
 #include "support/temp_dir.h"
+#include "window/display_sdl.h"
 
 namespace wb {
 namespace {
@@ -54,18 +58,27 @@ Uint32 SignalLater(Uint32, void* signal) {
   return 0;
 }
 
+// The window module this build made.
+WindowRequest TestWindowRequest() {
+  WindowRequest request;
+  request.title = "Wrenchbay test";
+  request.modulePath = WINDOW_MODULE;
+  if (!std::getenv("DISPLAY")) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    request.allowInvisibleDriver = true;
+  }
+  return request;
+}
+
 class Window : public ::testing::Test {
  protected:
   // A virtual X server busy with other test runs now and then refuses a connection for a
   // moment: a few tries, each with a display of its own.
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     std::string error;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      window_.emplace("Wrenchbay test");
-      if (window_->Start(&error)) break;
-      window_.reset();
-      SDL_Delay(200);
+    for (int attempt = 0; attempt < 5 && !window_; ++attempt) {
+      window_ = OpenWindow(TestWindowRequest(), &error);
+      if (!window_) SDL_Delay(200);
     }
     ASSERT_TRUE(window_) << error;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
@@ -79,7 +92,7 @@ class Window : public ::testing::Test {
     return {rgb[at], rgb[at + 1], rgb[at + 2]};
   }
 
-  std::optional<SdlDisplay> window_;
+  std::unique_ptr<WindowDisplay> window_;
   test::TempDir dir;
   test::ScopedCurrentDir inDir{dir.Path()};
 };
@@ -192,10 +205,86 @@ TEST_F(Window, SigtermEndsTheWaitAndKeepsTheUnsavedCar) {
   EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
 }
 
-TEST_F(Window, OnlyAStartedWindowOffersGraphics) {
-  EXPECT_TRUE(window_->HasGraphics());
-  SdlDisplay unstarted{"Wrenchbay test"};
-  EXPECT_FALSE(unstarted.HasGraphics());
+// The frame read back from the window against the surface's own conversion to RGB, after a
+// first present, a few changed rows, a changed colour and presents that changed nothing.
+TEST_F(Window, EveryPresentShowsTheSurfaceExactly) {
+  const auto surface = std::make_unique<Surface>();
+  surface->Open(255);
+  window_->SurfaceOpened(255);
+  surface->SetPalette(1, {63, 0, 0});
+  surface->SetPalette(2, {1, 31, 62});  // components that round when widened to 8 bits
+  surface->SetPalette(200, {17, 42, 5});
+  for (int band = 0; band < 8; ++band) {
+    surface->SetFillColor(band % 2 ? 200 : band % 3 + 1);
+    surface->Bar(band * 80, band * 10, band * 80 + 79, 470 - band * 10);
+  }
+  std::vector<uint8_t> expected(static_cast<std::size_t>(kPixelCount) * 3);
+  const auto expectShown = [&](const char* step) {
+    surface->ToRgb(expected.data());
+    EXPECT_EQ(window_->ReadBackFrame(), expected) << step;
+  };
+  window_->Present(*surface);
+  expectShown("first frame");
+  EXPECT_EQ(window_->FramesPresented(), 1u);
+
+  surface->SetColor(2);
+  surface->OutText(300, 100, "Gear 3");  // rows 100..107
+  surface->SetFillColor(2);
+  surface->Bar(10, 300, 12, 302);  // and three rows far below, on colour 1
+  window_->Present(*surface);
+  expectShown("a few rows");
+  EXPECT_EQ(window_->FramesPresented(), 2u);
+
+  window_->Present(*surface);
+  surface->Bar(10, 300, 12, 302);  // drawn again as it was
+  window_->Present(*surface);
+  EXPECT_EQ(window_->FramesPresented(), 2u) << "nothing changed: nothing presented";
+
+  surface->SetPalette(200, {0, 63, 63});
+  window_->Present(*surface);
+  expectShown("a changed colour");
+  EXPECT_EQ(window_->FramesPresented(), 3u);
+  surface->SetPalette(200, {0, 63, 63});  // set as it was
+  window_->Present(*surface);
+  EXPECT_EQ(window_->FramesPresented(), 3u);
+}
+
+// On the 16-colour surface index 0 shows the background colour: setting it changes every row
+// that shows index 0.
+TEST_F(Window, TheBackgroundColourReachesEveryRow) {
+  const auto surface = std::make_unique<Surface>();
+  surface->Open(15);
+  window_->SurfaceOpened(15);
+  surface->SetFillColor(14);
+  surface->Bar(0, 0, 639, 9);
+  window_->Present(*surface);
+  surface->SetBackgroundColor(1);
+  window_->Present(*surface);
+  std::vector<uint8_t> expected(static_cast<std::size_t>(kPixelCount) * 3);
+  surface->ToRgb(expected.data());
+  const std::vector<uint8_t> shown = window_->ReadBackFrame();
+  EXPECT_EQ(shown, expected);
+  ASSERT_EQ(shown.size(), expected.size());
+  EXPECT_EQ(PixelAt(shown, 320, 479), (std::array<uint8_t, 3>{0, 0, 170}));
+}
+
+// The executable turns these reasons into its exit code 69 (tests/cli).
+TEST(WindowModule, AModuleThatCannotLoadIsNamedInTheReason) {
+  test::TempDir dir;
+  std::ofstream(dir / "wrenchbay-window.so") << "not a module";
+  for (const std::filesystem::path& module :
+       {dir / "missing" / "wrenchbay-window.so", dir / "wrenchbay-window.so"}) {
+    WindowRequest request = TestWindowRequest();
+    request.modulePath = module.string();
+    std::string error;
+    EXPECT_EQ(OpenWindow(request, &error), nullptr);
+    EXPECT_NE(error.find(module.string()), std::string::npos) << error;
+  }
+}
+
+TEST(WindowModule, TheModuleIsLookedForBesideTheExecutable) {
+  EXPECT_EQ(std::filesystem::path(WindowModuleBesideExecutable()),
+            std::filesystem::canonical("/proc/self/exe").parent_path() / kWindowModuleName);
 }
 
 TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {

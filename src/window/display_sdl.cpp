@@ -1,4 +1,4 @@
-#include "platform/display_sdl.h"
+#include "window/display_sdl.h"
 
 #include <SDL.h>
 
@@ -10,15 +10,14 @@
 #include <utility>
 
 #include "platform/codepage.h"
-#include "platform/stop_signals.h"
 #include "platform/surface.h"
+#include "window/frame_texture.h"
 
 namespace wb {
 
 struct SdlDisplay::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   SDL_Rect frameArea{0, 0, kScreenWidth, kScreenHeight};
 };
 
@@ -145,17 +144,17 @@ std::vector<KeyCode> KeyCodesOfText(const char* utf8) {
   return codes;
 }
 
-SdlDisplay::SdlDisplay(std::string windowTitle)
-    : sdl_(std::make_unique<Sdl>()), title_(std::move(windowTitle)) {}
+SdlDisplay::SdlDisplay(std::string windowTitle, const WbWindowHost& host)
+    : sdl_(std::make_unique<Sdl>()), title_(std::move(windowTitle)), host_(host) {}
 
 SdlDisplay::~SdlDisplay() {
-  if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+  frame_.reset();  // the texture goes before its renderer
   if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
   if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlDisplay::Start(std::string* error) {
+bool SdlDisplay::Start(bool allowInvisibleDriver, std::string* error) {
   // The program handles SIGINT and SIGTERM itself (SDL would turn both into a window close).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A user's own SDL_VIDEODRIVER still wins over this default.
@@ -165,7 +164,7 @@ bool SdlDisplay::Start(std::string* error) {
     return false;
   }
   started_ = true;
-  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+  if (!allowInvisibleDriver && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     if (error)
       *error =
           std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
@@ -175,17 +174,13 @@ bool SdlDisplay::Start(std::string* error) {
       SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                        kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-  if (sdl_->renderer) {
-    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB24,
-                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  }
-  if (!sdl_->texture) {
+  if (sdl_->renderer) frame_ = std::make_unique<FrameTexture>(sdl_->renderer);
+  if (!frame_ || !frame_->Texture()) {
     if (error) *error = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(sdl_->window, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
-  windowReady_ = true;
   return true;
 }
 
@@ -236,16 +231,16 @@ bool SdlDisplay::IsFullScreen() const {
   return sdl_->window && (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+// A key that changed nothing on the surface costs no conversion, upload or present.
 void SdlDisplay::Present(const Surface& surface) {
-  rgb_.resize(static_cast<std::size_t>(kPixelCount) * 3);
-  surface.ToRgb(rgb_.data());
+  if (!frame_ || !frame_->Update(surface)) return;
   Redisplay();
+  ++framesPresented_;
 }
 
 // Whole-number scaling, centred, black around the frame.
 void SdlDisplay::Redisplay() {
-  if (!sdl_->renderer || rgb_.empty()) return;
-  SDL_UpdateTexture(sdl_->texture, nullptr, rgb_.data(), kScreenWidth * 3);
+  if (!sdl_->renderer || !frame_ || !frame_->HasFrame()) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
   const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
@@ -254,17 +249,17 @@ void SdlDisplay::Redisplay() {
                kScreenWidth * scale, kScreenHeight * scale};
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &sdl_->frameArea);
+  SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &sdl_->frameArea);
   SDL_RenderPresent(sdl_->renderer);
 }
 
 std::vector<uint8_t> SdlDisplay::ReadBackFrame() {
   std::vector<uint8_t> pixels;
-  if (!sdl_->renderer) return pixels;
+  if (!sdl_->renderer || !frame_ || !frame_->HasFrame()) return pixels;
   // Read the unscaled frame: render it once at 1:1 into the top-left corner.
   SDL_RenderClear(sdl_->renderer);
   SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &area);
+  SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &area);
   pixels.resize(static_cast<std::size_t>(kPixelCount) * 3);
   SDL_RenderReadPixels(sdl_->renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(),
                        kScreenWidth * 3);
@@ -317,8 +312,7 @@ void SdlDisplay::HandleEvent(const void* raw) {
 
 // SIGINT counts as closing the window: it asks the quit question.
 void SdlDisplay::TakeSignals() {
-  CheckStopSignals(false);
-  if (TakeInterrupt()) keys_.push_back(key::kEsc);
+  if (host_.takeInterrupt()) keys_.push_back(key::kEsc);
 }
 
 // Waiting happens in short steps, so that a signal is taken within one of them.
@@ -327,8 +321,8 @@ void SdlDisplay::Pump(bool wait) {
   TakeSignals();
   if (wait) {
     // A timeout and a failed queue look alike here; either way the wait goes on, and the
-    // signals stay the way out.
-    while (keys_.empty()) {
+    // signals stay the way out: SIGTERM and SIGHUP end it (the host then throws).
+    while (keys_.empty() && !host_.stopPending()) {
       if (SDL_WaitEventTimeout(&event, kWaitStepMs)) HandleEvent(&event);
       TakeSignals();
     }
@@ -343,6 +337,7 @@ bool SdlDisplay::KeyAvailable() {
 
 KeyCode SdlDisplay::WaitKey() {
   Pump(true);
+  if (keys_.empty()) return 0;
   const KeyCode code = keys_.front();
   keys_.pop_front();
   return code;

@@ -1,5 +1,6 @@
 // A real window: presents the surface scaled by whole numbers and turns the user's key
-// presses into key codes.
+// presses into key codes. It lives in the window module; the executable reaches it through
+// the module's table (platform/window_module_api.h), wrapped as a Display.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +12,32 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/window_module_api.h"
 
 namespace wb {
 
-class SdlDisplay final : public Display {
+class Surface;
+class FrameTexture;
+
+class SdlDisplay {
  public:
-  explicit SdlDisplay(std::string windowTitle);
-  ~SdlDisplay() override;
+  SdlDisplay(std::string windowTitle, const WbWindowHost& host);
+  ~SdlDisplay();
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-  // False (with a reason) when SDL's video could not start.
-  bool Start(std::string* error);
+  // False (with a reason) when SDL's video could not start or shows no window (unless
+  // allowInvisibleDriver).
+  bool Start(bool allowInvisibleDriver, std::string* error);
 
-  bool KeyAvailable() override;
-  KeyCode WaitKey() override;
-  void Present(const Surface& surface) override;
-  // Only a window that can show frames counts: without one the program would wait for keys
-  // that can never come.
-  bool HasGraphics() const override { return windowReady_; }
-  void SurfaceOpened(int maxColor) override;
-  void SetTitle(std::string_view title) override;
+  bool KeyAvailable();
+  // A key, or 0 when the host reports a stop signal.
+  KeyCode WaitKey();
+  // Converts, uploads and presents the rows that changed since the last Present; with none
+  // changed, nothing.
+  void Present(const Surface& surface);
+  void SurfaceOpened(int maxColor);
+  void SetTitle(std::string_view title);
 
   // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
   // area (for tests).
@@ -42,6 +48,7 @@ class SdlDisplay final : public Display {
   std::string WindowTitle() const;
   std::pair<int, int> WindowSize() const;
   bool IsFullScreen() const;
+  uint64_t FramesPresented() const { return framesPresented_; }
 
  private:
   void Pump(bool wait);
@@ -52,13 +59,14 @@ class SdlDisplay final : public Display {
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
+  std::unique_ptr<FrameTexture> frame_;
   std::string title_;
-  bool started_ = false;      // SDL's video subsystem is up
-  bool windowReady_ = false;  // the window, its renderer and texture exist
-  bool sized_ = false;        // the window got its first size
+  WbWindowHost host_;
+  bool started_ = false;  // SDL's video subsystem is up
+  bool sized_ = false;    // the window got its first size
   std::string shownTitle_;
   std::deque<KeyCode> keys_;
-  std::vector<uint8_t> rgb_;
+  uint64_t framesPresented_ = 0;
 };
 
 // The key code for an SDL key press, or 0 when the program has none (text keys come as text).

@@ -1,0 +1,65 @@
+// The window: a Display whose work is done by the window module, a shared library beside
+// the executable that holds all the code touching SDL. The module is loaded the first time a
+// window opens, so headless runs and the commands never load SDL or the libraries it pulls
+// in, and a system without them loses only the window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+struct WbWindow;
+struct WbWindowApi;
+
+namespace wb {
+
+// The module's file name; it is looked for in the executable's own folder.
+inline constexpr const char* kWindowModuleName = "wrenchbay-window.so";
+
+// The module's path beside the running executable (found through /proc/self/exe).
+std::string WindowModuleBesideExecutable();
+
+class WindowDisplay final : public Display {
+ public:
+  WindowDisplay(const WbWindowApi* api, WbWindow* window) : api_(api), window_(window) {}
+  ~WindowDisplay() override;
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  bool KeyAvailable() override;
+  KeyCode WaitKey() override;
+  void Present(const Surface& surface) override;
+  void SurfaceOpened(int maxColor) override;
+  void SetTitle(std::string_view title) override;
+
+  // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
+  // area (for tests).
+  std::vector<uint8_t> ReadBackFrame();
+  // The window as the desktop sees it (for tests).
+  std::string WindowTitle() const;
+  std::pair<int, int> WindowSize() const;
+  bool IsFullScreen() const;
+  // Frames converted, uploaded and presented; a Present with nothing changed adds none.
+  uint64_t FramesPresented() const;
+
+ private:
+  const WbWindowApi* api_;
+  WbWindow* window_;
+};
+
+struct WindowRequest {
+  std::string title;
+  std::string modulePath;             // empty: the module beside the executable
+  bool allowInvisibleDriver = false;  // tests without a display run on SDL's offscreen driver
+};
+
+// Loads the module (once per path for the whole run) and opens a window; null with a reason
+// naming the module when it cannot be loaded, or SDL's reason when no window can open.
+std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error);
+
+}  // namespace wb
