@@ -42,8 +42,9 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
     errors << "wrenchbay: " << script.error << '\n';
     return 64;
   }
+  const bool framesRead = !request.screenshot.empty() || !request.framesDir.empty();
   HeadlessDisplay display(std::move(script.batches),
-                          HeadlessOptions{request.refuseSvga, request.noGraphics});
+                          HeadlessOptions{request.refuseSvga, request.noGraphics, framesRead});
   std::size_t frameNumber = 0;
   bool imageLost = false;  // a screenshot or frame that was asked for and not written
   if (!request.framesDir.empty()) {

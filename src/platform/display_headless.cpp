@@ -31,12 +31,12 @@ KeyCode HeadlessDisplay::WaitKey() {
 void HeadlessDisplay::CopyRows(const Surface& surface, int top, int bottom) {
   const std::size_t first = static_cast<std::size_t>(top) * kScreenWidth;
   const std::size_t count = static_cast<std::size_t>(bottom - top + 1) * kScreenWidth;
-  std::memcpy(lastFrame_.pixels.data() + first, surface.Pixels() + first, count);
+  std::memcpy(lastFrame_->pixels.data() + first, surface.Pixels() + first, count);
 }
 
 void HeadlessDisplay::CopyPalette(const Surface& surface) {
   for (int i = 0; i < 256; ++i)
-    lastFrame_.palette[static_cast<std::size_t>(i)] = surface.ShownColor(i);
+    lastFrame_->palette[static_cast<std::size_t>(i)] = surface.ShownColor(i);
 }
 
 // The last frame is brought up to date in place: the first capture copies the whole surface,
@@ -44,7 +44,13 @@ void HeadlessDisplay::CopyPalette(const Surface& surface) {
 void HeadlessDisplay::Present(const Surface& surface) {
   if (!surface.IsOpen()) return;
   const SurfaceChanges& changes = surface.Changes();
-  if (!hasFrame_) {
+  ++framesCaptured_;
+  if (!options_.keepFrames) {
+    surface.ResetChanges();
+    return;
+  }
+  if (!lastFrame_) {
+    lastFrame_ = std::make_unique<Frame>();
     CopyRows(surface, 0, kScreenHeight - 1);
     CopyPalette(surface);
   } else {
@@ -52,9 +58,12 @@ void HeadlessDisplay::Present(const Surface& surface) {
     if (changes.PaletteChanged()) CopyPalette(surface);
   }
   surface.ResetChanges();
-  hasFrame_ = true;
-  ++framesCaptured_;
-  if (observer_) observer_(lastFrame_);
+  if (observer_) observer_(*lastFrame_);
+}
+
+const Frame& HeadlessDisplay::LastFrame() const {
+  static const Frame* const none = new Frame();  // not 300 KB of zeros in the executable
+  return lastFrame_ ? *lastFrame_ : *none;
 }
 
 }  // namespace wb

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class KeyScriptExhausted : public std::runtime_error {
 struct HeadlessOptions {
   bool refuse256Colours = false;  // the 256-colour driver cannot be opened
   bool noGraphics = false;        // no graphics hardware at all
+  // False when nobody reads the frames (a run without screenshot or frames): they are then
+  // counted, never copied, and the display holds no frame.
+  bool keepFrames = true;
 };
 
 class HeadlessDisplay final : public Display {
@@ -40,8 +44,9 @@ class HeadlessDisplay final : public Display {
 
   // Called with every captured frame, in order.
   void OnFrame(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
-  bool HasFrame() const { return hasFrame_; }
-  const Frame& LastFrame() const { return lastFrame_; }
+  bool HasFrame() const { return lastFrame_ != nullptr; }
+  // The last frame captured; all zero before the first.
+  const Frame& LastFrame() const;
   std::size_t FramesCaptured() const { return framesCaptured_; }
   // The title a window would show now.
   const std::string& Title() const { return title_; }
@@ -52,11 +57,10 @@ class HeadlessDisplay final : public Display {
 
   std::vector<KeyBatch> batches_;
   HeadlessOptions options_;
-  std::size_t batch_ = 0;     // the batch being typed
-  std::size_t position_ = 0;  // next key in it
-  bool started_ = false;      // the first batch is typed at the first wait
-  bool hasFrame_ = false;
-  Frame lastFrame_;
+  std::size_t batch_ = 0;             // the batch being typed
+  std::size_t position_ = 0;          // next key in it
+  bool started_ = false;              // the first batch is typed at the first wait
+  std::unique_ptr<Frame> lastFrame_;  // made at the first capture
   std::size_t framesCaptured_ = 0;
   std::function<void(const Frame&)> observer_;
   std::string title_;
