@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define WB_GLYPHS_AVX2 1
+#endif
 
 #include "platform/font8x8.h"
 
@@ -484,13 +488,65 @@ const std::array<uint64_t, 256 * 8>& FontRowMasks() {
   return masks;
 }
 
+#if defined(WB_GLYPHS_AVX2)
+namespace {
+
+// Four glyphs at a time with 32-byte vectors, for as many whole fours as text holds; returns
+// how many characters it drew. Each glyph's eight row masks are 64 bytes, two vectors of four
+// rows; four glyphs' vectors transposed give each row's 32-byte mask.
+[[gnu::target("avx2")]] std::size_t DrawGlyphQuads(uint8_t* cell, const uint64_t* masks,
+                                                   std::string_view text, uint8_t colour) {
+  const __m256i colours = _mm256_set1_epi8(static_cast<char>(colour));
+  std::size_t i = 0;
+  for (; i + 3 < text.size(); i += 4, cell += 32) {
+    const uint64_t* glyphs[4];
+    for (std::size_t g = 0; g < 4; ++g) glyphs[g] = masks + 8 * static_cast<uint8_t>(text[i + g]);
+    for (int half = 0; half < 2; ++half) {
+      __m256i four[4];
+      for (std::size_t g = 0; g < 4; ++g) {
+        four[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(glyphs[g] + 4 * half));
+      }
+      const __m256i a = four[0], b = four[1], c = four[2], d = four[3];
+      const __m256i ab02 = _mm256_unpacklo_epi64(a, b);  // a0 b0 a2 b2
+      const __m256i ab13 = _mm256_unpackhi_epi64(a, b);  // a1 b1 a3 b3
+      const __m256i cd02 = _mm256_unpacklo_epi64(c, d);
+      const __m256i cd13 = _mm256_unpackhi_epi64(c, d);
+      const __m256i rows[4] = {
+          _mm256_permute2x128_si256(ab02, cd02, 0x20), _mm256_permute2x128_si256(ab13, cd13, 0x20),
+          _mm256_permute2x128_si256(ab02, cd02, 0x31), _mm256_permute2x128_si256(ab13, cd13, 0x31)};
+      uint8_t* row = cell + 4 * half * kScreenWidth;
+      for (const __m256i& mask : rows) {
+        auto* target = reinterpret_cast<__m256i*>(row);
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_loadu_si256(target), colours, mask));
+        row += kScreenWidth;
+      }
+    }
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
 // Characters whose cells lie wholly on the surface, from (x, y) on: each glyph row's eight
-// pixels are blended in one go, two glyphs at a time where the machine has 16-byte vectors.
+// pixels are blended in one go, four or two glyphs at a time where the machine has 32- or
+// 16-byte vectors.
 void Surface::DrawGlyphs(int x, int y, std::string_view text) {
   const uint64_t* masks = FontRowMasks().data();
   const uint64_t eight = colour_ * uint64_t{0x0101010101010101};
   uint8_t* cell = pixels_.data() + IndexOf(x, y);
   std::size_t i = 0;
+#if defined(WB_GLYPHS_AVX2)
+  if (text.size() >= 4 && HasAvx2()) {
+    i = DrawGlyphQuads(cell, masks, text, colour_);
+    cell += 8 * i;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i sixteen = _mm_set1_epi8(static_cast<char>(colour_));
   for (; i + 1 < text.size(); i += 2, cell += 16) {

@@ -200,6 +200,27 @@ TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
   }
 }
 
+// Texts of every length up to forty (drawn four, two and one glyph at a time) of every
+// character, over a background of varied colours that the glyphs' clear pixels must keep.
+TEST_F(SurfacePrimitivesTest, TextOfEveryLengthKeepsTheBackgroundBetweenStrokes) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    surface.SetFillColor(200 + y % 50);
+    surface.Bar(0, y, kScreenWidth - 1, y);
+    reference.Bar(0, y, kScreenWidth - 1, y, static_cast<uint8_t>(200 + y % 50));
+  }
+  int character = 0;
+  for (int length = 1; length <= 40; ++length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(character++ % 256);
+    const int x = 3 + (length * 5) % 300;
+    const int y = 11 * length;
+    surface.SetColor(length);
+    surface.OutText(x, y, text);
+    reference.Text(x, y, text, static_cast<uint8_t>(length));
+    ASSERT_EQ(FirstDifference(surface, reference), "") << "text of " << length << " characters";
+  }
+}
+
 // Every row whose pixels a primitive changed is in the record of changes; rows far from the
 // drawing are not.
 TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
