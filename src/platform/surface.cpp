@@ -477,6 +477,36 @@ void Surface::Bar(int left, int top, int right, int bottom) {
   changes_.MarkRows(top, bottom);
 }
 
+void Surface::BarOfColumns(int left, std::span<const int16_t> tops, int bottom) {
+  bottom = std::min(bottom, kLowest);
+  const int64_t first = std::max<int64_t>(0, -int64_t{left});
+  const int64_t last =
+      std::min(static_cast<int64_t>(tops.size()) - 1, int64_t{kRightmost} - int64_t{left});
+  if (first > last || bottom < 0) return;
+  const int16_t* columnTops = tops.data() + first;
+  const auto width = static_cast<std::size_t>(last - first + 1);
+  int top = bottom + 1;
+  for (std::size_t x = 0; x < width; ++x) top = std::min(top, std::max<int>(columnTops[x], 0));
+  if (top > bottom) return;
+  const uint8_t colour = fillColour_;
+  uint8_t* row = pixels_.data() + IndexOf(left + first, top);
+  // Row by row, each row's bytes in one pass of byte compares (which the compiler turns into
+  // vector selects): a column at a time would touch a cache line per pixel. The tops are
+  // taken relative to blocks of 255 rows, so that they fit in bytes; 255 is below the block.
+  std::array<uint8_t, kScreenWidth> rowInBlock;
+  for (int blockTop = top; blockTop <= bottom; blockTop += 255) {
+    for (std::size_t x = 0; x < width; ++x) {
+      rowInBlock[x] = static_cast<uint8_t>(std::clamp(columnTops[x] - blockTop, 0, 255));
+    }
+    const int rows = std::min(255, bottom - blockTop + 1);
+    for (int r = 0; r < rows; ++r, row += kScreenWidth) {
+      const auto reached = static_cast<uint8_t>(r);
+      for (std::size_t x = 0; x < width; ++x) row[x] = rowInBlock[x] <= reached ? colour : row[x];
+    }
+  }
+  changes_.MarkRows(top, bottom);
+}
+
 // Every glyph row of the font as its byte mask (see kGlyphRowMasks), glyph by glyph.
 const std::array<uint64_t, 256 * 8>& FontRowMasks() {
   static const std::array<uint64_t, 256 * 8> masks = [] {

@@ -183,6 +183,31 @@ TEST_F(SurfacePrimitivesTest, BarsDrawTheReferencePixels) {
   }
 }
 
+// Bars of columns, each column its own one-column bar: tops above, on and below the bottom,
+// off the surface's top, and runs of columns over the left and right edges.
+TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
+  const struct {
+    int left, bottom;
+  } places[] = {{10, 300}, {-20, 100}, {600, 479}, {630, 600}, {-200, 50}, {640, 50}, {0, -1}};
+  uint8_t colour = 1;
+  for (const auto& place : places) {
+    std::vector<int16_t> tops;
+    for (int i = 0; i < 57; ++i)
+      tops.push_back(static_cast<int16_t>(place.bottom - (i * 37) % 90 + 5));
+    tops[3] = -40;
+    surface.SetFillColor(colour);
+    surface.BarOfColumns(place.left, tops, place.bottom);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      if (tops[i] > place.bottom) continue;
+      const int x = place.left + static_cast<int>(i);
+      reference.Bar(x, tops[i], x, place.bottom, colour);
+    }
+    ++colour;
+    ASSERT_EQ(FirstDifference(surface, reference), "")
+        << "columns from " << place.left << " down to " << place.bottom;
+  }
+}
+
 TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
   const std::string text = "Wrenchbay \x18\x19\x1a\x1b\xdb";
   const struct {
@@ -234,7 +259,9 @@ TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
     surface.SetLinePattern(kPatterns[i % std::size(kPatterns)]);
     const int a = coordinate(random), b = coordinate(random) % 500, c = coordinate(random),
               d = coordinate(random) % 500;
-    switch (i % 5) {
+    const std::vector<int16_t> tops = {static_cast<int16_t>(b), static_cast<int16_t>(d),
+                                       static_cast<int16_t>(b - 30)};
+    switch (i % 6) {
       case 0:
         surface.Line(a, b, c, d);
         break;
@@ -246,6 +273,9 @@ TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
         break;
       case 3:
         surface.Rectangle(a, b, c, d);
+        break;
+      case 4:
+        surface.BarOfColumns(a, tops, c % 500);
         break;
       default:
         surface.PutPixel(a % 640, b, 3);
