@@ -132,6 +132,28 @@ void BM_HeadlessRightOnEngineCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessRightOnEngineCurve);
 
+// Down and Up in turn on each editor screen's table, Right and Left among the GFX object's
+// coordinates: cursor moves that repaint in place.
+void BM_HeadlessDownOnGears(benchmark::State& state) {
+  TimeKeys(state, {key::kEnter, key::kF3}, {key::kDown, key::kUp});
+}
+BENCHMARK(BM_HeadlessDownOnGears);
+
+void BM_HeadlessDownOnMisc(benchmark::State& state) {
+  TimeKeys(state, {key::kEnter, key::kF4}, {key::kDown, key::kUp});
+}
+BENCHMARK(BM_HeadlessDownOnMisc);
+
+void BM_HeadlessDownOnText(benchmark::State& state) {
+  TimeKeys(state, {key::kEnter, key::kF5}, {key::kDown, key::kUp});
+}
+BENCHMARK(BM_HeadlessDownOnText);
+
+void BM_HeadlessRightOnGfx(benchmark::State& state) {
+  TimeKeys(state, {key::kEnter, key::kF6}, {key::kRight, key::kLeft});
+}
+BENCHMARK(BM_HeadlessRightOnGfx);
+
 // A key the Garage ignores: nothing is drawn, so the frame does not change.
 void BM_HeadlessIgnoredKeyOnGarage(benchmark::State& state) {
   TimeKeys(state, {}, {KeyCode{'x'}});

@@ -48,8 +48,9 @@ uint16_t TorqueOf(uint8_t value) {
   return torques[value];
 }
 
-// RoundHalfEven of a double, in double precision: exact for a double, so the same result,
-// without the trips through extended precision that make it the cost of every Engine draw.
+// RoundHalfEven of a non-negative double, in double precision: the same result, since floor
+// and the fraction x - floor(x) of a non-negative double are exact in double, without the
+// trips through extended precision. The tests compare the two for every value at every point.
 double RoundDoubleHalfEven(double x) {
   const double below = std::floor(x);
   const double fraction = x - below;

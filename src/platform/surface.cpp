@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define WB_GLYPHS_AVX2 1
+#endif
 
 #include "platform/font8x8.h"
 
@@ -473,6 +477,36 @@ void Surface::Bar(int left, int top, int right, int bottom) {
   changes_.MarkRows(top, bottom);
 }
 
+void Surface::BarOfColumns(int left, std::span<const int16_t> tops, int bottom) {
+  bottom = std::min(bottom, kLowest);
+  const int64_t first = std::max<int64_t>(0, -int64_t{left});
+  const int64_t last =
+      std::min(static_cast<int64_t>(tops.size()) - 1, int64_t{kRightmost} - int64_t{left});
+  if (first > last || bottom < 0) return;
+  const int16_t* columnTops = tops.data() + first;
+  const auto width = static_cast<std::size_t>(last - first + 1);
+  int top = bottom + 1;
+  for (std::size_t x = 0; x < width; ++x) top = std::min(top, std::max<int>(columnTops[x], 0));
+  if (top > bottom) return;
+  const uint8_t colour = fillColour_;
+  uint8_t* row = pixels_.data() + IndexOf(left + first, top);
+  // Row by row, each row's bytes in one pass of byte compares (which the compiler turns into
+  // vector selects): a column at a time would touch a cache line per pixel. The tops are
+  // taken relative to blocks of 255 rows, so that they fit in bytes; 255 is below the block.
+  std::array<uint8_t, kScreenWidth> rowInBlock;
+  for (int blockTop = top; blockTop <= bottom; blockTop += 255) {
+    for (std::size_t x = 0; x < width; ++x) {
+      rowInBlock[x] = static_cast<uint8_t>(std::clamp(columnTops[x] - blockTop, 0, 255));
+    }
+    const int rows = std::min(255, bottom - blockTop + 1);
+    for (int r = 0; r < rows; ++r, row += kScreenWidth) {
+      const auto reached = static_cast<uint8_t>(r);
+      for (std::size_t x = 0; x < width; ++x) row[x] = rowInBlock[x] <= reached ? colour : row[x];
+    }
+  }
+  changes_.MarkRows(top, bottom);
+}
+
 // Every glyph row of the font as its byte mask (see kGlyphRowMasks), glyph by glyph.
 const std::array<uint64_t, 256 * 8>& FontRowMasks() {
   static const std::array<uint64_t, 256 * 8> masks = [] {
@@ -484,13 +518,65 @@ const std::array<uint64_t, 256 * 8>& FontRowMasks() {
   return masks;
 }
 
+#if defined(WB_GLYPHS_AVX2)
+namespace {
+
+// Four glyphs at a time with 32-byte vectors, for as many whole fours as text holds; returns
+// how many characters it drew. Each glyph's eight row masks are 64 bytes, two vectors of four
+// rows; four glyphs' vectors transposed give each row's 32-byte mask.
+[[gnu::target("avx2")]] std::size_t DrawGlyphQuads(uint8_t* cell, const uint64_t* masks,
+                                                   std::string_view text, uint8_t colour) {
+  const __m256i colours = _mm256_set1_epi8(static_cast<char>(colour));
+  std::size_t i = 0;
+  for (; i + 3 < text.size(); i += 4, cell += 32) {
+    const uint64_t* glyphs[4];
+    for (std::size_t g = 0; g < 4; ++g) glyphs[g] = masks + 8 * static_cast<uint8_t>(text[i + g]);
+    for (int half = 0; half < 2; ++half) {
+      __m256i four[4];
+      for (std::size_t g = 0; g < 4; ++g) {
+        four[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(glyphs[g] + 4 * half));
+      }
+      const __m256i a = four[0], b = four[1], c = four[2], d = four[3];
+      const __m256i ab02 = _mm256_unpacklo_epi64(a, b);  // a0 b0 a2 b2
+      const __m256i ab13 = _mm256_unpackhi_epi64(a, b);  // a1 b1 a3 b3
+      const __m256i cd02 = _mm256_unpacklo_epi64(c, d);
+      const __m256i cd13 = _mm256_unpackhi_epi64(c, d);
+      const __m256i rows[4] = {
+          _mm256_permute2x128_si256(ab02, cd02, 0x20), _mm256_permute2x128_si256(ab13, cd13, 0x20),
+          _mm256_permute2x128_si256(ab02, cd02, 0x31), _mm256_permute2x128_si256(ab13, cd13, 0x31)};
+      uint8_t* row = cell + 4 * half * kScreenWidth;
+      for (const __m256i& mask : rows) {
+        auto* target = reinterpret_cast<__m256i*>(row);
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_loadu_si256(target), colours, mask));
+        row += kScreenWidth;
+      }
+    }
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
 // Characters whose cells lie wholly on the surface, from (x, y) on: each glyph row's eight
-// pixels are blended in one go, two glyphs at a time where the machine has 16-byte vectors.
+// pixels are blended in one go, four or two glyphs at a time where the machine has 32- or
+// 16-byte vectors.
 void Surface::DrawGlyphs(int x, int y, std::string_view text) {
   const uint64_t* masks = FontRowMasks().data();
   const uint64_t eight = colour_ * uint64_t{0x0101010101010101};
   uint8_t* cell = pixels_.data() + IndexOf(x, y);
   std::size_t i = 0;
+#if defined(WB_GLYPHS_AVX2)
+  if (text.size() >= 4 && HasAvx2()) {
+    i = DrawGlyphQuads(cell, masks, text, colour_);
+    cell += 8 * i;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i sixteen = _mm_set1_epi8(static_cast<char>(colour_));
   for (; i + 1 < text.size(); i += 2, cell += 16) {

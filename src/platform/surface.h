@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace wb {
@@ -101,6 +102,10 @@ class Surface {
   void LineTo(int x, int y);
   void Rectangle(int left, int top, int right, int bottom);
   void Bar(int left, int top, int right, int bottom);
+  // Columns side by side from `left` on, column i filled from row tops[i] down to `bottom`
+  // (not at all where tops[i] > bottom), in the fill colour: the pixels of a one-column bar
+  // per column, filled row by row.
+  void BarOfColumns(int left, std::span<const int16_t> tops, int bottom);
   // Transparent 8x8 text: only the glyphs' set pixels are drawn, in the drawing colour.
   void OutText(int x, int y, std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,25 +72,18 @@ int ValueRowY(int value) {
   return kGraphBottom - value;
 }
 
-// Columns first..last of the held area, from their tops down to row `bottom`: the rows all of
-// them cover as one bar, then, run by run, the columns that reach higher. The pixels are those
-// of one bar per column; a few wide bars cost far less than a bar per narrow column.
-void FillHeldColumns(int first, int last, int bottom) {
-  if (first > last) return;
-  int lowestTop = kGraphTop;
-  for (int i = first; i <= last; ++i) lowestTop = std::max(lowestTop, ValueRowY(CurveValue(i)));
-  Screen().Bar(ColumnLeft(first), lowestTop, ColumnLeft(last) + kColumnWidth - 1, bottom);
-  int runStart = first;
-  for (int i = first; i <= last + 1; ++i) {
-    if (i <= last && ValueRowY(CurveValue(i)) < lowestTop) continue;
-    FillHeldColumns(runStart, i - 1, lowestTop - 1);
-    runStart = i + 1;
-  }
-}
-
+// The held area: each of its points' columns from the row of its value down to the graph's
+// bottom.
 void DrawHeldArea(CurveRange range) {
+  std::array<int16_t, kCurvePointCount * kColumnWidth> tops{};
+  std::size_t pixel = 0;
+  for (int i = range.first; i <= range.last; ++i) {
+    for (int column = 0; column < kColumnWidth; ++column) {
+      tops[pixel++] = static_cast<int16_t>(ValueRowY(CurveValue(i)));
+    }
+  }
   Screen().SetFillColor(kHighlightColour);
-  FillHeldColumns(range.first, range.last, kGraphBottom);
+  Screen().BarOfColumns(ColumnLeft(range.first), std::span(tops).first(pixel), kGraphBottom);
 }
 
 void DrawSelectedParameter() {

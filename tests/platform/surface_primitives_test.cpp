@@ -183,6 +183,31 @@ TEST_F(SurfacePrimitivesTest, BarsDrawTheReferencePixels) {
   }
 }
 
+// Bars of columns, each column its own one-column bar: tops above, on and below the bottom,
+// off the surface's top, and runs of columns over the left and right edges.
+TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
+  const struct {
+    int left, bottom;
+  } places[] = {{10, 300}, {-20, 100}, {600, 479}, {630, 600}, {-200, 50}, {640, 50}, {0, -1}};
+  uint8_t colour = 1;
+  for (const auto& place : places) {
+    std::vector<int16_t> tops;
+    for (int i = 0; i < 57; ++i)
+      tops.push_back(static_cast<int16_t>(place.bottom - (i * 37) % 90 + 5));
+    tops[3] = -40;
+    surface.SetFillColor(colour);
+    surface.BarOfColumns(place.left, tops, place.bottom);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      if (tops[i] > place.bottom) continue;
+      const int x = place.left + static_cast<int>(i);
+      reference.Bar(x, tops[i], x, place.bottom, colour);
+    }
+    ++colour;
+    ASSERT_EQ(FirstDifference(surface, reference), "")
+        << "columns from " << place.left << " down to " << place.bottom;
+  }
+}
+
 TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
   const std::string text = "Wrenchbay \x18\x19\x1a\x1b\xdb";
   const struct {
@@ -200,6 +225,27 @@ TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
   }
 }
 
+// Texts of every length up to forty (drawn four, two and one glyph at a time) of every
+// character, over a background of varied colours that the glyphs' clear pixels must keep.
+TEST_F(SurfacePrimitivesTest, TextOfEveryLengthKeepsTheBackgroundBetweenStrokes) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    surface.SetFillColor(200 + y % 50);
+    surface.Bar(0, y, kScreenWidth - 1, y);
+    reference.Bar(0, y, kScreenWidth - 1, y, static_cast<uint8_t>(200 + y % 50));
+  }
+  int character = 0;
+  for (int length = 1; length <= 40; ++length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(character++ % 256);
+    const int x = 3 + (length * 5) % 300;
+    const int y = 11 * length;
+    surface.SetColor(length);
+    surface.OutText(x, y, text);
+    reference.Text(x, y, text, static_cast<uint8_t>(length));
+    ASSERT_EQ(FirstDifference(surface, reference), "") << "text of " << length << " characters";
+  }
+}
+
 // Every row whose pixels a primitive changed is in the record of changes; rows far from the
 // drawing are not.
 TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
@@ -213,7 +259,9 @@ TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
     surface.SetLinePattern(kPatterns[i % std::size(kPatterns)]);
     const int a = coordinate(random), b = coordinate(random) % 500, c = coordinate(random),
               d = coordinate(random) % 500;
-    switch (i % 5) {
+    const std::vector<int16_t> tops = {static_cast<int16_t>(b), static_cast<int16_t>(d),
+                                       static_cast<int16_t>(b - 30)};
+    switch (i % 6) {
       case 0:
         surface.Line(a, b, c, d);
         break;
@@ -225,6 +273,9 @@ TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
         break;
       case 3:
         surface.Rectangle(a, b, c, d);
+        break;
+      case 4:
+        surface.BarOfColumns(a, tops, c % 500);
         break;
       default:
         surface.PutPixel(a % 640, b, 3);
