@@ -145,6 +145,10 @@ struct CarFileSet {
 };
 // Nothing when the folder cannot be listed.
 std::optional<CarFileSet> LookUpCarFileSet(std::string_view base, std::string_view dir);
+// The sets of two bases of one folder, from one listing of it.
+std::optional<std::array<CarFileSet, 2>> LookUpCarFileSets(std::string_view firstBase,
+                                                           std::string_view secondBase,
+                                                           std::string_view dir);
 
 // The name prefix + newBase + extension of the set's file of that kind. Shows "Error: Get
 // Car File Name" with the search's code when there is none; gives nothing, without a

@@ -370,15 +370,25 @@ bool IsTemporaryFileName(std::string_view name) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
+namespace {
+
+class TemporaryNamesSink final : public EntrySink {
+ public:
+  bool Wants(std::string_view name) const override { return IsTemporaryFileName(name); }
+  void Take(std::string_view name, EntryKind) override { names.emplace_back(name); }
+  std::vector<std::string> names;
+};
+
+}  // namespace
+
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {
   FileSystem& fs = CurrentFileSystem();
   const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  const auto listed = fs.ListFolder(hostFolder.empty() ? std::string(".") : hostFolder, true);
-  if (!listed) return 0;
+  TemporaryNamesSink found;
+  if (!fs.ListFolderTo(hostFolder.empty() ? std::string(".") : hostFolder, true, found)) return 0;
   int removed = 0;
-  for (const HostEntry& entry : *listed) {
-    if (!IsTemporaryFileName(entry.name)) continue;
-    const std::string path = Join(hostFolder, entry.name);
+  for (const std::string& name : found.names) {
+    const std::string path = Join(hostFolder, name);
     // The program only ever makes regular files: a link or a FIFO of that name is not its own.
     const std::optional<EntryInfo> info = fs.Info(path);
     if (!info || info->isLink || info->kind != EntryKind::kFile) continue;
