@@ -78,14 +78,15 @@ std::optional<std::string_view> CarSetBaseOf(std::string_view name) {
   return std::nullopt;
 }
 
-// Keeps the entries of the sets of some bases, as a listing reads them: no other name of the
-// folder is kept.
+// Keeps the entries of the sets of some bases (of every set when none is given), as a listing
+// reads them: no other name of the folder is kept.
 class SetEntriesSink final : public EntrySink {
  public:
   SetEntriesSink(std::vector<FoundEntry>& entries, std::vector<std::string_view> bases)
       : entries_(entries), bases_(std::move(bases)) {}
   bool Wants(std::string_view name) const override {
     const std::optional<std::string_view> base = CarSetBaseOf(name);
+    if (base && bases_.empty()) return true;
     return base && std::any_of(bases_.begin(), bases_.end(), [&](std::string_view wanted) {
              return SameNameIgnoringCase(*base, wanted);
            });
@@ -283,27 +284,19 @@ std::array<std::string_view, 2> ShapeExtensionsOf(std::string_view prefix) {
 
 }  // namespace
 
-ShapeFileIndex::ShapeFileIndex(const std::vector<FoundEntry>& listing) {
-  for (const FoundEntry& entry : listing) {
-    if (!entry.isFolder) names_.insert(UpperCase(entry.name));
-  }
-}
-
-std::vector<std::string_view> ShapeFileIndex::MissingPrefixes(std::string_view base) const {
+std::vector<std::string_view> MissingShapePrefixes(const CarFileSet& set) {
   std::vector<std::string_view> missing;
-  const std::string upperBase = UpperCase(base);
-  for (const std::string_view prefix : kShapePrefixes) {
-    const std::string head = std::string(prefix) + upperBase;
-    bool found = false;
-    for (const std::string_view extension : ShapeExtensionsOf(prefix)) {
-      found = found || names_.contains(head + std::string(extension));
+  for (std::size_t kind = 0; kind < kShapePrefixes.size(); ++kind) {
+    const auto& found = set.shapes[kind];
+    if (std::none_of(found.begin(), found.end(),
+                     [](const FoundEntry& entry) { return entry.kind == EntryKind::kFile; })) {
+      missing.push_back(kShapePrefixes[kind]);
     }
-    if (!found) missing.push_back(prefix);
   }
   return missing;
 }
 
-std::string ShapeFileIndex::ExpectedNames(std::string_view prefix, std::string_view base) {
+std::string ExpectedShapeNames(std::string_view prefix, std::string_view base) {
   const std::array<std::string_view, 2> extensions = ShapeExtensionsOf(prefix);
   return std::string(prefix) + UpperCase(base) + std::string(extensions[0]) + " or " +
          std::string(extensions[1]);
@@ -330,6 +323,27 @@ std::optional<CarFileSet> LookUpCarFileSet(std::string_view base, std::string_vi
   const std::optional<std::vector<FoundEntry>> entries = ListSetEntries(dir, {base});
   if (!entries) return std::nullopt;
   return SetFromListing(base, dir, *entries);
+}
+
+std::optional<std::map<std::string, CarFileSet>> LookUpAllCarFileSets(std::string_view dir) {
+  std::vector<FoundEntry> entries;
+  SetEntriesSink sink(entries, {});
+  if (!ListFolderTo(dir, false, sink)) return std::nullopt;
+  std::sort(entries.begin(), entries.end(),
+            [](const FoundEntry& a, const FoundEntry& b) { return NameLess(a.name, b.name); });
+  std::map<std::string, CarFileSet> sets;
+  for (FoundEntry& entry : entries) {
+    const std::string base = UpperCase(*CarSetBaseOf(entry.name));
+    auto [at, added] = sets.try_emplace(base);
+    if (added) at->second = CarFileSet{std::string(dir), base, {}, {}};
+    CarFileSet& set = at->second;
+    if (IsResourceFileName(entry.name)) {
+      set.resource.push_back(std::move(entry));
+    } else if (const auto kind = ShapeKindOf(entry.name, base)) {
+      set.shapes[*kind].push_back(std::move(entry));
+    }
+  }
+  return sets;
 }
 
 std::optional<std::array<CarFileSet, 2>> LookUpCarFileSets(std::string_view firstBase,

@@ -280,12 +280,18 @@ void StagedCopy::Discard() {
   temporary_.clear();
 }
 
-FileStatus StagedCopy::Stage(std::string_view source, std::string_view destination) {
+FileStatus StagedCopy::Stage(std::string_view source, std::string_view destination,
+                             Destination destinationKnown) {
   Discard();
   committed_ = false;
   FileSystem& fs = CurrentFileSystem();
   name_ = Named(destination);
-  target_ = host_paths::ResolveForWrite(destination);
+  if (destinationKnown == Destination::kFoundFree) {
+    const host_paths::SplitPath parts = host_paths::Split(destination);
+    target_ = Join(host_paths::ResolveFolder(parts.folder), host_paths::UpperAscii(parts.name));
+  } else {
+    target_ = host_paths::ResolveForWrite(destination);
+  }
   if (fs.Info(target_)) return FileStatus::Failed(FileError::kExists, name_ + " exists already.");
   const std::optional<std::string> resolvedSource = ResolveExisting(source);
   const std::optional<EntryInfo> sourceInfo =

@@ -161,6 +161,7 @@ FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
 // A copy of a regular file, written under a temporary name in the destination's folder and
 // put in place only by Commit, which never replaces an existing entry. Until then no
 // listing shows it; dropped uncommitted, its temporary file goes.
+enum class Destination { kSearch, kFoundFree };
 class StagedCopy {
  public:
   StagedCopy() = default;
@@ -171,8 +172,11 @@ class StagedCopy {
   ~StagedCopy();
 
   // Copies source into the temporary file, checks that it holds every byte, and gives it
-  // the source's permission bits.
-  FileStatus Stage(std::string_view source, std::string_view destination);
+  // the source's permission bits. The destination's spelling on disk is searched for, unless
+  // the caller has just found that no entry has its name in any spelling (it then gets its
+  // name in capitals); Commit still never replaces anything.
+  FileStatus Stage(std::string_view source, std::string_view destination,
+                   Destination destinationKnown = Destination::kSearch);
   // Renames the temporary file to the destination's name; kExists when something has it.
   FileStatus Commit();
   // Removes the committed file again (a later file of its set failed).
