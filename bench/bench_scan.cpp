@@ -1,7 +1,8 @@
-// The cost of a directory scan against the least any scan must pay: opening, reading and
-// closing every resource file. The "ratio" counter is scan time over that raw time, measured
-// in the same run on the same files; it stays flat as the folder grows when the scan lists
-// the folder once instead of once per car.
+// The cost of a directory scan against the least any scan must pay: listing the folder and
+// opening, reading and closing every resource file. The "ratio" counter is scan time over
+// that raw time, measured in the same run on the same files; it stays flat as the folder grows
+// when the scan lists the folder once instead of once per car. Every scan starts from nothing
+// kept of an earlier one, so that each reads every file.
 #include <benchmark/benchmark.h>
 
 #include "car_folder.h"
@@ -23,6 +24,9 @@ void BM_ScanCarDirectory(benchmark::State& state) {
   double scanSeconds = 0;
   double rawSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    wb::ResetGarageState();
+    state.ResumeTiming();
     const Clock::time_point start = Clock::now();
     benchmark::DoNotOptimize(wb::ScanCarDirectory(folder.prefix));
     scanSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -39,6 +43,11 @@ void BM_ScanCarDirectory(benchmark::State& state) {
   state.counters["ratio"] = scanSeconds / rawSeconds;
 }
 
-BENCHMARK(BM_ScanCarDirectory)->Arg(512)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanCarDirectory)
+    ->Arg(512)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,10 @@
 // A folder of benchmark cars, each a resource file and three packed shape files, made once per
-// size, and the least any reader of them must pay: opening, reading and closing every resource
-// file.
+// size in a temporary folder (removed at exit), and the least any reader of them must pay:
+// listing the folder and opening, reading and closing every resource file.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +28,15 @@ struct CarFolder {
   std::vector<std::string> resources;  // host paths of the resource files
 };
 
+inline constexpr int kFirstBase = 0x1000;
+
+// Four hexadecimal digits.
+inline std::string BaseOf(int number) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return {kHex[(number >> 12) & 15], kHex[(number >> 8) & 15], kHex[(number >> 4) & 15],
+          kHex[number & 15]};
+}
+
 inline const CarFolder& FolderOf(int cars) {
   static std::map<int, std::unique_ptr<CarFolder>> folders;
   auto& folder = folders[cars];
@@ -34,9 +44,8 @@ inline const CarFolder& FolderOf(int cars) {
     folder = std::make_unique<CarFolder>();
     folder->prefix = folder->dir.Path().string() + "/";
     for (int i = 0; i < cars; ++i) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const std::string base = {kHex[(i >> 12) & 15], kHex[(i >> 8) & 15], kHex[(i >> 4) & 15],
-                                kHex[i & 15]};
+      // From "1000" on, so that a base starting with "0" sorts before every car.
+      const std::string base = BaseOf(kFirstBase + i);
       wb::test::WriteCarSet(folder->dir.Path(), base,
                             wb::test::CarFileBuilder()
                                 .SimPattern(static_cast<uint32_t>(i))
@@ -49,15 +58,29 @@ inline const CarFolder& FolderOf(int cars) {
   return *folder;
 }
 
+// Lists the folder with opendir and readdir, keeping the resource file names, and opens,
+// reads and closes each of them.
 inline double RawReadSeconds(const CarFolder& folder) {
   const Clock::time_point start = Clock::now();
+  const std::string dirPath = folder.dir.Path().string() + "/";
+  DIR* dir = opendir(dirPath.c_str());
+  if (!dir) std::abort();
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == 11 && name.starts_with("CAR") && name.ends_with(".RES")) {
+      names.emplace_back(name);
+    }
+  }
+  closedir(dir);
   unsigned char buffer[2048];
-  for (const std::string& path : folder.resources) {
-    const int fd = open(path.c_str(), O_RDONLY);
+  for (const std::string& name : names) {
+    const int fd = open((dirPath + name).c_str(), O_RDONLY);
     if (fd < 0) std::abort();
     benchmark::DoNotOptimize(read(fd, buffer, sizeof buffer));
     close(fd);
   }
+  if (names.size() != folder.resources.size()) std::abort();
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

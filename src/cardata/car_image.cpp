@@ -90,6 +90,23 @@ void WriteSimByte(std::size_t offset, uint8_t value) {
   Car().modifiedFlag = true;
 }
 
+CarFileResult ReadCarFile(std::string_view path, DecodedCar& out, FileBytes& file,
+                          FoundBy foundBy) {
+  std::optional<FileBytes> read = ReadWholeFile(path, kResReadLimit, nullptr, foundBy);
+  if (!read) return CarFileResult::Failed("Could not open RES file for reading.");
+  if (read->truncated) return CarFileResult::Failed("RES file is too large.");
+  file = std::move(*read);
+  return DecodeCarFile(file.bytes, out);
+}
+
+void AdoptCarFile(std::string_view path, DecodedCar&& car, const FileBytes& file) {
+  CarState& state = Car();
+  state.carImage = car.carImage;
+  state.carTexts = std::move(car.carTexts);
+  state.modifiedFlag = false;
+  RememberFile(path, file.info, file.bytes);
+}
+
 CarFileResult LoadCarFile(std::string_view path) {
   const std::optional<FileBytes> file = ReadWholeFile(path, kResReadLimit);
   if (!file) return CarFileResult::Failed("Could not open RES file for reading.");
@@ -98,11 +115,7 @@ CarFileResult LoadCarFile(std::string_view path) {
   // in memory as it was.
   DecodedCar scratch;
   if (CarFileResult result = DecodeCarFile(file->bytes, scratch); !result) return result;
-  CarState& car = Car();
-  car.carImage = scratch.carImage;
-  car.carTexts = std::move(scratch.carTexts);
-  car.modifiedFlag = false;
-  RememberFile(path, file->info, file->bytes);
+  AdoptCarFile(path, std::move(scratch), *file);
   return CarFileResult::Ok();
 }
 

@@ -76,6 +76,14 @@ struct CarFileResult {
   static CarFileResult Failed(std::string text) { return {false, std::move(text)}; }
 };
 
+struct DecodedCar;
+// Reads and checks a resource file as LoadCarFile does, into `out` and `file` only: the car in
+// memory is not touched. A scan reads every file of a folder this way, found by its listing.
+CarFileResult ReadCarFile(std::string_view path, DecodedCar& out, FileBytes& file,
+                          FoundBy foundBy = FoundBy::kPath);
+// Makes a car that ReadCarFile read from path the car in memory, as LoadCarFile would have.
+void AdoptCarFile(std::string_view path, DecodedCar&& car, const FileBytes& file);
+
 // Loads a resource file into the car image and texts and clears ModifiedFlag. A file that
 // cannot be read or fails a check leaves the car in memory and ModifiedFlag untouched and
 // returns the message of the check that failed ("RES file is too small", ...).

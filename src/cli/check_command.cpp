@@ -1,4 +1,6 @@
 // wrenchbay check PATH...
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "cardata/car_image.h"
@@ -40,13 +42,14 @@ void CheckLoads(const std::string& path, std::ostream& out, CheckTally& tally) {
   }
 }
 
-void CheckShapeFiles(const std::string& path, std::string_view base, const ShapeFileIndex& shapes,
+// The shape files of the car's set, found by kind as every set operation finds them.
+void CheckShapeFiles(const std::string& path, std::string_view base, const CarFileSet& set,
                      std::ostream& out, CheckTally& tally) {
-  const std::vector<std::string_view> missing = shapes.MissingPrefixes(base);
+  const std::vector<std::string_view> missing = MissingShapePrefixes(set);
   if (missing.empty()) return;
   out << path << ": the set has no ";
   for (std::size_t i = 0; i < missing.size(); ++i) {
-    out << (i == 0 ? "" : ", ") << ShapeFileIndex::ExpectedNames(missing[i], base);
+    out << (i == 0 ? "" : ", ") << ExpectedShapeNames(missing[i], base);
   }
   out << '\n';
   ++tally.incompleteSets;
@@ -59,21 +62,27 @@ std::string_view BaseOf(std::string_view resourceName) {
 // Every car of a folder, from one listing of it.
 void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, CheckTally& tally) {
   const std::string prefix = FolderPrefix(folder);
-  const FileSearch listing = SearchFiles(prefix + "*", Selection::kFiles);
-  if (!listing.folderFound) {
+  const std::optional<std::map<std::string, CarFileSet>> sets = LookUpAllCarFileSets(prefix);
+  if (!sets) {
     out << prefix << ": cannot list the folder\n";
     ++tally.failed;
     return;
   }
-  const ShapeFileIndex shapes(listing.entries);
-  bool any = false;
-  for (const FoundEntry& entry : listing.entries) {
-    if (!IsResourceFileName(entry.name)) continue;
-    any = true;
-    const std::string path = prefix + entry.name;
-    CheckLoads(path, out, tally);
-    CheckShapeFiles(path, BaseOf(entry.name), shapes, out, tally);
+  // The resource files in the listing's order.
+  std::vector<std::pair<const FoundEntry*, const CarFileSet*>> cars;
+  for (const auto& [base, set] : *sets) {
+    for (const FoundEntry& entry : set.resource) {
+      if (entry.kind == EntryKind::kFile) cars.emplace_back(&entry, &set);
+    }
   }
+  std::sort(cars.begin(), cars.end(),
+            [](const auto& a, const auto& b) { return NameLess(a.first->name, b.first->name); });
+  for (const auto& [entry, set] : cars) {
+    const std::string path = prefix + entry->name;
+    CheckLoads(path, out, tally);
+    CheckShapeFiles(path, BaseOf(entry->name), *set, out, tally);
+  }
+  const bool any = !cars.empty();
   if (!any) Tell(err, kName, prefix + ": no car resource files (CAR????.RES) in this folder");
 }
 
@@ -82,9 +91,9 @@ void CheckFile(const std::string& path, std::ostream& out, CheckTally& tally) {
   CheckLoads(path, out, tally);
   const std::string_view name = LastComponent(path);
   if (!IsResourceFileName(name)) return;
-  const FileSearch listing = SearchFiles(FolderOf(path) + "*", Selection::kFiles);
-  if (listing.folderFound)
-    CheckShapeFiles(path, BaseOf(name), ShapeFileIndex(listing.entries), out, tally);
+  if (const std::optional<CarFileSet> set = LookUpCarFileSet(BaseOf(name), FolderOf(path))) {
+    CheckShapeFiles(path, BaseOf(name), *set, out, tally);
+  }
 }
 
 std::string Counted(int count, std::string_view one, std::string_view many) {

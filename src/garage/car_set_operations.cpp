@@ -129,10 +129,20 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
                    std::string_view dstDir, std::vector<PlannedFile>& plan,
                    std::vector<StagedCopy>& placed) {
   CarFileSet source;
-  if (FileStatus status = LookUp(srcBase, srcDir, source); !status) return status;
-  // Every name the new set would take or join, in any spelling, before anything is written.
   CarFileSet destination;
-  if (FileStatus status = LookUp(dstBase, dstDir, destination); !status) return status;
+  if (srcDir == dstDir) {
+    // Both sets from one listing of the folder.
+    std::optional<std::array<CarFileSet, 2>> sets = LookUpCarFileSets(srcBase, dstBase, srcDir);
+    if (!sets) {
+      return FileStatus::Failed(FileError::kList, "Could not list " + FolderText(srcDir) + ".");
+    }
+    source = std::move((*sets)[0]);
+    destination = std::move((*sets)[1]);
+  } else {
+    if (FileStatus status = LookUp(srcBase, srcDir, source); !status) return status;
+    if (FileStatus status = LookUp(dstBase, dstDir, destination); !status) return status;
+  }
+  // Every name the new set would take or join, in any spelling, before anything is written.
   if (const std::vector<std::string> taken = destination.AllNames(); !taken.empty()) {
     return FileStatus::Failed(FileError::kCollision, taken.front() + " exists already.");
   }
@@ -151,7 +161,10 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
 
   std::vector<StagedCopy> staged(plan.size());
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    if (FileStatus status = staged[i].Stage(plan[i].source, plan[i].destination); !status) {
+    // The lookup just found no spelling of any destination name.
+    if (FileStatus status =
+            staged[i].Stage(plan[i].source, plan[i].destination, Destination::kFoundFree);
+        !status) {
       return status;  // the staged copies go with their temporary files
     }
   }

@@ -1,9 +1,11 @@
 #include "garage/car_sets.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 #include "cardata/car_image.h"
+#include "cardata/res_file.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
@@ -52,24 +54,136 @@ CarFileSet SetFromListing(std::string_view base, std::string_view dir,
   return set;
 }
 
-// Bases (in capitals) of the sets in a listing that have unpacked shape files: answers
-// HasUnpackedFiles for every car of a scan from the scan's one listing.
-std::unordered_set<std::string> UnpackedBases(const std::vector<FoundEntry>& listing) {
-  std::unordered_set<std::string> bases;
-  for (const FoundEntry& entry : listing) {
-    if (entry.kind != EntryKind::kFile) continue;
-    const std::string name = UpperCase(entry.name);
-    // "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH".
-    if (name.size() == 10 && name.starts_with("ST") && name.ends_with(".3SH")) {
-      bases.insert(name.substr(2, 4));
-    }
-    if (name.size() == 12 && (name.starts_with("STDA") || name.starts_with("STDB")) &&
-        name.ends_with(".VSH")) {
-      bases.insert(name.substr(4, 4));
-    }
-  }
-  return bases;
+bool HasShapeExtension(std::string_view name) {
+  const std::string_view extension = name.substr(name.size() - 4);
+  return std::any_of(kShapeExtensions.begin(), kShapeExtensions.end(), [&](std::string_view shape) {
+    return SameNameIgnoringCase(extension, shape);
+  });
 }
+
+// The base of a name a car set may hold: "CAR" + base + ".RES", or a shape prefix + base + a
+// shape extension, in any letter case; nothing for any other name.
+std::optional<std::string_view> CarSetBaseOf(std::string_view name) {
+  if (IsResourceFileName(name)) return name.substr(3, 4);
+  if (name.size() == 10 && SameNameIgnoringCase(name.substr(0, 2), "ST") &&
+      HasShapeExtension(name)) {
+    return name.substr(2, 4);
+  }
+  if (name.size() == 12 &&
+      (SameNameIgnoringCase(name.substr(0, 4), "STDA") ||
+       SameNameIgnoringCase(name.substr(0, 4), "STDB")) &&
+      HasShapeExtension(name)) {
+    return name.substr(4, 4);
+  }
+  return std::nullopt;
+}
+
+// Keeps the entries of the sets of some bases (of every set when none is given), as a listing
+// reads them: no other name of the folder is kept.
+class SetEntriesSink final : public EntrySink {
+ public:
+  SetEntriesSink(std::vector<FoundEntry>& entries, std::vector<std::string_view> bases)
+      : entries_(entries), bases_(std::move(bases)) {}
+  bool Wants(std::string_view name) const override {
+    const std::optional<std::string_view> base = CarSetBaseOf(name);
+    if (base && bases_.empty()) return true;
+    return base && std::any_of(bases_.begin(), bases_.end(), [&](std::string_view wanted) {
+             return SameNameIgnoringCase(*base, wanted);
+           });
+  }
+  void Take(std::string_view name, EntryKind kind) override {
+    entries_.push_back({std::string(name), kind == EntryKind::kFolder, kind});
+  }
+
+ private:
+  std::vector<FoundEntry>& entries_;
+  std::vector<std::string_view> bases_;
+};
+
+// The entries of the sets of the bases in dir, from one listing of it, sorted by NameLess.
+std::optional<std::vector<FoundEntry>> ListSetEntries(std::string_view dir,
+                                                      std::vector<std::string_view> bases) {
+  std::vector<FoundEntry> entries;
+  SetEntriesSink sink(entries, std::move(bases));
+  if (!ListFolderTo(dir, false, sink)) return std::nullopt;
+  std::sort(entries.begin(), entries.end(),
+            [](const FoundEntry& a, const FoundEntry& b) { return NameLess(a.name, b.name); });
+  return entries;
+}
+
+// What a scan keeps of a folder's listing: the names of its resource files, in records of
+// their fixed length kept in blocks (no block is ever moved, so a big folder's names are
+// never held twice while they grow), and the bases of the sets with unpacked shape files.
+class ScanListing final : public EntrySink {
+ public:
+  struct Record {
+    std::array<char, kResourceNameLength> name;
+    EntryKind kind;
+    std::string_view Name() const { return {name.data(), name.size()}; }
+  };
+
+  bool Wants(std::string_view name) const override {
+    if (IsResourceFileName(name)) return true;
+    if (UnpackedBaseOf(name)) return true;
+    return false;
+  }
+  void Take(std::string_view name, EntryKind kind) override {
+    if (!IsResourceFileName(name)) {
+      // Only a file makes its set unpacked, as the set operations take only files.
+      if (kind == EntryKind::kFile) unpacked_.push_back(UpperBase(*UnpackedBaseOf(name)));
+      return;
+    }
+    if (count_ % kBlockRecords == 0) blocks_.push_back(std::make_unique<Block>());
+    Record& record = (*blocks_.back())[count_ % kBlockRecords];
+    std::copy(name.begin(), name.end(), record.name.begin());
+    record.kind = kind;
+    ++count_;
+  }
+
+  // The resource files in NameLess order, and the unpacked bases ready for lookups.
+  std::vector<const Record*> Sorted() {
+    std::sort(unpacked_.begin(), unpacked_.end());
+    std::vector<const Record*> sorted;
+    sorted.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i)
+      sorted.push_back(&(*blocks_[i / kBlockRecords])[i % kBlockRecords]);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Record* a, const Record* b) { return NameLess(a->Name(), b->Name()); });
+    return sorted;
+  }
+  bool Unpacked(std::string_view base) const {
+    return std::binary_search(unpacked_.begin(), unpacked_.end(), UpperBase(base));
+  }
+
+ private:
+  static constexpr std::size_t kBlockRecords = 1024;
+  using Block = std::array<Record, kBlockRecords>;
+  using Base = std::array<char, 4>;
+
+  static Base UpperBase(std::string_view base) {
+    Base upper{};
+    for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperCase(base.substr(i, 1))[0];
+    return upper;
+  }
+  // "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH".
+  static std::optional<std::string_view> UnpackedBaseOf(std::string_view name) {
+    if (name.size() == 10 && SameNameIgnoringCase(name.substr(0, 2), "ST") &&
+        SameNameIgnoringCase(name.substr(6), ".3SH")) {
+      return name.substr(2, 4);
+    }
+    if (name.size() == 12 &&
+        (SameNameIgnoringCase(name.substr(0, 4), "STDA") ||
+         SameNameIgnoringCase(name.substr(0, 4), "STDB")) &&
+        SameNameIgnoringCase(name.substr(8), ".VSH")) {
+      return name.substr(4, 4);
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::size_t count_ = 0;
+  std::vector<Base> unpacked_;
+};
 
 void RememberUnreadable(std::string_view dir, std::vector<UnreadableCarFile> found) {
   std::vector<UnreadableCarFile>& kept = GarageData().unreadableFiles;
@@ -170,27 +284,19 @@ std::array<std::string_view, 2> ShapeExtensionsOf(std::string_view prefix) {
 
 }  // namespace
 
-ShapeFileIndex::ShapeFileIndex(const std::vector<FoundEntry>& listing) {
-  for (const FoundEntry& entry : listing) {
-    if (!entry.isFolder) names_.insert(UpperCase(entry.name));
-  }
-}
-
-std::vector<std::string_view> ShapeFileIndex::MissingPrefixes(std::string_view base) const {
+std::vector<std::string_view> MissingShapePrefixes(const CarFileSet& set) {
   std::vector<std::string_view> missing;
-  const std::string upperBase = UpperCase(base);
-  for (const std::string_view prefix : kShapePrefixes) {
-    const std::string head = std::string(prefix) + upperBase;
-    bool found = false;
-    for (const std::string_view extension : ShapeExtensionsOf(prefix)) {
-      found = found || names_.contains(head + std::string(extension));
+  for (std::size_t kind = 0; kind < kShapePrefixes.size(); ++kind) {
+    const auto& found = set.shapes[kind];
+    if (std::none_of(found.begin(), found.end(),
+                     [](const FoundEntry& entry) { return entry.kind == EntryKind::kFile; })) {
+      missing.push_back(kShapePrefixes[kind]);
     }
-    if (!found) missing.push_back(prefix);
   }
   return missing;
 }
 
-std::string ShapeFileIndex::ExpectedNames(std::string_view prefix, std::string_view base) {
+std::string ExpectedShapeNames(std::string_view prefix, std::string_view base) {
   const std::array<std::string_view, 2> extensions = ShapeExtensionsOf(prefix);
   return std::string(prefix) + UpperCase(base) + std::string(extensions[0]) + " or " +
          std::string(extensions[1]);
@@ -214,9 +320,40 @@ std::vector<std::string> CarFileSet::AllNames() const {
 }
 
 std::optional<CarFileSet> LookUpCarFileSet(std::string_view base, std::string_view dir) {
-  const std::optional<std::vector<FoundEntry>> entries = ListFolderEntries(dir);
+  const std::optional<std::vector<FoundEntry>> entries = ListSetEntries(dir, {base});
   if (!entries) return std::nullopt;
   return SetFromListing(base, dir, *entries);
+}
+
+std::optional<std::map<std::string, CarFileSet>> LookUpAllCarFileSets(std::string_view dir) {
+  std::vector<FoundEntry> entries;
+  SetEntriesSink sink(entries, {});
+  if (!ListFolderTo(dir, false, sink)) return std::nullopt;
+  std::sort(entries.begin(), entries.end(),
+            [](const FoundEntry& a, const FoundEntry& b) { return NameLess(a.name, b.name); });
+  std::map<std::string, CarFileSet> sets;
+  for (FoundEntry& entry : entries) {
+    const std::string base = UpperCase(*CarSetBaseOf(entry.name));
+    auto [at, added] = sets.try_emplace(base);
+    if (added) at->second = CarFileSet{std::string(dir), base, {}, {}};
+    CarFileSet& set = at->second;
+    if (IsResourceFileName(entry.name)) {
+      set.resource.push_back(std::move(entry));
+    } else if (const auto kind = ShapeKindOf(entry.name, base)) {
+      set.shapes[*kind].push_back(std::move(entry));
+    }
+  }
+  return sets;
+}
+
+std::optional<std::array<CarFileSet, 2>> LookUpCarFileSets(std::string_view firstBase,
+                                                           std::string_view secondBase,
+                                                           std::string_view dir) {
+  const std::optional<std::vector<FoundEntry>> entries =
+      ListSetEntries(dir, {firstBase, secondBase});
+  if (!entries) return std::nullopt;
+  return std::array<CarFileSet, 2>{SetFromListing(firstBase, dir, *entries),
+                                   SetFromListing(secondBase, dir, *entries)};
 }
 
 std::optional<std::string> GetCarFileName(std::string_view prefix, std::string_view base,
@@ -237,8 +374,8 @@ std::optional<std::string> GetCarFileName(std::string_view prefix, std::string_v
 }
 
 bool HasUnpackedFiles(std::string_view base, std::string_view dir) {
-  const std::optional<std::vector<FoundEntry>> entries = ListFolderEntries(dir);
-  return entries && UnpackedBases(*entries).contains(UpperCase(base));
+  ScanListing listing;
+  return ListFolderTo(dir, false, listing) && listing.Unpacked(base);
 }
 
 int ListSpareFolders(std::string_view dir) {
@@ -263,20 +400,27 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
   const int folderCount = FolderList().count;
   int32_t skip = (kListRows - folderCount) * static_cast<int32_t>(SparePage());
 
-  // One listing of the folder answers every question of the scan.
-  const std::optional<std::vector<FoundEntry>> listing = ListFolderEntries(dir);
-  const std::vector<FoundEntry> none;
-  const std::vector<FoundEntry>& entries = listing ? *listing : none;
-  const std::unordered_set<std::string> unpacked = UnpackedBases(entries);
+  // One listing of the folder answers every question of the scan; it keeps only the names
+  // the scan needs.
+  ScanListing listing;
+  const bool listed = ListFolderTo(dir, false, listing);
+  const std::vector<const ScanListing::Record*> resources = listing.Sorted();
   std::vector<UnreadableCarFile> unreadable;
   bool matched = false;
   int code = kSearchNoMoreFiles;
+  DecodedCar scratch;
+  FileBytes scratchFile;
+  // The last car read, which the scan leaves in memory, as it always has.
+  DecodedCar lastCar;
+  FileBytes lastFile;
+  std::string_view lastRead;
 
-  for (const FoundEntry& entry : entries) {
-    if (entry.kind == EntryKind::kFolder || !IsResourceFileName(entry.name)) continue;
+  for (const ScanListing::Record* record : resources) {
+    const std::string_view name = record->Name();
+    if (record->kind == EntryKind::kFolder) continue;
     // A FIFO or device is never opened: it could keep the scan waiting for ever.
-    if (entry.kind != EntryKind::kFile) {
-      unreadable.push_back({std::string(dir), entry.name, "Not a regular file"});
+    if (record->kind != EntryKind::kFile) {
+      unreadable.push_back({std::string(dir), std::string(name), "Not a regular file"});
       continue;
     }
     matched = true;
@@ -284,26 +428,33 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       code = kSearchFound;  // the scan ended with names still to come
       break;
     }
-    if (CarFileResult loaded = LoadCarFile(Join(dir, entry.name)); !loaded) {
-      unreadable.push_back({std::string(dir), entry.name, loaded.message});
+    if (CarFileResult read = ReadCarFile(Join(dir, name), scratch, scratchFile, FoundBy::kListing);
+        !read) {
+      unreadable.push_back({std::string(dir), std::string(name), read.message});
       continue;
     }
-    const std::string base = UpperCase(entry.name.substr(3, 4));
-    CarEntry car{base, Car().carTexts.longName, unpacked.contains(base)};
     ++list.total;
+    lastRead = name;
+    std::swap(lastCar, scratch);
+    std::swap(lastFile, scratchFile);
+    const auto entry = [&] {
+      const std::string base = UpperCase(name.substr(3, 4));
+      return CarEntry{base, lastCar.carTexts.longName, listing.Unpacked(base)};
+    };
     if (carsDirectory) {
-      if (list.count < kListRows) list.entries[static_cast<std::size_t>(list.count++)] = car;
+      if (list.count < kListRows) list.entries[static_cast<std::size_t>(list.count++)] = entry();
     } else if (list.count + folderCount >= kListRows) {
       // this page is full
     } else if (skip > 0) {
       --skip;
     } else {
-      list.entries[static_cast<std::size_t>(list.count++)] = car;
+      list.entries[static_cast<std::size_t>(list.count++)] = entry();
     }
   }
+  if (!lastRead.empty()) AdoptCarFile(Join(dir, lastRead), std::move(lastCar), lastFile);
   RememberUnreadable(dir, std::move(unreadable));
-  if (carsDirectory) NoteCarsFolder(dir, listing.has_value());
-  if (!listing) return kSearchPathNotFound;
+  if (carsDirectory) NoteCarsFolder(dir, listed);
+  if (!listed) return kSearchPathNotFound;
   if (!matched) return kSearchFileNotFound;
   return code;
 }

@@ -9,10 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -114,20 +114,6 @@ bool IsValidBaseName(std::string_view s);
 // no path separator.
 bool IsResourceFileName(std::string_view name);
 
-// Which shape files the sets of one folder have, from one listing of it: a set of base B has
-// its "ST" file when the folder holds "ST" + B + ".P3S" or ".3SH", and its "STDA" and "STDB"
-// files when it holds them with ".PVS" or ".VSH" (names compared regardless of case).
-class ShapeFileIndex {
- public:
-  explicit ShapeFileIndex(const std::vector<FoundEntry>& listing);
-  // The prefixes of kShapePrefixes whose file the set lacks, in that order.
-  std::vector<std::string_view> MissingPrefixes(std::string_view base) const;
-  // The names a prefix's file may have, for messages: "STDAKITE.PVS or .VSH".
-  static std::string ExpectedNames(std::string_view prefix, std::string_view base);
-
- private:
-  std::unordered_set<std::string> names_;  // in capitals
-};
 // True when dir holds the ordinary file "CAR" + base + ".RES" (any spelling of the name).
 bool CarExists(std::string_view base, std::string_view dir);
 
@@ -145,6 +131,16 @@ struct CarFileSet {
 };
 // Nothing when the folder cannot be listed.
 std::optional<CarFileSet> LookUpCarFileSet(std::string_view base, std::string_view dir);
+// Every set of a folder that has a file there, by its base in capitals, from one listing of it.
+std::optional<std::map<std::string, CarFileSet>> LookUpAllCarFileSets(std::string_view dir);
+// The prefixes of kShapePrefixes of which the set has no regular file, in that order.
+std::vector<std::string_view> MissingShapePrefixes(const CarFileSet& set);
+// The names a prefix's file may have, for messages: "STDAKITE.PVS or .VSH".
+std::string ExpectedShapeNames(std::string_view prefix, std::string_view base);
+// The sets of two bases of one folder, from one listing of it.
+std::optional<std::array<CarFileSet, 2>> LookUpCarFileSets(std::string_view firstBase,
+                                                           std::string_view secondBase,
+                                                           std::string_view dir);
 
 // The name prefix + newBase + extension of the set's file of that kind. Shows "Error: Get
 // Car File Name" with the search's code when there is none; gives nothing, without a

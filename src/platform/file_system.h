@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wb {
@@ -46,6 +47,15 @@ struct EntryInfo {
   uint64_t inode = 0;
 };
 
+// Takes a folder's entries as a listing reads them, so that a name nobody needs is never kept
+// and its kind never looked up.
+class EntrySink {
+ public:
+  virtual ~EntrySink() = default;
+  virtual bool Wants(std::string_view name) const = 0;
+  virtual void Take(std::string_view name, EntryKind kind) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -53,6 +63,9 @@ class FileSystem {
   // The entries of a folder ("" or "." is the current one) without "." and "..".
   virtual std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
                                                            bool includeHidden) = 0;
+  // Lists the folder as ListFolder does, handing the sink the entries it wants; false when
+  // the folder cannot be listed. The host's reads each name once and keeps none itself.
+  virtual bool ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink);
   // Nothing when no entry has that name (a dangling link has one).
   virtual std::optional<EntryInfo> Info(const std::string& hostPath) = 0;
   // The path with every symbolic link resolved; nothing when it leads nowhere.
@@ -61,6 +74,10 @@ class FileSystem {
   // Opens an existing regular file for reading. Never waits (a FIFO is refused, not
   // opened for a writer that may never come) and never opens a device. -1 on failure.
   virtual int OpenRead(const std::string& hostPath) = 0;
+  // Opens a file that a listing has just shown to be a regular file (links followed), as
+  // OpenRead does, the listing standing for OpenRead's check before opening; what is opened
+  // is still refused unless it is a regular file.
+  virtual int OpenListedFile(const std::string& hostPath) { return OpenRead(hostPath); }
   // Creates a new file for writing with the given permission bits (the process's umask
   // applies). Fails when the name exists in any form, a symbolic link included.
   virtual int CreateNew(const std::string& hostPath, uint32_t permissions) = 0;

@@ -280,12 +280,18 @@ void StagedCopy::Discard() {
   temporary_.clear();
 }
 
-FileStatus StagedCopy::Stage(std::string_view source, std::string_view destination) {
+FileStatus StagedCopy::Stage(std::string_view source, std::string_view destination,
+                             Destination destinationKnown) {
   Discard();
   committed_ = false;
   FileSystem& fs = CurrentFileSystem();
   name_ = Named(destination);
-  target_ = host_paths::ResolveForWrite(destination);
+  if (destinationKnown == Destination::kFoundFree) {
+    const host_paths::SplitPath parts = host_paths::Split(destination);
+    target_ = Join(host_paths::ResolveFolder(parts.folder), host_paths::UpperAscii(parts.name));
+  } else {
+    target_ = host_paths::ResolveForWrite(destination);
+  }
   if (fs.Info(target_)) return FileStatus::Failed(FileError::kExists, name_ + " exists already.");
   const std::optional<std::string> resolvedSource = ResolveExisting(source);
   const std::optional<EntryInfo> sourceInfo =
@@ -370,15 +376,25 @@ bool IsTemporaryFileName(std::string_view name) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
+namespace {
+
+class TemporaryNamesSink final : public EntrySink {
+ public:
+  bool Wants(std::string_view name) const override { return IsTemporaryFileName(name); }
+  void Take(std::string_view name, EntryKind) override { names.emplace_back(name); }
+  std::vector<std::string> names;
+};
+
+}  // namespace
+
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {
   FileSystem& fs = CurrentFileSystem();
   const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  const auto listed = fs.ListFolder(hostFolder.empty() ? std::string(".") : hostFolder, true);
-  if (!listed) return 0;
+  TemporaryNamesSink found;
+  if (!fs.ListFolderTo(hostFolder.empty() ? std::string(".") : hostFolder, true, found)) return 0;
   int removed = 0;
-  for (const HostEntry& entry : *listed) {
-    if (!IsTemporaryFileName(entry.name)) continue;
-    const std::string path = Join(hostFolder, entry.name);
+  for (const std::string& name : found.names) {
+    const std::string path = Join(hostFolder, name);
     // The program only ever makes regular files: a link or a FIFO of that name is not its own.
     const std::optional<EntryInfo> info = fs.Info(path);
     if (!info || info->isLink || info->kind != EntryKind::kFile) continue;

@@ -50,16 +50,28 @@ std::string ResolveFolder(std::string_view folderPrefix) {
   return ResolveExisting(folderPrefix).value_or(HostPath(folderPrefix));
 }
 
+// Keeps the first, by NameLess, of the names equal to one regardless of case.
+class SpellingSink final : public EntrySink {
+ public:
+  explicit SpellingSink(std::string_view name) : name_(name) {}
+  bool Wants(std::string_view name) const override { return SameNameIgnoringCase(name, name_); }
+  void Take(std::string_view name, EntryKind) override {
+    if (!found_ || NameLess(name, *found_)) found_ = std::string(name);
+  }
+  std::optional<std::string> Found() && { return std::move(found_); }
+
+ private:
+  std::string_view name_;
+  std::optional<std::string> found_;
+};
+
 std::optional<std::string> FindSpelling(FileSystem& fs, const std::string& hostFolder,
                                         std::string_view name) {
-  const auto entries = fs.ListFolder(hostFolder.empty() ? std::string(".") : hostFolder, true);
-  if (!entries) return std::nullopt;
-  std::optional<std::string> found;
-  for (const HostEntry& entry : *entries) {
-    if (!SameNameIgnoringCase(entry.name, name)) continue;
-    if (!found || NameLess(entry.name, *found)) found = entry.name;
+  SpellingSink sink(name);
+  if (!fs.ListFolderTo(hostFolder.empty() ? std::string(".") : hostFolder, true, sink)) {
+    return std::nullopt;
   }
-  return found;
+  return std::move(sink).Found();
 }
 
 std::string ResolveForWrite(std::string_view programPath, NewFileName naming) {
@@ -98,10 +110,10 @@ FileStatus OpenReadFailure(HostError error, std::string_view path) {
 }
 
 // Opens the file under its exact spelling or, failing that, under the one on disk.
-int OpenForReading(std::string_view programPath, FileStatus* why) {
+int OpenForReading(std::string_view programPath, FileStatus* why, FoundBy foundBy) {
   FileSystem& fs = CurrentFileSystem();
   const std::string exact = HostPath(programPath);
-  int handle = fs.OpenRead(exact);
+  int handle = foundBy == FoundBy::kListing ? fs.OpenListedFile(exact) : fs.OpenRead(exact);
   if (handle >= 0) return handle;
   HostError error = fs.LastError();
   if (error == HostError::kNotFound) {
@@ -177,17 +189,33 @@ int FileSearch::FinalCode() const {
   return entries.empty() ? kSearchFileNotFound : kSearchNoMoreFiles;
 }
 
+bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& sink) {
+  const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
+  return CurrentFileSystem().ListFolderTo(hostFolder.empty() ? std::string(".") : hostFolder,
+                                          includeHidden, sink);
+}
+
+namespace {
+
+class EveryEntrySink final : public EntrySink {
+ public:
+  explicit EveryEntrySink(std::vector<FoundEntry>& entries) : entries_(entries) {}
+  bool Wants(std::string_view) const override { return true; }
+  void Take(std::string_view name, EntryKind kind) override {
+    entries_.push_back({std::string(name), kind == EntryKind::kFolder, kind});
+  }
+
+ private:
+  std::vector<FoundEntry>& entries_;
+};
+
+}  // namespace
+
 std::optional<std::vector<FoundEntry>> ListFolderEntries(std::string_view folderPrefix,
                                                          bool includeHidden) {
-  const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  const auto listed = CurrentFileSystem().ListFolder(
-      hostFolder.empty() ? std::string(".") : hostFolder, includeHidden);
-  if (!listed) return std::nullopt;
   std::vector<FoundEntry> entries;
-  entries.reserve(listed->size());
-  for (const HostEntry& entry : *listed) {
-    entries.push_back({entry.name, entry.kind == EntryKind::kFolder, entry.kind});
-  }
+  EveryEntrySink sink(entries);
+  if (!ListFolderTo(folderPrefix, includeHidden, sink)) return std::nullopt;
   std::sort(entries.begin(), entries.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return NameLess(a.name, b.name); });
   return entries;
@@ -242,35 +270,38 @@ std::optional<std::string> ResolveExisting(std::string_view programPath) {
   return resolved;
 }
 
-std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes,
-                                       FileStatus* why) {
+std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes, FileStatus* why,
+                                       FoundBy foundBy) {
   FileSystem& fs = CurrentFileSystem();
-  const int handle = OpenForReading(path, why);
+  const int handle = OpenForReading(path, why, foundBy);
   if (handle < 0) return std::nullopt;
   FileBytes file;
   const std::optional<EntryInfo> info = fs.HandleInfo(handle);
   if (info) file.info = *info;
-  file.bytes.resize(maxBytes);
+  // One byte beyond the limit tells whether more followed. A file is read up to the size it
+  // had when opened: a read that reaches it ends the file, with no second read to find the
+  // end (a file whose size says nothing, 0, is read until a read gives nothing).
+  const std::size_t limit = maxBytes + 1;
+  const std::size_t expected =
+      info ? static_cast<std::size_t>(std::min<uint64_t>(info->size, maxBytes)) : 0;
+  file.bytes.resize(std::min(limit, expected + 1));
   std::size_t count = 0;
   bool failed = !info;
-  while (count < maxBytes) {
-    const long got = fs.Read(handle, file.bytes.data() + count, maxBytes - count);
+  while (!failed && count < limit) {
+    if (count == file.bytes.size()) file.bytes.resize(std::min(limit, 2 * count));
+    const long got = fs.Read(handle, file.bytes.data() + count, file.bytes.size() - count);
     if (got < 0) failed = true;
     if (got <= 0) break;
     count += static_cast<std::size_t>(got);
-  }
-  if (!failed && count == maxBytes) {
-    uint8_t extra;
-    const long got = fs.Read(handle, &extra, 1);
-    failed = got < 0;
-    file.truncated = got > 0;
+    if (info->size > 0 && count >= info->size && count < limit) break;
   }
   fs.Close(handle);  // nothing was written, so a failed close loses nothing
   if (failed) {
     if (why) *why = FileStatus::Failed(FileError::kRead, "Could not read " + Named(path) + ".");
     return std::nullopt;
   }
-  file.bytes.resize(count);
+  file.truncated = count > maxBytes;
+  file.bytes.resize(std::min(count, maxBytes));
   return file;
 }
 

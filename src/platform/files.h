@@ -62,6 +62,10 @@ struct FileSearch {
 std::optional<std::vector<FoundEntry>> ListFolderEntries(std::string_view folderPrefix,
                                                          bool includeHidden = false);
 
+// Lists the folder named by a program prefix, handing sink the entries it wants (names
+// starting with "." only when includeHidden), unsorted; false when it cannot be listed.
+bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& sink);
+
 // Entries of the folder named by the pattern's prefix whose names match the pattern's last
 // component ("CARS\CAR*.RES"), sorted by NameLess: ordinary files, and folders when asked
 // for. The folder is listed once.
@@ -108,14 +112,19 @@ struct FileStatus {
 };
 
 // The whole file, or nothing when it cannot be opened or read (why says what failed). At
-// most maxBytes are read; `truncated` tells whether more followed.
+// most maxBytes are read; `truncated` tells whether more followed. The file is read up to
+// the size it has when opened, in one read where the host gives it all at once.
 struct FileBytes {
   std::vector<uint8_t> bytes;
   bool truncated = false;
   EntryInfo info;  // what the file was as it was read (size, time)
 };
+// How the file to read was found: by any path (asked before it is opened, so that a device is
+// never opened), or under its exact name by a listing that has just shown it to be a regular
+// file.
+enum class FoundBy { kPath, kListing };
 std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes,
-                                       FileStatus* why = nullptr);
+                                       FileStatus* why = nullptr, FoundBy foundBy = FoundBy::kPath);
 
 // What an existing entry is (links followed), found under any spelling.
 std::optional<EntryInfo> EntryDetails(std::string_view path);
@@ -152,6 +161,7 @@ FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
 // A copy of a regular file, written under a temporary name in the destination's folder and
 // put in place only by Commit, which never replaces an existing entry. Until then no
 // listing shows it; dropped uncommitted, its temporary file goes.
+enum class Destination { kSearch, kFoundFree };
 class StagedCopy {
  public:
   StagedCopy() = default;
@@ -162,8 +172,11 @@ class StagedCopy {
   ~StagedCopy();
 
   // Copies source into the temporary file, checks that it holds every byte, and gives it
-  // the source's permission bits.
-  FileStatus Stage(std::string_view source, std::string_view destination);
+  // the source's permission bits. The destination's spelling on disk is searched for, unless
+  // the caller has just found that no entry has its name in any spelling (it then gets its
+  // name in capitals); Commit still never replaces anything.
+  FileStatus Stage(std::string_view source, std::string_view destination,
+                   Destination destinationKnown = Destination::kSearch);
   // Renames the temporary file to the destination's name; kExists when something has it.
   FileStatus Commit();
   // Removes the committed file again (a later file of its set failed).

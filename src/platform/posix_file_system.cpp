@@ -87,6 +87,23 @@ class PosixFileSystem final : public FileSystem {
     return entries;
   }
 
+  bool ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink) override {
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+      Fail();
+      return false;
+    }
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (!includeHidden && name.front() == '.') continue;
+      if (sink.Wants(name)) sink.Take(name, KindOf(dirfd(dir), entry));
+    }
+    closedir(dir);
+    return true;
+  }
+
   std::optional<EntryInfo> Info(const std::string& hostPath) override {
     struct stat own;
     if (lstat(hostPath.c_str(), &own) != 0) return Failed<EntryInfo>();
@@ -112,6 +129,10 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (stat(hostPath.c_str(), &info) != 0) return Fail();
     if (!S_ISREG(info.st_mode)) return Fail(HostError::kNotRegular);
+    return RegularOnly(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+
+  int OpenListedFile(const std::string& hostPath) override {
     return RegularOnly(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   }
 
@@ -280,6 +301,15 @@ class PosixFileSystem final : public FileSystem {
 FileSystem* installed = nullptr;
 
 }  // namespace
+
+bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink) {
+  const std::optional<std::vector<HostEntry>> entries = ListFolder(hostFolder, includeHidden);
+  if (!entries) return false;
+  for (const HostEntry& entry : *entries) {
+    if (sink.Wants(entry.name)) sink.Take(entry.name, entry.kind);
+  }
+  return true;
+}
 
 FileSystem& HostFileSystem() {
   static PosixFileSystem host;

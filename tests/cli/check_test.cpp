@@ -28,6 +28,7 @@ TEST_F(Check, ReportsEachFailingFileAndEachIncompleteSetOnOneLine) {
   WriteShapeFiles(cars, "BARE", {"ST"});
   WriteCar(cars, "MIXD", SampleCar());
   WriteShapeFiles(cars, "MIXD", {"ST", "STDB"});
+  // Taken as the set's STDA file, as the Garage's copy, move, rename and delete take it.
   WriteText(cars / "STDAMIXD.P3S", "a 3D shape under a picture's name");
   // Files that are no car of the folder: passed over.
   WriteText(cars / "notes.txt", "my notes");
@@ -43,10 +44,9 @@ TEST_F(Check, ReportsEachFailingFileAndEachIncompleteSetOnOneLine) {
             "cars/CARBARE.RES: the set has no STDABARE.PVS or .VSH, STDBBARE.PVS or .VSH\n"
             "cars/CARCUT1.RES: Declared and actual size of RES file differ\n"
             "cars/CARHEAD.RES: RES file does not have exactly 4 resources\n"
-            "cars/CARMIXD.RES: the set has no STDAMIXD.PVS or .VSH\n"
             "cars/CARTAGS.RES: edes missing from RES header\n");
   EXPECT_EQ(run.err,
-            "wrenchbay check: 7 car files checked: 3 failures, 2 sets without all their shape "
+            "wrenchbay check: 7 car files checked: 3 failures, 1 set without all their shape "
             "files\n");
 }
 

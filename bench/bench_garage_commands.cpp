@@ -1,0 +1,50 @@
+// One set command in a big garage against starting the program in it and quitting: a whole
+// headless run that renames the first car, and one that only starts and quits, in the same
+// folder of 20,000 cars, in the same run. The "ratio" counter is the rename run's time over
+// the start-and-quit run's time.
+#include <benchmark/benchmark.h>
+
+#include "car_folder.h"
+#include "support/session_runner.h"
+
+namespace {
+
+using wb::bench::Clock;
+
+constexpr int kCars = 20000;
+
+double RunSeconds(const wb::bench::CarFolder& folder, const std::string& keys,
+                  benchmark::State& state) {
+  const Clock::time_point start = Clock::now();
+  const wb::test::SessionResult result = wb::test::RunSession(folder.dir.Path(), {.keys = keys});
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (result.exitCode != 0) state.SkipWithError(("the run ended with " + keys).c_str());
+  return seconds;
+}
+
+void BM_RenameInBigGarage(benchmark::State& state) {
+  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
+  // The first car alternates between two names that both sort before every other car, so
+  // that each run renames the car under the cursor.
+  const std::string names[2] = {"0AAA", "0BBB"};
+  RunSeconds(folder, "F6 \"" + names[0] + "\" Enter Esc y", state);  // from "1000"
+  double renameSeconds = 0;
+  double startQuitSeconds = 0;
+  int run = 1;
+  for (auto _ : state) {
+    renameSeconds += RunSeconds(folder, "F6 \"" + names[run % 2] + "\" Enter Esc y", state);
+    ++run;
+    state.PauseTiming();
+    startQuitSeconds += RunSeconds(folder, "Esc y", state);
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["cars"] = kCars;
+  state.counters["rename_ms"] = renameSeconds / runs * 1e3;
+  state.counters["start_quit_ms"] = startQuitSeconds / runs * 1e3;
+  state.counters["ratio"] = renameSeconds / startQuitSeconds;
+}
+
+BENCHMARK(BM_RenameInBigGarage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+}  // namespace

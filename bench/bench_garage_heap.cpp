@@ -1,0 +1,94 @@
+// The heap a scan of a big cars folder needs at its peak, against the bytes of the names it
+// keeps (the names of every file of the folder's car sets). Every allocation of the program
+// goes through the counting operator new below; "ratio" is the peak over those bytes.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "car_folder.h"
+#include "garage/car_sets.h"
+#include "garage/garage_screen.h"
+#include "shell/settings.h"
+
+namespace {
+
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void* Counted(void* block) {
+  if (!block) throw std::bad_alloc();
+  const std::size_t live = liveBytes += malloc_usable_size(block);
+  std::size_t peak = peakBytes.load();
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+  }
+  return block;
+}
+
+void Uncounted(void* block) {
+  if (!block) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return Counted(std::malloc(size == 0 ? 1 : size));
+}
+void* operator new[](std::size_t size) {
+  return Counted(std::malloc(size == 0 ? 1 : size));
+}
+void operator delete(void* block) noexcept {
+  Uncounted(block);
+}
+void operator delete[](void* block) noexcept {
+  Uncounted(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  Uncounted(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  Uncounted(block);
+}
+
+namespace {
+
+constexpr int kCars = 20000;
+
+// The names of the car set files in the folder, as a scan that keeps them needs them.
+std::size_t NameBytes(const wb::bench::CarFolder& folder) {
+  std::size_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.dir.Path())) {
+    bytes += entry.path().filename().string().size();
+  }
+  return bytes;
+}
+
+void BM_ScanHeapAt20000Cars(benchmark::State& state) {
+  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
+  const std::size_t names = NameBytes(folder);
+  wb::CurrentSettings().carsDir = folder.prefix;
+  wb::CurrentSettings().spareCarsDir = folder.prefix + "SPARES\\";
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    wb::ResetGarageState();
+    wb::ResetGarageScreenState();
+    const std::size_t before = liveBytes.load();
+    peakBytes = before;
+    wb::PrepareGarage();
+    peak = std::max(peak, peakBytes.load() - before);
+    if (wb::CarList().total != kCars) state.SkipWithError("the scan missed cars");
+  }
+  state.counters["cars"] = kCars;
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["name_bytes"] = static_cast<double>(names);
+  state.counters["ratio"] = static_cast<double>(peak) / static_cast<double>(names);
+}
+
+BENCHMARK(BM_ScanHeapAt20000Cars)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
