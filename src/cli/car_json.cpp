@@ -307,7 +307,7 @@ ImportedCar CarFromJson(std::string_view text) {
   Json json;
   try {
     json = Json::parse(text.begin(), text.end(), std::ref(duplicates));
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
     return {std::nullopt, "not valid JSON: " + ParseErrorText(error)};
   }
   if (duplicates.Duplicate()) return {std::nullopt, *duplicates.Duplicate() + ": key given twice"};

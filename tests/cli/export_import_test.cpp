@@ -192,6 +192,8 @@ TEST_F(ExportImport, TextProblemsOfTheFileItselfAreRefusedToo) {
       {"cut short", text.substr(0, text.size() / 2), "not valid JSON: parse error"},
       {"empty", "", "not valid JSON"},
       {"not UTF-8", std::string(text).replace(text.find("Demo"), 1, "\xFF"), "not valid JSON"},
+      {"a number too large for any type", std::string(text).replace(mass + 11, 2, "8e8888888888"),
+       "not valid JSON: number overflow"},
   };
   for (const auto& c : cases) {
     WriteText(dir / "bad.json", c.json);
