@@ -2,8 +2,9 @@
 // that changed, through the 256-entry table), against a memset of the 640x480 surface
 // measured in the same run. The texture lives on SDL's software renderer, which needs no
 // display; with it the upload is the conversion itself, as SDL's software path has no copy
-// beyond it. "Before" runs the present path the window had earlier in the same run: the
-// whole surface converted to RGB24 and handed to SDL_UpdateTexture, which converts it again.
+// beyond it. The <WholeFrameTexture> runs are the present path the window had before, in
+// the same run: the whole surface converted to RGB24 and handed to SDL_UpdateTexture, which
+// converts it again.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -53,10 +54,11 @@ class WholeFrameTexture {
   }
   WholeFrameTexture(const WholeFrameTexture&) = delete;
   WholeFrameTexture& operator=(const WholeFrameTexture&) = delete;
-  void Update(const Surface& surface) {
+  bool Update(const Surface& surface) {
     surface.ToRgb(rgb_.data());
     SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kScreenWidth * 3);
     surface.ResetChanges();
+    return true;
   }
 
  private:
@@ -86,29 +88,31 @@ void TimeAgainstMemset(benchmark::State& state, Step step) {
   state.counters["x_memset"] = elapsed.count() / static_cast<double>(state.iterations()) / memset;
 }
 
+// The surface drawn with the picture and shown once in Texture (FrameTexture, as the window
+// keeps its frame now, or WholeFrameTexture, as it did before) on a software renderer.
+template <typename Texture>
+struct Shown {
+  SoftwareWindow window;
+  Texture texture{window.Renderer()};
+  std::unique_ptr<Surface> surface = std::make_unique<Surface>();
+  Shown() {
+    DrawPicture(*surface);
+    texture.Update(*surface);
+  }
+};
+
 // A colour changes: every row is converted and uploaded.
+template <typename Texture>
 void BM_PresentFullFrame(benchmark::State& state) {
-  const SoftwareWindow window;
-  FrameTexture texture(window.Renderer());
-  const auto surface = std::make_unique<Surface>();
-  DrawPicture(*surface);
-  texture.Update(*surface);
+  Shown<Texture> shown;
   uint8_t blue = 0;
   TimeAgainstMemset(state, [&] {
-    surface->SetPalette(1, Rgb6{0, 0, static_cast<uint8_t>(++blue % 64)});
-    benchmark::DoNotOptimize(texture.Update(*surface));
+    shown.surface->SetPalette(1, Rgb6{0, 0, static_cast<uint8_t>(++blue % 64)});
+    benchmark::DoNotOptimize(shown.texture.Update(*shown.surface));
   });
 }
-BENCHMARK(BM_PresentFullFrame);
-
-void BM_PresentFullFrameBefore(benchmark::State& state) {
-  const SoftwareWindow window;
-  WholeFrameTexture texture(window.Renderer());
-  const auto surface = std::make_unique<Surface>();
-  DrawPicture(*surface);
-  TimeAgainstMemset(state, [&] { texture.Update(*surface); });
-}
-BENCHMARK(BM_PresentFullFrameBefore);
+BENCHMARK_TEMPLATE(BM_PresentFullFrame, FrameTexture);
+BENCHMARK_TEMPLATE(BM_PresentFullFrame, WholeFrameTexture);
 
 // A cursor moves down a list: two rows of 16 pixels are repainted (the old one plain, the
 // new one highlighted), drawn and then presented.
@@ -124,79 +128,55 @@ void MoveCursor(Surface& surface, int& cursor) {
   paint(cursor, 4);
 }
 
+template <typename Texture>
 void BM_PresentFewRows(benchmark::State& state) {
-  const SoftwareWindow window;
-  FrameTexture texture(window.Renderer());
-  const auto surface = std::make_unique<Surface>();
-  DrawPicture(*surface);
-  texture.Update(*surface);
+  Shown<Texture> shown;
   int cursor = 0;
   TimeAgainstMemset(state, [&] {
-    MoveCursor(*surface, cursor);
-    benchmark::DoNotOptimize(texture.Update(*surface));
+    MoveCursor(*shown.surface, cursor);
+    benchmark::DoNotOptimize(shown.texture.Update(*shown.surface));
   });
 }
-BENCHMARK(BM_PresentFewRows);
-
-void BM_PresentFewRowsBefore(benchmark::State& state) {
-  const SoftwareWindow window;
-  WholeFrameTexture texture(window.Renderer());
-  const auto surface = std::make_unique<Surface>();
-  DrawPicture(*surface);
-  int cursor = 0;
-  TimeAgainstMemset(state, [&] {
-    MoveCursor(*surface, cursor);
-    texture.Update(*surface);
-  });
-}
-BENCHMARK(BM_PresentFewRowsBefore);
+BENCHMARK_TEMPLATE(BM_PresentFewRows, FrameTexture);
+BENCHMARK_TEMPLATE(BM_PresentFewRows, WholeFrameTexture);
 
 // A key that changes nothing: no row is converted or uploaded.
 void BM_PresentNothingChanged(benchmark::State& state) {
-  const SoftwareWindow window;
-  FrameTexture texture(window.Renderer());
-  const auto surface = std::make_unique<Surface>();
-  DrawPicture(*surface);
-  texture.Update(*surface);
-  TimeAgainstMemset(state, [&] { benchmark::DoNotOptimize(texture.Update(*surface)); });
+  Shown<FrameTexture> shown;
+  TimeAgainstMemset(state, [&] { benchmark::DoNotOptimize(shown.texture.Update(*shown.surface)); });
 }
 BENCHMARK(BM_PresentNothingChanged);
 
 // Real keys through the program, each frame presented into the window's texture: the
 // program's own part of a key in the window (draw, convert and upload).
+template <typename Texture>
 void TimeWindowKeys(benchmark::State& state, std::vector<KeyCode> startKeys,
                     std::vector<KeyCode> timedKeys) {
   const SoftwareWindow window;
-  FrameTexture texture(window.Renderer());
+  Texture texture(window.Renderer());
   bench::TimeKeys(state, std::move(startKeys), std::move(timedKeys),
                   [&](const Surface& surface) { texture.Update(surface); });
 }
 
+template <typename Texture>
 void BM_WindowDownOnGarage(benchmark::State& state) {
-  TimeWindowKeys(state, {}, {key::kDown});
+  TimeWindowKeys<Texture>(state, {}, {key::kDown});
 }
-BENCHMARK(BM_WindowDownOnGarage);
-
-void BM_WindowDownOnGarageBefore(benchmark::State& state) {
-  const SoftwareWindow window;
-  WholeFrameTexture texture(window.Renderer());
-  bench::TimeKeys(state, {}, {key::kDown},
-                  [&](const Surface& surface) { texture.Update(surface); });
-}
-BENCHMARK(BM_WindowDownOnGarageBefore);
+BENCHMARK_TEMPLATE(BM_WindowDownOnGarage, FrameTexture);
+BENCHMARK_TEMPLATE(BM_WindowDownOnGarage, WholeFrameTexture);
 
 void BM_WindowDownOnGears(benchmark::State& state) {
-  TimeWindowKeys(state, {key::kEnter, key::kF3}, {key::kDown, key::kUp});
+  TimeWindowKeys<FrameTexture>(state, {key::kEnter, key::kF3}, {key::kDown, key::kUp});
 }
 BENCHMARK(BM_WindowDownOnGears);
 
 void BM_WindowDownOnMisc(benchmark::State& state) {
-  TimeWindowKeys(state, {key::kEnter, key::kF4}, {key::kDown, key::kUp});
+  TimeWindowKeys<FrameTexture>(state, {key::kEnter, key::kF4}, {key::kDown, key::kUp});
 }
 BENCHMARK(BM_WindowDownOnMisc);
 
 void BM_WindowRightOnGfx(benchmark::State& state) {
-  TimeWindowKeys(state, {key::kEnter, key::kF6}, {key::kRight, key::kLeft});
+  TimeWindowKeys<FrameTexture>(state, {key::kEnter, key::kF6}, {key::kRight, key::kLeft});
 }
 BENCHMARK(BM_WindowRightOnGfx);
 
