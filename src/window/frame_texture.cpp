@@ -101,7 +101,11 @@ void FrameTexture::UploadRows(int top, int bottom) {
   const SDL_Rect area{0, top, kScreenWidth, bottom - top + 1};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
+  // A texture that cannot be written now is written whole at the next update.
+  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) {
+    hasFrame_ = false;
+    return;
+  }
   const uint32_t* table = argbOfIndex_.data();
   for (int y = top; y <= bottom; ++y) {
     const uint8_t* in = shownPixels_.data() + RowStart(y);
