@@ -8,7 +8,9 @@
 #include "cardata/sim_fields.h"
 #include "garage/car_sets.h"
 #include "memset_baseline.h"
+#include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "screens/engine_screen.h"
 #include "shell/shell_state.h"
 
 namespace wb {
@@ -50,6 +52,31 @@ void BM_EngineScreenRepaint(benchmark::State& state) {
   bench::TimeAgainstMemset(state, [] { DrawScreen(false); });
 }
 BENCHMARK(BM_EngineScreenRepaint);
+
+// Down and Up in turn among the bound rows, each followed by the repaint in place.
+void BM_EngineScreenCursorRepaint(benchmark::State& state) {
+  OpenEngineScreen();
+  Shell().selectedItem = 2;
+  DrawScreen(true);
+  bool down = true;
+  bench::TimeAgainstMemset(state, [&down] {
+    DrawScreen(HandleEngineKey(down ? key::kDown : key::kUp));
+    down = !down;
+  });
+}
+BENCHMARK(BM_EngineScreenCursorRepaint);
+
+// Right and Left in turn on the curve: the selected point moves and the screen draws in full.
+void BM_EngineCurveCursorMove(benchmark::State& state) {
+  OpenEngineScreen();
+  DrawScreen(true);
+  bool right = true;
+  bench::TimeAgainstMemset(state, [&right] {
+    DrawScreen(HandleEngineKey(right ? key::kRight : key::kLeft));
+    right = !right;
+  });
+}
+BENCHMARK(BM_EngineCurveCursorMove);
 
 }  // namespace
 }  // namespace wb

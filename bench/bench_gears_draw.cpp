@@ -11,7 +11,9 @@
 #include "cardata/sim_fields.h"
 #include "garage/car_sets.h"
 #include "memset_baseline.h"
+#include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "screens/gears_screen.h"
 #include "shell/shell_state.h"
 
 namespace wb {
@@ -55,6 +57,18 @@ void BM_GearsScreenCursorRepaint(benchmark::State& state) {
   bench::TimeAgainstMemset(state, [] { DrawScreen(false); });
 }
 BENCHMARK(BM_GearsScreenCursorRepaint);
+
+// Down and Up in turn within the table, each followed by the draw the key asks for.
+void BM_GearsScreenCursorKeys(benchmark::State& state) {
+  OpenGearsScreen();
+  DrawScreen(true);
+  bool down = true;
+  bench::TimeAgainstMemset(state, [&down] {
+    DrawScreen(HandleGearsKey(down ? key::kDown : key::kUp));
+    down = !down;
+  });
+}
+BENCHMARK(BM_GearsScreenCursorKeys);
 
 // The worst case a file can hold: gears 2..6 with ratio 1 start at 3407616 mph, far right of
 // the surface, so their lines run a long way before they reach it.

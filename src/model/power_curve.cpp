@@ -1,6 +1,7 @@
 #include "model/power_curve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cardata/car_image.h"
@@ -35,27 +36,64 @@ uint8_t StretchedValue(uint8_t value, long double m) {
   return static_cast<uint8_t>(std::min(scaled, 255.0L));
 }
 
-}  // namespace
+// The torque of a curve value, the same at every point: worked out once per value.
+uint16_t TorqueOf(uint8_t value) {
+  static const std::array<uint16_t, 256> torques = [] {
+    std::array<uint16_t, 256> table{};
+    for (unsigned v = 0; v < table.size(); ++v) {
+      table[v] = static_cast<uint16_t>(RoundHalfEven(v * TORQUE_FACTOR));
+    }
+    return table;
+  }();
+  return torques[value];
+}
 
-PowerSummary ComputePowerSummary() {
+// RoundHalfEven of a non-negative double, in double precision: the same result, since floor
+// and the fraction x - floor(x) of a non-negative double are exact in double, without the
+// trips through extended precision. The tests compare the two for every value at every point.
+double RoundDoubleHalfEven(double x) {
+  const double below = std::floor(x);
+  const double fraction = x - below;
+  if (fraction > 0.5) return below + 1;
+  if (fraction < 0.5) return below;
+  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+PowerSummary SummaryOfCurve() {
   PowerSummary summary;
   for (int16_t i = 0; i < kCurvePointCount - 1; ++i) {
     const uint16_t rpm = static_cast<uint16_t>(i * kRpmPerCurvePoint);
-    const uint8_t value = CurvePoint(i + 1);
-    const auto torque = static_cast<uint16_t>(RoundHalfEven(value * TORQUE_FACTOR));
+    const uint16_t torque = TorqueOf(CurvePoint(i + 1));
     if (torque > summary.maxTorque) {
       summary.maxTorque = torque;
       summary.maxTorqueRpm = rpm;
     }
     // The product goes through double precision before it is rounded.
     const double exactPower = static_cast<double>(torque * POWER_FACTOR * rpm);
-    const auto power = static_cast<uint16_t>(RoundHalfEven(exactPower));
+    const auto power = static_cast<uint16_t>(RoundDoubleHalfEven(exactPower));
     if (power > summary.maxPower) {
       summary.maxPower = power;
       summary.maxPowerRpm = rpm;
     }
   }
   return summary;
+}
+
+}  // namespace
+
+// Every draw of the Engine screen asks for the summary, each repaint in place too, and it
+// depends on the curve alone: the last one is kept with the curve it was computed for.
+PowerSummary ComputePowerSummary() {
+  static std::array<uint8_t, kCurvePointCount> curveOfLast{};
+  static PowerSummary last;
+  static bool computed = false;
+  const uint8_t* curve = &CurvePoint(0);
+  if (!computed || !std::equal(curveOfLast.begin(), curveOfLast.end(), curve)) {
+    last = SummaryOfCurve();
+    std::copy_n(curve, kCurvePointCount, curveOfLast.begin());
+    computed = true;
+  }
+  return last;
 }
 
 std::optional<CurveRange> GetCurveSelection() {

@@ -1,5 +1,5 @@
 // A display without a window: keys come from a script, frames are captured each time the
-// program waits for a key.
+// program waits for a key. A capture copies only the rows drawn on since the one before.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +47,9 @@ class HeadlessDisplay final : public Display {
   const std::string& Title() const { return title_; }
 
  private:
+  void CopyRows(const Surface& surface, int top, int bottom);
+  void CopyPalette(const Surface& surface);
+
   std::vector<KeyBatch> batches_;
   HeadlessOptions options_;
   std::size_t batch_ = 0;     // the batch being typed

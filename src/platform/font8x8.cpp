@@ -5,6 +5,10 @@
 
 namespace wb {
 
+const uint8_t* GlyphTable() {
+  return gfxPrimitivesFontdata;
+}
+
 const uint8_t* Glyph(uint8_t character) {
   return &gfxPrimitivesFontdata[character * 8u];
 }

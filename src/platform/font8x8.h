@@ -6,5 +6,7 @@
 namespace wb {
 
 const uint8_t* Glyph(uint8_t character);
+// All 256 glyphs in character order: Glyph(c) is GlyphTable() + 8 * c.
+const uint8_t* GlyphTable();
 
 }  // namespace wb

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace wb {
@@ -28,6 +30,49 @@ struct Frame {
   uint8_t At(int x, int y) const { return pixels[y * kScreenWidth + x]; }
 };
 
+// What was drawn since a display last showed the surface: the rows drawn on (whether or not
+// their pixels took other values) and whether the palette or the background was set. The
+// display that shows the surface reads this record, copies or converts only what it names,
+// and resets it; there is one such display at a time.
+class SurfaceChanges {
+ public:
+  bool Any() const { return paletteChanged_ || top_ <= bottom_; }
+  bool PaletteChanged() const { return paletteChanged_; }
+  bool RowChanged(int y) const {
+    return (rows_[static_cast<std::size_t>(y) / 64] >> (static_cast<unsigned>(y) % 64)) & 1u;
+  }
+  // The first and the last row drawn on; Top() > Bottom() when none was.
+  int Top() const { return top_; }
+  int Bottom() const { return bottom_; }
+  // Calls visit(top, bottom) for every run of rows drawn on, from the top down.
+  template <typename Visit>
+  void ForEachRun(Visit visit) const {
+    int y = top_;
+    while (y <= bottom_) {
+      if (!RowChanged(y)) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end < bottom_ && RowChanged(end + 1)) ++end;
+      visit(y, end);
+      y = end + 1;
+    }
+  }
+
+  // Rows top..bottom, which the caller has clipped to the surface.
+  void MarkRows(int top, int bottom);
+  void MarkAll() { MarkRows(0, kScreenHeight - 1); }
+  void MarkPalette() { paletteChanged_ = true; }
+  void Reset();
+
+ private:
+  std::array<uint64_t, (kScreenHeight + 63) / 64> rows_{};  // bit y % 64 of word y / 64
+  int top_ = kScreenHeight;
+  int bottom_ = -1;
+  bool paletteChanged_ = false;
+};
+
 class Surface {
  public:
   // Opens the surface with 16 (maxColor 15) or 256 (maxColor 255) colour indices: all pixels
@@ -49,11 +94,18 @@ class Surface {
 
   void PutPixel(int x, int y, int colour);
   uint8_t Pixel(int x, int y) const;
+  // Bresenham from the first point to the second, both end points drawn; the pattern's bit 15
+  // decides the first pixel, then bit 14, and so on, repeating every 16 pixels. Only the
+  // part on the surface costs time, however far off it the end points lie.
   void Line(int x1, int y1, int x2, int y2);
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void Rectangle(int left, int top, int right, int bottom);
   void Bar(int left, int top, int right, int bottom);
+  // Columns side by side from `left` on, column i filled from row tops[i] down to `bottom`
+  // (not at all where tops[i] > bottom), in the fill colour: the pixels of a one-column bar
+  // per column, filled row by row.
+  void BarOfColumns(int left, std::span<const int16_t> tops, int bottom);
   // Transparent 8x8 text: only the glyphs' set pixels are drawn, in the drawing colour.
   void OutText(int x, int y, std::string_view text);
 
@@ -66,7 +118,21 @@ class Surface {
   // 640*480*3 bytes of 8-bit red, green, blue.
   void ToRgb(uint8_t* rgb) const;
 
+  // What was drawn since the last ResetChanges (Open and Clear count as every row). The
+  // record is the showing display's bookkeeping, not part of the picture, so a display that
+  // holds the surface as const resets it.
+  const SurfaceChanges& Changes() const { return changes_; }
+  void ResetChanges() const { changes_.Reset(); }
+
  private:
+  void HorizontalLine(int x1, int x2, int y);
+  void VerticalLine(int x, int y1, int y2);
+  void SlopedLine(int x1, int y1, int x2, int y2);
+  bool PatternDraws(int64_t step) const { return (pattern_ >> (15 - (step & 15))) & 1u; }
+  void DrawGlyphs(int x, int y, std::string_view text);
+  void DrawClippedGlyph(int x, int y, const uint8_t* glyph);
+  void DrawClippedGlyphs(int x, int y, std::string_view text, int64_t first, int64_t last);
+
   bool open_ = false;
   int maxColor_ = 15;
   uint8_t colour_ = 15;
@@ -76,6 +142,7 @@ class Surface {
   int penX_ = 0, penY_ = 0;
   std::array<uint8_t, kPixelCount> pixels_{};
   std::array<Rgb6, 256> palette_{};
+  mutable SurfaceChanges changes_;
 };
 
 // The one surface the program draws on.

@@ -1,14 +1,16 @@
 #include "screens/engine_screen.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
+#include "model/power_curve.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
-#include "model/power_curve.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "ui/field_editors.h"
@@ -70,13 +72,18 @@ int ValueRowY(int value) {
   return kGraphBottom - value;
 }
 
+// The held area: each of its points' columns from the row of its value down to the graph's
+// bottom.
 void DrawHeldArea(CurveRange range) {
-  Surface& screen = Screen();
-  screen.SetFillColor(kHighlightColour);
+  std::array<int16_t, kCurvePointCount * kColumnWidth> tops{};
+  std::size_t pixel = 0;
   for (int i = range.first; i <= range.last; ++i) {
-    screen.Bar(ColumnLeft(i), ValueRowY(CurveValue(i)), ColumnLeft(i) + kColumnWidth - 1,
-               kGraphBottom);
+    for (int column = 0; column < kColumnWidth; ++column) {
+      tops[pixel++] = static_cast<int16_t>(ValueRowY(CurveValue(i)));
+    }
   }
+  Screen().SetFillColor(kHighlightColour);
+  Screen().BarOfColumns(ColumnLeft(range.first), std::span(tops).first(pixel), kGraphBottom);
 }
 
 void DrawSelectedParameter() {

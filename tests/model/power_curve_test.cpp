@@ -9,6 +9,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "shell/shell_state.h"
+#include "shell/utilities.h"
 
 namespace wb {
 namespace {
@@ -52,6 +53,23 @@ TEST_F(PowerCurveTest, SummaryOfTypicalCurves) {
     EXPECT_EQ(ComputePowerSummary(), c.expected) << c.name;
   }
   EXPECT_FALSE(Car().modifiedFlag) << "the summary only reads the curve";
+}
+
+// Every value at every point, alone on the curve: torque and power are rounded half to even
+// from the extended-precision products, the power after a trip through double.
+TEST_F(PowerCurveTest, SummaryOfEveryValueAtEveryPointRoundsAsTheExtendedProducts) {
+  for (int point = 1; point < kCurvePointCount; ++point) {
+    const auto rpm = static_cast<uint16_t>((point - 1) * kRpmPerCurvePoint);
+    for (int value = 1; value <= 255; ++value) {
+      ResetCarState();
+      Point(point) = static_cast<uint8_t>(value);
+      const auto torque = static_cast<uint16_t>(RoundHalfEven(value * TORQUE_FACTOR));
+      const auto power =
+          static_cast<uint16_t>(RoundHalfEven(static_cast<double>(torque * POWER_FACTOR * rpm)));
+      const PowerSummary expected{torque, rpm, power, static_cast<uint16_t>(power ? rpm : 0)};
+      ASSERT_EQ(ComputePowerSummary(), expected) << "value " << value << " at point " << point;
+    }
+  }
 }
 
 TEST_F(PowerCurveTest, SelectionFollowsCursorAndAnchor) {

@@ -1,0 +1,326 @@
+// The surface's primitives against a plain reference: Bresenham's loop and per-pixel glyphs,
+// every pixel clipped on its own. The surface clips once per primitive and fills rows, so
+// these tests hold it to the reference's exact pixels for lines of every direction and
+// pattern, end points on, near and millions of pixels off the surface, text over every edge,
+// and to a record of changed rows that names every row whose pixels changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/font8x8.h"
+#include "platform/surface.h"
+
+namespace wb {
+namespace {
+
+// The pixels as the plain algorithms draw them.
+class ReferenceSurface {
+ public:
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kPixelCount, 0);
+
+  void Put(int64_t x, int64_t y, uint8_t colour) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
+  }
+  void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, uint8_t colour) {
+    const int64_t dx = std::abs(x2 - x1);
+    const int64_t dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int64_t error = dx + dy;
+    for (int64_t step = 0;; ++step) {
+      if (pattern & (0x8000u >> (step & 15))) Put(x1, y1, colour);
+      if (x1 == x2 && y1 == y2) break;
+      const int64_t doubled = 2 * error;
+      if (doubled >= dy) {
+        error += dy;
+        x1 += sx;
+      }
+      if (doubled <= dx) {
+        error += dx;
+        y1 += sy;
+      }
+    }
+  }
+  void Bar(int64_t left, int64_t top, int64_t right, int64_t bottom, uint8_t colour) {
+    for (int64_t y = std::min(top, bottom); y <= std::max(top, bottom); ++y) {
+      for (int64_t x = std::min(left, right); x <= std::max(left, right); ++x) Put(x, y, colour);
+    }
+  }
+  void Text(int x, int y, const std::string& text, uint8_t colour) {
+    for (const char c : text) {
+      const uint8_t* glyph = Glyph(static_cast<uint8_t>(c));
+      for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+          if (glyph[row] & (0x80u >> column)) Put(x + column, y + row, colour);
+        }
+      }
+      x += 8;
+    }
+  }
+};
+
+// The first pixel where the surface and the reference differ, as "(x, y): a vs b".
+std::string FirstDifference(const Surface& surface, const ReferenceSurface& reference) {
+  if (std::memcmp(surface.Pixels(), reference.pixels.data(), kPixelCount) == 0) return "";
+  for (int i = 0; i < kPixelCount; ++i) {
+    if (surface.Pixels()[i] != reference.pixels[static_cast<std::size_t>(i)]) {
+      return "(" + std::to_string(i % kScreenWidth) + ", " + std::to_string(i / kScreenWidth) +
+             "): " + std::to_string(surface.Pixels()[i]) + " vs " +
+             std::to_string(reference.pixels[static_cast<std::size_t>(i)]);
+    }
+  }
+  return "";
+}
+
+class SurfacePrimitivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { surface.Open(255); }
+
+  void Line(int x1, int y1, int x2, int y2, uint16_t pattern, uint8_t colour) {
+    surface.SetColor(colour);
+    surface.SetLinePattern(pattern);
+    surface.Line(x1, y1, x2, y2);
+    reference.Line(x1, y1, x2, y2, pattern, colour);
+  }
+
+  Surface surface;
+  ReferenceSurface reference;
+};
+
+constexpr uint16_t kPatterns[] = {0xFFFF, kDottedLine, kDashedLine, 0x8001, 0x0000, 0x1234};
+
+struct LineCase {
+  const char* what;
+  int x1, y1, x2, y2;
+};
+
+// Lines whose clipping is easy to get wrong: through corners, along and just off the edges,
+// steep and shallow, one step off diagonal, and end points far off the surface.
+constexpr LineCase kLineCases[] = {
+    {"inside, shallow", 10, 10, 200, 73},
+    {"inside, steep", 300, 20, 340, 460},
+    {"diagonal through both corners", -50, -50, 700, 700},
+    {"anti-diagonal", 700, -60, -60, 700},
+    {"almost diagonal", -3, 0, 640, 642},
+    {"along the top edge", -100, 0, 800, 0},
+    {"just above the surface", -100, -1, 800, -1},
+    {"along the right edge", 639, -10, 639, 490},
+    {"just right of the surface", 640, -10, 640, 490},
+    {"enters through the left", -1000, 100, 300, 240},
+    {"leaves through the bottom", 320, 240, 330, 5000},
+    {"grazes a corner", -10, 9, 9, -10},
+    {"misses a corner by one", -10, 8, 8, -10},
+    {"one pixel off both ends", -1, -1, 640, 480},
+    {"the Gears graph's absurd ratio", 3407676, 55, 329, 55 + 149},
+    {"from millions left to millions right", -3000000, 100, 3000000, 300},
+    {"steep from far below", 400, 2500000, 300, -5},
+    {"far off, never crossing", -3000000, -20, 3000000, -1},
+    {"a single pixel", 5, 5, 5, 5},
+    {"a single pixel off the surface", -5, 5, -5, 5},
+};
+
+TEST_F(SurfacePrimitivesTest, LinesDrawTheReferencePixels) {
+  uint8_t colour = 1;
+  for (const LineCase& c : kLineCases) {
+    for (const uint16_t pattern : kPatterns) {
+      SCOPED_TRACE(std::string(c.what) + ", pattern " + std::to_string(pattern));
+      // Both directions: the pattern starts at the first point.
+      Line(c.x1, c.y1, c.x2, c.y2, pattern, colour++);
+      Line(c.x2, c.y2, c.x1, c.y1, pattern, colour++);
+      ASSERT_EQ(FirstDifference(surface, reference), "");
+    }
+  }
+}
+
+// Random lines of every direction with end points on, near and well off the surface.
+TEST_F(SurfacePrimitivesTest, RandomLinesDrawTheReferencePixels) {
+  std::mt19937 random(20240611);
+  const int spans[] = {kScreenWidth, 2 * kScreenWidth, 20000};
+  for (int i = 0; i < 3000; ++i) {
+    const int span = spans[i % 3];
+    std::uniform_int_distribution<int> coordinate(-span, span);
+    const int x1 = coordinate(random), y1 = coordinate(random);
+    // Short lines too, so that horizontal, vertical and diagonal ones come up often.
+    std::uniform_int_distribution<int> near(-3, 3);
+    const bool shortLine = i % 4 == 0;
+    const int x2 = shortLine ? x1 + near(random) : coordinate(random);
+    const int y2 = shortLine ? y1 + near(random) : coordinate(random);
+    const uint16_t pattern = kPatterns[i % std::size(kPatterns)];
+    Line(x1, y1, x2, y2, pattern, static_cast<uint8_t>(1 + i % 255));
+    ASSERT_EQ(FirstDifference(surface, reference), "")
+        << "line " << i << ": (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2
+        << "), pattern " << pattern;
+  }
+}
+
+// Bars of every width up to a few rows of eight (narrow ones are filled eight bytes at a
+// time), beside every edge and over them, given by either pair of corners.
+TEST_F(SurfacePrimitivesTest, BarsDrawTheReferencePixels) {
+  const int lefts[] = {-20, -3, 0, 1, 300, 629, 632, 633, 635, 639, 640};
+  uint8_t colour = 1;
+  for (const int left : lefts) {
+    for (int width = 1; width <= 25; ++width) {
+      const int right = left + width - 1;
+      const int top = (left * 7 + width * 13) % 470 - 5;
+      const int bottom = top + width % 9;
+      surface.SetFillColor(colour);
+      if (width % 2 == 0) {
+        surface.Bar(left, top, right, bottom);
+      } else {
+        surface.Bar(right, bottom, left, top);
+      }
+      reference.Bar(left, top, right, bottom, colour);
+      colour = static_cast<uint8_t>(colour % 254 + 1);
+      ASSERT_EQ(FirstDifference(surface, reference), "")
+          << "bar from " << left << ", " << top << " to " << right << ", " << bottom;
+    }
+  }
+}
+
+// Bars of columns, each column its own one-column bar: tops above, on and below the bottom,
+// off the surface's top, and runs of columns over the left and right edges.
+TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
+  const struct {
+    int left, bottom;
+  } places[] = {{10, 300}, {-20, 100}, {600, 479}, {630, 600}, {-200, 50}, {640, 50}, {0, -1}};
+  uint8_t colour = 1;
+  for (const auto& place : places) {
+    std::vector<int16_t> tops;
+    for (int i = 0; i < 57; ++i)
+      tops.push_back(static_cast<int16_t>(place.bottom - (i * 37) % 90 + 5));
+    tops[3] = -40;
+    surface.SetFillColor(colour);
+    surface.BarOfColumns(place.left, tops, place.bottom);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      if (tops[i] > place.bottom) continue;
+      const int x = place.left + static_cast<int>(i);
+      reference.Bar(x, tops[i], x, place.bottom, colour);
+    }
+    ++colour;
+    ASSERT_EQ(FirstDifference(surface, reference), "")
+        << "columns from " << place.left << " down to " << place.bottom;
+  }
+}
+
+TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
+  const std::string text = "Wrenchbay \x18\x19\x1a\x1b\xdb";
+  const struct {
+    int x, y;
+  } places[] = {{0, 0},     {-3, 5},    {-8, 5},    {-9, 5},    {-100, 40}, {636, 100},
+                {632, 100}, {639, 0},   {640, 10},  {300, -3},  {300, -7},  {300, -8},
+                {300, 475}, {300, 472}, {300, 479}, {300, 480}, {-4, -4},   {635, 476}};
+  uint8_t colour = 1;
+  for (const auto& place : places) {
+    surface.SetColor(colour);
+    surface.OutText(place.x, place.y, text);
+    reference.Text(place.x, place.y, text, colour);
+    ++colour;
+    ASSERT_EQ(FirstDifference(surface, reference), "") << "text at " << place.x << ", " << place.y;
+  }
+}
+
+// Texts of every length up to forty (drawn four, two and one glyph at a time) of every
+// character, over a background of varied colours that the glyphs' clear pixels must keep.
+TEST_F(SurfacePrimitivesTest, TextOfEveryLengthKeepsTheBackgroundBetweenStrokes) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    surface.SetFillColor(200 + y % 50);
+    surface.Bar(0, y, kScreenWidth - 1, y);
+    reference.Bar(0, y, kScreenWidth - 1, y, static_cast<uint8_t>(200 + y % 50));
+  }
+  int character = 0;
+  for (int length = 1; length <= 40; ++length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(character++ % 256);
+    const int x = 3 + (length * 5) % 300;
+    const int y = 11 * length;
+    surface.SetColor(length);
+    surface.OutText(x, y, text);
+    reference.Text(x, y, text, static_cast<uint8_t>(length));
+    ASSERT_EQ(FirstDifference(surface, reference), "") << "text of " << length << " characters";
+  }
+}
+
+// Every row whose pixels a primitive changed is in the record of changes; rows far from the
+// drawing are not.
+TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-700, 1300);
+  for (int i = 0; i < 400; ++i) {
+    const Frame before = surface.Capture();
+    surface.ResetChanges();
+    surface.SetColor(1 + i % 254);
+    surface.SetFillColor(2 + i % 253);
+    surface.SetLinePattern(kPatterns[i % std::size(kPatterns)]);
+    const int a = coordinate(random), b = coordinate(random) % 500, c = coordinate(random),
+              d = coordinate(random) % 500;
+    const std::vector<int16_t> tops = {static_cast<int16_t>(b), static_cast<int16_t>(d),
+                                       static_cast<int16_t>(b - 30)};
+    switch (i % 6) {
+      case 0:
+        surface.Line(a, b, c, d);
+        break;
+      case 1:
+        surface.Bar(a, b, c, d);
+        break;
+      case 2:
+        surface.OutText(a, b, "Text");
+        break;
+      case 3:
+        surface.Rectangle(a, b, c, d);
+        break;
+      case 4:
+        surface.BarOfColumns(a, tops, c % 500);
+        break;
+      default:
+        surface.PutPixel(a % 640, b, 3);
+        break;
+    }
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+      const bool changed =
+          std::memcmp(surface.Pixels() + row, before.pixels.data() + row, kScreenWidth) != 0;
+      if (changed) {
+        ASSERT_TRUE(surface.Changes().RowChanged(y)) << "operation " << i << ", row " << y;
+      }
+    }
+  }
+}
+
+TEST_F(SurfacePrimitivesTest, ChangesComeInRunsAndResetToNone) {
+  surface.ResetChanges();
+  EXPECT_FALSE(surface.Changes().Any());
+  surface.SetColor(15);
+  surface.OutText(10, 100, "A");
+  surface.Line(0, 300, 639, 300);
+  surface.SetFillColor(7);
+  surface.Bar(0, 302, 10, 305);
+  surface.PutPixel(700, 20, 3);  // off the surface: no change
+  std::vector<std::pair<int, int>> runs;
+  surface.Changes().ForEachRun([&runs](int top, int bottom) { runs.emplace_back(top, bottom); });
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{100, 107}, {300, 300}, {302, 305}}));
+  EXPECT_EQ(surface.Changes().Top(), 100);
+  EXPECT_EQ(surface.Changes().Bottom(), 305);
+  EXPECT_FALSE(surface.Changes().PaletteChanged());
+
+  surface.ResetChanges();
+  EXPECT_FALSE(surface.Changes().Any());
+  surface.SetPalette(5, Rgb6{1, 2, 3});
+  EXPECT_TRUE(surface.Changes().PaletteChanged());
+  EXPECT_TRUE(surface.Changes().Any());
+  surface.ResetChanges();
+  surface.SetBackgroundColor(7);
+  EXPECT_TRUE(surface.Changes().PaletteChanged()) << "index 0 shows another colour";
+  surface.ResetChanges();
+  surface.Clear();
+  EXPECT_EQ(surface.Changes().Top(), 0);
+  EXPECT_EQ(surface.Changes().Bottom(), kScreenHeight - 1);
+}
+
+}  // namespace
+}  // namespace wb
