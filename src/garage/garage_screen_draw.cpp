@@ -154,17 +154,26 @@ void DrawSparePaging(int y) {
 // A location too long for the line goes on the line below. While the playable note can
 // show there (it ends at x = 367) it starts after the note, and it is shortened from the
 // left to end inside the frame.
+// The location between quotes with the closing bracket, built by appending (GCC 12 warns
+// falsely about overlapping copies in "\"" + location).
+std::string QuotedLocation(std::string_view location) {
+  std::string text = "\"";
+  text.append(location);
+  text.append("\")");
+  return text;
+}
+
 void DrawSpareLocation() {
   const std::string& location = SpareLocation();
   Text(336, 424, kTextColour, "(Loaded from:");
   if (location.size() <= kLocationInlineLength) {
-    Text(440, 424, kTextColour, "\"" + location + "\")");
+    Text(440, 424, kTextColour, QuotedLocation(location));
     return;
   }
   const int x = CarCount() > kPlayableCars ? kLocationAfterNoteX : kLocationBelowX;
   const std::size_t cells = static_cast<std::size_t>((kFrameRightX - x) / kRowHeight);
   const std::size_t quotes = 3;  // the opening quote, the closing quote and the bracket
-  Text(x, 432, kTextColour, "\"" + FitFromLeft(location, cells - quotes) + "\")");
+  Text(x, 432, kTextColour, QuotedLocation(FitFromLeft(location, cells - quotes)));
 }
 
 // Returns whether a mark was drawn.
