@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <cstring>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define WB_ROWS_SSSE3 1
+#endif
 
 namespace wb {
 namespace {
@@ -34,6 +38,60 @@ class PendingRows {
   Upload upload_;
   int top_ = -1, bottom_ = -1;
 };
+
+void ConvertRowByTable(const uint8_t* in, uint32_t* out, const uint32_t* argbOfIndex) {
+  for (int x = 0; x < kScreenWidth; ++x) out[x] = argbOfIndex[in[x]];
+}
+
+#if defined(WB_ROWS_SSSE3)
+// Sixteen pixels at a time: the blue, green and red bytes of the first sixteen colours are
+// looked up by byte shuffles and interleaved into ARGB. A block with an index of 16 or more
+// (the 256-colour surface) goes through the whole table instead.
+[[gnu::target("ssse3")]] void ConvertRowBy16Colours(const uint8_t* in, uint32_t* out,
+                                                    const uint32_t* argbOfIndex) {
+  alignas(16) uint8_t blues[16], greens[16], reds[16];
+  for (int i = 0; i < 16; ++i) {
+    blues[i] = static_cast<uint8_t>(argbOfIndex[i]);
+    greens[i] = static_cast<uint8_t>(argbOfIndex[i] >> 8);
+    reds[i] = static_cast<uint8_t>(argbOfIndex[i] >> 16);
+  }
+  const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(blues));
+  const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(greens));
+  const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(reds));
+  const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
+  for (int x = 0; x < kScreenWidth; x += 16) {
+    const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(indices, high), _mm_setzero_si128())) !=
+        0xFFFF) {
+      for (int i = x; i < x + 16; ++i) out[i] = argbOfIndex[in[i]];
+      continue;
+    }
+    const __m128i b = _mm_shuffle_epi8(blue, indices);
+    const __m128i g = _mm_shuffle_epi8(green, indices);
+    const __m128i r = _mm_shuffle_epi8(red, indices);
+    const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+    const __m128i raLow = _mm_unpacklo_epi8(r, opaque), raHigh = _mm_unpackhi_epi8(r, opaque);
+    auto* target = reinterpret_cast<__m128i*>(out + x);
+    _mm_storeu_si128(target, _mm_unpacklo_epi16(bgLow, raLow));
+    _mm_storeu_si128(target + 1, _mm_unpackhi_epi16(bgLow, raLow));
+    _mm_storeu_si128(target + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
+    _mm_storeu_si128(target + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+  }
+}
+#endif
+
+using ConvertRow = void (*)(const uint8_t*, uint32_t*, const uint32_t*);
+
+ConvertRow RowConverter() {
+#if defined(WB_ROWS_SSSE3)
+  static const ConvertRow converter =
+      __builtin_cpu_supports("ssse3") ? ConvertRowBy16Colours : ConvertRowByTable;
+  return converter;
+#else
+  return ConvertRowByTable;
+#endif
+}
 
 }  // namespace
 
@@ -96,7 +154,8 @@ bool FrameTexture::Update(const Surface& surface) {
   return changed;
 }
 
-// The locked rows are write-only: every pixel of them is written.
+// The locked rows are write-only: every pixel of them is written. The rows SDL gives are
+// 4-byte aligned, as an ARGB texture's rows are.
 void FrameTexture::UploadRows(int top, int bottom) {
   const SDL_Rect area{0, top, kScreenWidth, bottom - top + 1};
   void* pixels = nullptr;
@@ -106,12 +165,11 @@ void FrameTexture::UploadRows(int top, int bottom) {
     hasFrame_ = false;
     return;
   }
-  const uint32_t* table = argbOfIndex_.data();
+  const ConvertRow convert = RowConverter();
   for (int y = top; y <= bottom; ++y) {
-    const uint8_t* in = shownPixels_.data() + RowStart(y);
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                             static_cast<std::ptrdiff_t>(y - top) * pitch);
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = table[in[x]];
+    convert(shownPixels_.data() + RowStart(y), out, argbOfIndex_.data());
   }
   SDL_UnlockTexture(texture_);
 }
