@@ -6,9 +6,9 @@
 #include "screens/config_screen.h"
 #include "screens/engine_screen.h"
 #include "screens/gears_screen.h"
+#include "screens/gfx_screen.h"
 #include "screens/misc_screen.h"
 #include "screens/text_screen.h"
-#include "screens/gfx_screen.h"
 
 namespace wb {
 namespace {
@@ -24,7 +24,7 @@ constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
     ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
     ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey},
-    ScreenRoutines{kMiscView, DrawAlways<DrawMiscScreen>, HandleMiscKey},
+    ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
