@@ -120,10 +120,10 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle() {
+void DrawFrameAndTitle(std::span<const FilledBar> backdrop) {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
-  s.Clear();
+  s.ClearWithBars(backdrop);
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
@@ -141,7 +141,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle();
+    DrawFrameAndTitle(CurrentScreen().backdrop);
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);

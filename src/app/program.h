@@ -1,7 +1,10 @@
 // The program entry: start-up, the main loop, restarts and the end.
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "platform/surface.h"
 
 namespace wb {
 
@@ -20,7 +23,8 @@ int RunProgram();
 void ResetProgramState();
 
 // Clears the surface to the background and draws the frame and the title strip.
-void DrawFrameAndTitle();
+// The bars of backdrop are filled as the surface is cleared (see Surface::ClearWithBars).
+void DrawFrameAndTitle(std::span<const FilledBar> backdrop = {});
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.

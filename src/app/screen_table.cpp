@@ -6,9 +6,9 @@
 #include "screens/config_screen.h"
 #include "screens/engine_screen.h"
 #include "screens/gears_screen.h"
+#include "screens/gfx_screen.h"
 #include "screens/misc_screen.h"
 #include "screens/text_screen.h"
-#include "screens/gfx_screen.h"
 
 namespace wb {
 namespace {
@@ -22,9 +22,9 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
-    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey},
-    ScreenRoutines{kMiscView, DrawAlways<DrawMiscScreen>, HandleMiscKey},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kEngineBackdrop},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kGearsBackdrop},
+    ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},

@@ -146,16 +146,18 @@ void Write(int x, int y, std::string_view text) {
   Screen().OutText(x, y, text);
 }
 
-void DrawRows() {
-  uint16_t item = 1;
-  for (const MiscRow& row : kRows) {
-    if (row.kind == RowKind::kColour) {
-      ByteValueRow(row.labelX, row.y, row.labelWidth, row.label, item, row.offset);
-    } else {
-      WordValueRow(row.labelX, row.y, row.labelWidth, row.label, item, row.offset);
-    }
-    ++item;
+// Row `item` (1..28), in the highlight colour when it is the selected one.
+void DrawRow(uint16_t item) {
+  const MiscRow& row = kRows[item - 1u];
+  if (row.kind == RowKind::kColour) {
+    ByteValueRow(row.labelX, row.y, row.labelWidth, row.label, item, row.offset);
+  } else {
+    WordValueRow(row.labelX, row.y, row.labelWidth, row.label, item, row.offset);
   }
+}
+
+void DrawRows() {
+  for (uint16_t item = 1; item <= kMiscRowCount; ++item) DrawRow(item);
   Screen().SetColor(kTextColour);
   for (std::size_t wheel = 0; wheel < kWheelCount; ++wheel) {
     Write(60, kWheelFirstY + 3 * kRowHeight * static_cast<int>(wheel),
@@ -277,9 +279,34 @@ bool EditSelectedInCar1Units() {
   return true;
 }
 
+// The row the last draw showed selected; 0 before the first.
+int16_t drawnSelection = 0;
+
+// A repaint in place after a cursor move: every text of the screen would be drawn over itself
+// in the same pixels, so only the rows whose colour changes and the hints (the Ins hint shows
+// on the wheel rows only) are drawn again. No two texts of the screen share a pixel, so the
+// frame is the one a repaint of every text gives.
+void RepaintSelection() {
+  const int16_t selected = Shell().selectedItem;
+  if (selected != drawnSelection) {
+    for (const int16_t row : {drawnSelection, selected}) {
+      if (row >= 1 && row <= kMiscRowCount) DrawRow(static_cast<uint16_t>(row));
+    }
+    drawnSelection = selected;
+  }
+  DrawHints();
+}
+
 }  // namespace
 
-void DrawMiscScreen() {
+void DrawMiscScreen(bool redraw) {
+  // The values do not change between full redraws (every key that edits one asks for one),
+  // so the selection is all a repaint in place has to show.
+  if (!redraw && drawnSelection >= 1 && drawnSelection <= kMiscRowCount) {
+    RepaintSelection();
+    return;
+  }
+  drawnSelection = Shell().selectedItem;
   ScreenNameStrip("Misc");
   for (const Heading& heading : kHeadings) {
     SectionHeading(heading.x, heading.y, heading.width, heading.text);

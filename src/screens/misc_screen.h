@@ -16,8 +16,9 @@ inline constexpr int16_t kLastWheelRow = 21;
 
 // Draws everything below the title bar. Every text is drawn over itself on a repaint, so the
 // screen draws the same whether or not the surface was cleared; the Ins hint is drawn in the
-// background colour when no wheel row is selected, which hides it either way.
-void DrawMiscScreen();
+// background colour when no wheel row is selected, which hides it either way. A repaint in
+// place (redraw false) after a draw of this screen draws only what a cursor move changes.
+void DrawMiscScreen(bool redraw);
 
 // Tab, Up, Down move the selection (no full redraw); Enter edits the selected row, Ins edits a
 // wheel coordinate in CAR1 units; true asks for a full redraw.
