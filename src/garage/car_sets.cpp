@@ -107,7 +107,7 @@ std::optional<std::vector<FoundEntry>> ListSetEntries(std::string_view dir,
   SetEntriesSink sink(entries, std::move(bases));
   // In a command that ends with a scan of the folder, this listing is the one the scan takes.
   if (KeptScan* kept = KeptScanToValidate(dir)) {
-    kept->BeginListing(dir);
+    kept->BeginListing(dir, KeptScan::Validation::kNames);
     EntrySinkPair both(sink, *kept);
     const bool listed = ListFolderTo(dir, false, both);
     kept->EndListing(listed);
@@ -342,7 +342,9 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
 
   // One listing of the folder per command: a scan that follows a listing taken earlier in
   // the command only looks again at what the command itself changed.
-  if (kept.Fresh(dir)) {
+  // The rows are asked for their stamps unless the scan's own listing just did.
+  const bool fresh = kept.Fresh(dir);
+  if (fresh) {
     kept.ApplyOwnChanges();
   } else {
     kept.BeginListing(dir);
@@ -394,21 +396,19 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       code = kSearchFound;  // the scan ended with names still to come
       break;
     }
+    // Whether the file, if readable, takes a row of the list.
+    const bool row = carsDirectory ? list.count < kListRows
+                                   : list.count + folderCount < kListRows && skip == 0;
     bool justRead = record.GetState() == KeptScan::State::kUnread && readRecord(record);
+    if (!justRead && fresh && row && record.GetState() == KeptScan::State::kGood &&
+        kept.ChangedSinceRead(record)) {
+      justRead = readRecord(record);
+    }
     if (record.GetState() == KeptScan::State::kUnreadable) {
       unreadable.push_back({std::string(dir), std::string(name), kept.Message(record)});
       continue;
     }
-    bool row = false;
-    if (carsDirectory) {
-      row = list.count < kListRows;
-    } else if (list.count + folderCount >= kListRows) {
-      // this page is full
-    } else if (skip > 0) {
-      --skip;
-    } else {
-      row = true;
-    }
+    if (!carsDirectory && list.count + folderCount < kListRows && skip > 0) --skip;
     const std::string* longName = justRead ? &lastCar.carTexts.longName : kept.ShownLongName(record);
     if (row && !longName) {
       // Not shown before: its long name is read now.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "garage/kept_scan.h"
 #include "shell/settings.h"
 
 namespace wb {
@@ -42,21 +43,46 @@ FileStatus GarageClaim::Claim(std::string_view folder, std::vector<HeldFolder>& 
 
 FileStatus GarageClaim::ClaimStartFolder() {
   start_.clear();
-  if (FileStatus status = Claim("", start_); !status) return status;
-  RemoveStaleTemporaryFiles("");
-  return FileStatus::Ok();
+  startCleaned_ = false;
+  // Its stale temporary files go once the settings tell whether it is the cars folder too,
+  // which is then listed once for both.
+  return Claim("", start_);
+}
+
+void GarageClaim::CleanStartFolder(bool isCarsFolder) {
+  if (!startCleaned_ && !isCarsFolder) RemoveStaleTemporaryFiles("");
+  startCleaned_ = true;
+}
+
+bool GarageClaim::IsStartFolder(std::string_view folder) const {
+  const std::optional<EntryInfo> info = EntryDetails(folder.empty() ? "." : folder);
+  return info && std::any_of(start_.begin(), start_.end(), [&](const HeldFolder& held) {
+           return held.device == info->device && held.inode == info->inode;
+         });
 }
 
 FileStatus GarageClaim::ClaimGarageFolders() {
   garage_.clear();
   const Settings& settings = CurrentSettings();
-  for (const std::string* folder : {&settings.carsDir, &settings.spareCarsDir}) {
-    if (FileStatus status = Claim(*folder, garage_); !status) {
-      garage_.clear();
-      return status;
-    }
+  // The cars folder is listed once: for its stale temporary files, for the scan of its cars
+  // that follows, and for the spelling of the spare folder when that lies in it.
+  ExpectFolder(settings.spareCarsDir);
+  const bool carsIsStart = IsStartFolder(settings.carsDir);
+  if (FileStatus status = Claim(settings.carsDir, garage_); !status) {
+    garage_.clear();
+    CleanStartFolder(false);
+    return status;
   }
-  RemoveStaleTemporaryFiles(settings.carsDir);
+  KeptScan& cars = KeptCarsScan();
+  bool listed = false;
+  cars.BeginListing(settings.carsDir);
+  RemoveStaleTemporaryFiles(settings.carsDir, cars, listed);
+  cars.EndListing(listed);
+  CleanStartFolder(carsIsStart);
+  if (FileStatus status = Claim(settings.spareCarsDir, garage_); !status) {
+    garage_.clear();
+    return status;
+  }
   RemoveStaleTemporaryFilesBelow(settings.spareCarsDir);
   return FileStatus::Ok();
 }

@@ -70,7 +70,9 @@ void KeptScan::Forget() {
   *this = KeptScan();
 }
 
-void KeptScan::BeginListing(std::string_view dir) {
+void KeptScan::BeginListing(std::string_view dir, Validation validation) {
+  validation_ = validation;
+  asked_[0] = '\0';
   if (dir_ != dir) {
     Forget();
     dir_ = std::string(dir);
@@ -100,6 +102,7 @@ void KeptScan::EndListing(bool listed) {
     std::erase_if(messages_, [&](const auto& message) { return !Find(message.first); });
   }
   std::sort(unpacked_.begin(), unpacked_.end());
+  asked_[0] = '\0';
   freshScope_ = CurrentListingScope();
 }
 
@@ -108,11 +111,15 @@ bool KeptScan::Fresh(std::string_view dir) const {
 }
 
 std::size_t KeptScan::IndexOf(std::string_view name) const {
+  const std::string_view asked(asked_.data(), asked_.size());
+  if (asked.front() != '\0' && asked == name) return askedIndex_;
   const auto end = records_.begin() + static_cast<std::ptrdiff_t>(sorted_);
   const auto at = std::lower_bound(records_.begin(), end, name,
                                    [](const Record& r, std::string_view n) { return NameLess(r.Name(), n); });
-  if (at == end || at->Name() != name) return sorted_;
-  return static_cast<std::size_t>(at - records_.begin());
+  askedIndex_ =
+      at == end || at->Name() != name ? sorted_ : static_cast<std::size_t>(at - records_.begin());
+  if (name.size() == asked_.size()) std::copy(name.begin(), name.end(), asked_.begin());
+  return askedIndex_;
 }
 
 KeptScan::Record* KeptScan::Find(std::string_view name) {
@@ -144,13 +151,30 @@ void KeptScan::Take(std::string_view name, EntryKind kind) {
     if (kind == EntryKind::kFile) AddUnpacked(name);
     return;
   }
+  if (Record* record = Find(name)) {
+    // Known, and asked only whether it is still there: what it is, the stamp tells later.
+    record->seen = 1;
+    if (record->Kind() != kind) {
+      record->kind = static_cast<uint8_t>(kind);
+      record->state = static_cast<uint8_t>(State::kUnread);
+    }
+    return;
+  }
   AddRecord(name, kind);
+}
+
+bool KeptScan::ChangedSinceRead(const Record& record) const {
+  const std::optional<EntryInfo> info = ExactEntryDetails(dir_ + std::string(record.Name()));
+  if (!info) return true;
+  const uint64_t stamp = StampDigest(*info, CurrentFileSystem().NowNs());
+  return stamp == 0 || stamp != record.Stamp();
 }
 
 bool KeptScan::WantsInfo(std::string_view name) const {
   // A file that was read before is asked for its stamp; a new one is read anyway, and its
   // stamp taken from the open file.
-  return sorted_ > 0 && IsResourceFileName(name) && IndexOf(name) != sorted_;
+  return sorted_ > 0 && IsResourceFileName(name) && IndexOf(name) != sorted_ &&
+         validation_ == Validation::kStamps;
 }
 
 void KeptScan::TakeWithInfo(std::string_view name, const EntryInfo& info) {
@@ -171,12 +195,12 @@ void KeptScan::NoteOwnChange(std::string_view name) {
 
 void KeptScan::ApplyOwnChanges() {
   if (ownChanges_.empty()) return;
-  bool added = false;
   for (const std::string& name : ownChanges_) {
     const std::optional<EntryInfo> info = ExactEntryDetails(dir_ + name);
     if (IsResourceFileName(name)) {
       if (Record* record = Find(name)) {
         if (info) {
+          record->seen = 1;
           record->kind = static_cast<uint8_t>(info->kind);
           record->state = static_cast<uint8_t>(State::kUnread);
         } else {
@@ -184,7 +208,13 @@ void KeptScan::ApplyOwnChanges() {
         }
       } else if (info) {
         AddRecord(name, info->kind);
-        added = true;
+        // In its place among the sorted records, so that the next name finds it.
+        Record record = records_.back();
+        records_.pop_back();
+        const auto at = std::lower_bound(records_.begin(), records_.end(), record, RecordLess);
+        records_.insert(at, record);
+        sorted_ = records_.size();
+        asked_[0] = '\0';
       }
     } else if (UnpackedBaseOf(name)) {
       std::erase_if(unpacked_, [&](const auto& unpacked) { return unpacked.second == name; });
@@ -194,8 +224,8 @@ void KeptScan::ApplyOwnChanges() {
   }
   ownChanges_.clear();
   std::erase_if(records_, [](const Record& record) { return record.seen == 0; });
-  if (added) std::sort(records_.begin(), records_.end(), RecordLess);
   sorted_ = records_.size();
+  asked_[0] = '\0';
 }
 
 bool KeptScan::Unpacked(std::string_view base) const {

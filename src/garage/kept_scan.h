@@ -1,16 +1,18 @@
 // What a scan of a car folder keeps for the next one, so that a scan reads again only the
 // resource files that changed since: the name and kind of each resource file, whether it was
 // readable (and why not), and a digest of the stamp it had when it was read (device, inode,
-// size, and modification and status change times in nanoseconds). The next scan lists the
-// folder again and asks each kept file for its stamp as the listing goes; a file whose stamp
-// differs, or is new, is read. A stamp that was not two seconds old when it was taken is never
-// trusted: a file system with coarse times may show no difference for a second change within
-// that time, so such a file is read again at every scan until its stamp settles.
+// size, and modification and status change times in nanoseconds). A stamp that was not two
+// seconds old when it was taken is never trusted: a file system with coarse times may show no
+// difference for a second change within that time, so such a file is read again at every scan
+// until its stamp settles.
 //
-// Within one command (a ListingScope) a listing of the folder taken for another purpose (a set
-// lookup, the removal of stale temporary files) validates the kept scan as it goes, and the
-// program's own changes to the folder are applied to it name by name, so that the scan the
-// command ends with lists nothing again.
+// A scan that lists the folder itself asks every kept file for its stamp as the listing goes,
+// and reads the files that are new or whose stamp differs. Within one command (a
+// ListingScope) a listing of the folder taken for another purpose (a set lookup, the removal
+// of stale temporary files) gives the scan the folder's names instead: the files that came and
+// went, and the program's own changes applied name by name, so that the scan the command ends
+// with lists nothing again. It then asks only the files it shows in its rows for their stamps
+// (and reads those that changed): what a row shows is never older than the command.
 #pragma once
 
 #include <array>
@@ -47,8 +49,10 @@ class KeptScan final : public EntrySink {
     void SetStamp(uint64_t stamp);
   };
 
+  // What a listing tells of the files kept: only which names are there, or their stamps too.
+  enum class Validation { kNames, kStamps };
   // A listing of dir begins: the records are validated by what it hands over.
-  void BeginListing(std::string_view dir);
+  void BeginListing(std::string_view dir, Validation validation = Validation::kStamps);
   // The listing has ended (listed false: the folder could not be listed).
   void EndListing(bool listed);
   // Listed, and validated, in the current scope: the scan needs no listing of its own.
@@ -65,6 +69,8 @@ class KeptScan final : public EntrySink {
   std::deque<Record>& Records() { return records_; }
   // The set of the base (any case) has unpacked shape files.
   bool Unpacked(std::string_view base) const;
+  // The record's file has changed since it was read (asked now, under its exact name).
+  bool ChangedSinceRead(const Record& record) const;
   // The stamp digest to keep for a file read with this stamp at the moment nowNs (the
   // listing's moment when it was validated instead): 0 unless both its times are settled.
   static uint64_t StampDigest(const EntryInfo& info, int64_t nowNs);
@@ -101,6 +107,10 @@ class KeptScan final : public EntrySink {
   // what it holds as it grows, so that a big folder's records are never held twice.
   std::deque<Record> records_;
   std::size_t sorted_ = 0;  // the records before this one are sorted
+  Validation validation_ = Validation::kStamps;
+  // The latest resource name looked up, and where it was, for the listing's next question.
+  mutable std::array<char, kNameLength> asked_{};
+  mutable std::size_t askedIndex_ = 0;
   std::vector<std::pair<Base, std::string>> unpacked_;  // by base, with the file's name
   std::vector<std::pair<std::string, std::string>> messages_;  // name, why unreadable
   std::vector<std::pair<std::string, std::string>> shown_;     // name, long name

@@ -358,6 +358,13 @@ uint64_t CurrentListingScope() {
   return scope.depth > 0 ? scope.serial : 0;
 }
 
+void RenewListingScope() {
+  host_paths::ScopeState& scope = host_paths::Scope();
+  if (scope.depth == 0) return;
+  ++scope.serial;
+  scope.folders.clear();
+}
+
 void ExpectFolder(std::string_view folderPrefix) {
   if (host_paths::Scope().depth == 0) return;
   FileSystem& fs = CurrentFileSystem();

@@ -97,6 +97,9 @@ class ListingScope {
 };
 // Tells apart the outermost scopes: a number of its own for the one that lives, 0 when none.
 uint64_t CurrentListingScope();
+// The program waits for a key: what the scope's listings showed may be out of date when the
+// key comes, so the scope starts again with a number of its own and nothing remembered.
+void RenewListingScope();
 // Inside a scope: the folder named by a program prefix is about to be resolved. The first of
 // its components that is not spelt exactly is then found by the next listing of the folder
 // holding it, whatever that listing is for, instead of by a listing of its own.
