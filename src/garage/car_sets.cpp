@@ -85,6 +85,7 @@ class SetEntriesSink final : public EntrySink {
   SetEntriesSink(std::vector<FoundEntry>& entries, std::vector<std::string_view> bases)
       : entries_(entries), bases_(std::move(bases)) {}
   bool Wants(std::string_view name) const override {
+    if (!bases_.empty() && !MayHoldWantedBase(name)) return false;
     const std::optional<std::string_view> base = CarSetBaseOf(name);
     if (base && bases_.empty()) return true;
     return base && std::any_of(bases_.begin(), bases_.end(), [&](std::string_view wanted) {
@@ -96,6 +97,24 @@ class SetEntriesSink final : public EntrySink {
   }
 
  private:
+  // Whether a wanted base is where a set's name of that length holds its base: most names of
+  // a big folder are other sets' names, and are passed over on this alone.
+  bool MayHoldWantedBase(std::string_view name) const {
+    std::size_t at = 0;
+    if (name.size() == kResourceNameLength) {
+      at = 3;  // "CAR" + base + ".RES"
+    } else if (name.size() == 10) {
+      at = 2;  // "ST" + base + extension
+    } else if (name.size() == 12) {
+      at = 4;  // "STDA" or "STDB" + base + extension
+    } else {
+      return false;
+    }
+    return std::any_of(bases_.begin(), bases_.end(), [&](std::string_view wanted) {
+      return SameNameIgnoringCase(name.substr(at, 4), wanted);
+    });
+  }
+
   std::vector<FoundEntry>& entries_;
   std::vector<std::string_view> bases_;
 };
@@ -355,20 +374,22 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
   std::vector<std::pair<std::string, std::string>> shown;  // the rows' names and long names
   bool matched = false;
   int code = kSearchNoMoreFiles;
-  DecodedCar scratch;
-  FileBytes scratchFile;
-  // The last car read, which the scan leaves in memory, as it always has.
-  DecodedCar lastCar;
-  FileBytes lastFile;
+  // Each file is read into the slot the last car read is not in: the scan leaves that one in
+  // memory, as it always has.
+  std::array<DecodedCar, 2> cars;
+  std::array<FileBytes, 2> files;
+  std::size_t lastSlot = 0;
   KeptScan::Record* lastGood = nullptr;
-  bool lastGoodRead = false;  // lastCar holds it
+  bool lastGoodRead = false;  // cars[lastSlot] holds it
 
   // Reads a record's file, keeping its stamp (the open file's, at the moment of the read).
   const auto readRecord = [&](KeptScan::Record& record) {
+    const std::size_t slot = 1 - lastSlot;
+    FileBytes& scratchFile = files[slot];
     scratchFile.info = EntryInfo();
     const int64_t moment = CurrentFileSystem().NowNs();
     const CarFileResult read =
-        ReadCarFile(Join(dir, record.Name()), scratch, scratchFile, FoundBy::kListing);
+        ReadCarFile(Join(dir, record.Name()), cars[slot], scratchFile, FoundBy::kListing);
     // A file that could not be read as far as its stamp is looked at again every time.
     const bool stamped = scratchFile.info.inode != 0 || scratchFile.info.size != 0;
     record.SetStamp(stamped ? KeptScan::StampDigest(scratchFile.info, moment) : 0);
@@ -378,8 +399,7 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       return false;
     }
     record.state = static_cast<uint8_t>(KeptScan::State::kGood);
-    std::swap(lastCar, scratch);
-    std::swap(lastFile, scratchFile);
+    lastSlot = slot;
     return true;
   };
 
@@ -409,7 +429,7 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       continue;
     }
     if (!carsDirectory && list.count + folderCount < kListRows && skip > 0) --skip;
-    const std::string* longName = justRead ? &lastCar.carTexts.longName : kept.ShownLongName(record);
+    const std::string* longName = justRead ? &cars[lastSlot].carTexts.longName : kept.ShownLongName(record);
     if (row && !longName) {
       // Not shown before: its long name is read now.
       if (!readRecord(record)) {
@@ -417,7 +437,7 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
         continue;
       }
       justRead = true;
-      longName = &lastCar.carTexts.longName;
+      longName = &cars[lastSlot].carTexts.longName;
     }
     ++list.total;
     lastGood = &record;
@@ -432,7 +452,7 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
     lastGood->state = static_cast<uint8_t>(KeptScan::State::kUnread);
     lastGood = nullptr;
   }
-  if (lastGood) AdoptCarFile(Join(dir, lastGood->Name()), std::move(lastCar), lastFile);
+  if (lastGood) AdoptCarFile(Join(dir, lastGood->Name()), std::move(cars[lastSlot]), files[lastSlot]);
   kept.SetShownRows(std::move(shown));
   RememberUnreadable(dir, std::move(unreadable));
   if (carsDirectory) NoteCarsFolder(dir, listed);

@@ -128,7 +128,11 @@ KeptScan::Record* KeptScan::Find(std::string_view name) {
 }
 
 bool KeptScan::Wants(std::string_view name) const {
-  return IsResourceFileName(name) || UnpackedBaseOf(name).has_value();
+  // Most names of a big folder are shape files: "CAR" and "ST" tell them apart at once.
+  if (name.size() < kNameLength - 1 || name.size() > kNameLength + 1) return false;
+  const char first = UpperAsciiLetter(name.front());
+  if (first == 'C') return IsResourceFileName(name);
+  return first == 'S' && UnpackedBaseOf(name).has_value();
 }
 
 void KeptScan::AddRecord(std::string_view name, EntryKind kind) {
@@ -173,8 +177,8 @@ bool KeptScan::ChangedSinceRead(const Record& record) const {
 bool KeptScan::WantsInfo(std::string_view name) const {
   // A file that was read before is asked for its stamp; a new one is read anyway, and its
   // stamp taken from the open file.
-  return sorted_ > 0 && IsResourceFileName(name) && IndexOf(name) != sorted_ &&
-         validation_ == Validation::kStamps;
+  return validation_ == Validation::kStamps && sorted_ > 0 && IsResourceFileName(name) &&
+         IndexOf(name) != sorted_;
 }
 
 void KeptScan::TakeWithInfo(std::string_view name, const EntryInfo& info) {

@@ -316,23 +316,38 @@ bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& 
   return host_paths::ListHostFolder(CurrentFileSystem(), hostFolder, includeHidden, sink);
 }
 
+EntrySinkPair::Wanted EntrySinkPair::WantedBy(std::string_view name) const {
+  // The same characters at the same place: the name just asked about.
+  if (name.data() == asked_.data() && name.size() == asked_.size()) return wanted_;
+  return {first_.Wants(name), second_.Wants(name)};
+}
+
+bool EntrySinkPair::Wants(std::string_view name) const {
+  wanted_ = {first_.Wants(name), second_.Wants(name)};
+  asked_ = name;
+  return wanted_.first || wanted_.second;
+}
+
 void EntrySinkPair::Take(std::string_view name, EntryKind kind) {
-  if (first_.Wants(name)) first_.Take(name, kind);
-  if (second_.Wants(name)) second_.Take(name, kind);
+  const Wanted wanted = WantedBy(name);
+  asked_ = {};
+  if (wanted.first) first_.Take(name, kind);
+  if (wanted.second) second_.Take(name, kind);
 }
 
 bool EntrySinkPair::WantsInfo(std::string_view name) const {
-  return (first_.Wants(name) && first_.WantsInfo(name)) ||
-         (second_.Wants(name) && second_.WantsInfo(name));
+  const Wanted wanted = WantedBy(name);
+  return (wanted.first && first_.WantsInfo(name)) || (wanted.second && second_.WantsInfo(name));
 }
 
 void EntrySinkPair::TakeWithInfo(std::string_view name, const EntryInfo& info) {
-  Hand(first_, name, info);
-  Hand(second_, name, info);
+  const Wanted wanted = WantedBy(name);
+  asked_ = {};
+  if (wanted.first) Hand(first_, name, info);
+  if (wanted.second) Hand(second_, name, info);
 }
 
 void EntrySinkPair::Hand(EntrySink& sink, std::string_view name, const EntryInfo& info) {
-  if (!sink.Wants(name)) return;
   if (sink.WantsInfo(name)) {
     sink.TakeWithInfo(name, info);
   } else {

@@ -70,17 +70,24 @@ bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& 
 class EntrySinkPair final : public EntrySink {
  public:
   EntrySinkPair(EntrySink& first, EntrySink& second) : first_(first), second_(second) {}
-  bool Wants(std::string_view name) const override {
-    return first_.Wants(name) || second_.Wants(name);
-  }
+  bool Wants(std::string_view name) const override;
   void Take(std::string_view name, EntryKind kind) override;
   bool WantsInfo(std::string_view name) const override;
   void TakeWithInfo(std::string_view name, const EntryInfo& info) override;
 
  private:
+  // Which of the two want the name a listing asked about last: it asks Wants first and then
+  // hands over that very name, so each sink is asked once per name.
+  struct Wanted {
+    bool first = false;
+    bool second = false;
+  };
+  Wanted WantedBy(std::string_view name) const;
   static void Hand(EntrySink& sink, std::string_view name, const EntryInfo& info);
   EntrySink& first_;
   EntrySink& second_;
+  mutable std::string_view asked_;
+  mutable Wanted wanted_;
 };
 
 // One command of the program (start-up, or a key of the Garage), during which a folder is
