@@ -9,15 +9,28 @@
 namespace wb {
 namespace {
 
-// The folder and its sub-folders (the spare folders), whose writes may have been cut off.
+// Keeps the names of a folder's sub-folders (not hidden) as a listing reads them.
+class SubFoldersSink final : public EntrySink {
+ public:
+  bool Wants(std::string_view name) const override { return name.front() != '.'; }
+  void Take(std::string_view name, EntryKind kind) override {
+    if (kind == EntryKind::kFolder) names.emplace_back(name);
+  }
+  std::vector<std::string> names;
+};
+
+// The folder and its sub-folders (the spare folders), whose writes may have been cut off. The
+// folder's one listing also fills the spare list's kept scan, for the scan that follows.
 void RemoveStaleTemporaryFilesBelow(std::string_view folder) {
-  RemoveStaleTemporaryFiles(folder);
-  const std::optional<std::vector<FoundEntry>> entries = ListFolderEntries(folder);
-  if (!entries) return;
-  for (const FoundEntry& entry : *entries) {
-    if (entry.kind == EntryKind::kFolder) {
-      RemoveStaleTemporaryFiles(std::string(folder) + entry.name + "\\");
-    }
+  SubFoldersSink subFolders;
+  KeptScan& spares = KeptSparesScan();
+  EntrySinkPair both(subFolders, spares);
+  bool listed = false;
+  spares.BeginListing(folder);
+  RemoveStaleTemporaryFiles(folder, both, listed);
+  spares.EndListing(listed);
+  for (const std::string& name : subFolders.names) {
+    RemoveStaleTemporaryFiles(std::string(folder) + name + "\\");
   }
 }
 
