@@ -417,8 +417,8 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       break;
     }
     // Whether the file, if readable, takes a row of the list.
-    const bool row = carsDirectory ? list.count < kListRows
-                                   : list.count + folderCount < kListRows && skip == 0;
+    const bool row =
+        carsDirectory ? list.count < kListRows : list.count + folderCount < kListRows && skip == 0;
     bool justRead = record.GetState() == KeptScan::State::kUnread && readRecord(record);
     if (!justRead && fresh && row && record.GetState() == KeptScan::State::kGood &&
         kept.ChangedSinceRead(record)) {
@@ -429,7 +429,8 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       continue;
     }
     if (!carsDirectory && list.count + folderCount < kListRows && skip > 0) --skip;
-    const std::string* longName = justRead ? &cars[lastSlot].carTexts.longName : kept.ShownLongName(record);
+    const std::string* longName =
+        justRead ? &cars[lastSlot].carTexts.longName : kept.ShownLongName(record);
     if (row && !longName) {
       // Not shown before: its long name is read now.
       if (!readRecord(record)) {
@@ -444,7 +445,8 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
     lastGoodRead = justRead;
     if (!row) continue;
     const std::string base = UpperCase(name.substr(3, 4));
-    list.entries[static_cast<std::size_t>(list.count++)] = CarEntry{base, *longName, kept.Unpacked(base)};
+    list.entries[static_cast<std::size_t>(list.count++)] =
+        CarEntry{base, *longName, kept.Unpacked(base)};
     shown.emplace_back(std::string(name), *longName);
   }
   if (lastGood && !lastGoodRead && !readRecord(*lastGood)) {
@@ -452,7 +454,8 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
     lastGood->state = static_cast<uint8_t>(KeptScan::State::kUnread);
     lastGood = nullptr;
   }
-  if (lastGood) AdoptCarFile(Join(dir, lastGood->Name()), std::move(cars[lastSlot]), files[lastSlot]);
+  if (lastGood)
+    AdoptCarFile(Join(dir, lastGood->Name()), std::move(cars[lastSlot]), files[lastSlot]);
   kept.SetShownRows(std::move(shown));
   RememberUnreadable(dir, std::move(unreadable));
   if (carsDirectory) NoteCarsFolder(dir, listed);

@@ -35,7 +35,8 @@ bool RecordLess(const KeptScan::Record& a, const KeptScan::Record& b) {
 
 template <typename Pairs>
 auto FindByName(Pairs& pairs, std::string_view name) {
-  return std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == name; });
+  return std::find_if(pairs.begin(), pairs.end(),
+                      [&](const auto& pair) { return pair.first == name; });
 }
 
 }  // namespace
@@ -114,8 +115,9 @@ std::size_t KeptScan::IndexOf(std::string_view name) const {
   const std::string_view asked(asked_.data(), asked_.size());
   if (asked.front() != '\0' && asked == name) return askedIndex_;
   const auto end = records_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-  const auto at = std::lower_bound(records_.begin(), end, name,
-                                   [](const Record& r, std::string_view n) { return NameLess(r.Name(), n); });
+  const auto at =
+      std::lower_bound(records_.begin(), end, name,
+                       [](const Record& r, std::string_view n) { return NameLess(r.Name(), n); });
   askedIndex_ =
       at == end || at->Name() != name ? sorted_ : static_cast<std::size_t>(at - records_.begin());
   if (name.size() == asked_.size()) std::copy(name.begin(), name.end(), asked_.begin());
@@ -234,8 +236,9 @@ void KeptScan::ApplyOwnChanges() {
 
 bool KeptScan::Unpacked(std::string_view base) const {
   const Base upper = UpperBase(base);
-  const auto at = std::lower_bound(unpacked_.begin(), unpacked_.end(), upper,
-                                   [](const auto& unpacked, const Base& b) { return unpacked.first < b; });
+  const auto at =
+      std::lower_bound(unpacked_.begin(), unpacked_.end(), upper,
+                       [](const auto& unpacked, const Base& b) { return unpacked.first < b; });
   return at != unpacked_.end() && at->first == upper;
 }
 

@@ -111,7 +111,7 @@ class KeptScan final : public EntrySink {
   // The latest resource name looked up, and where it was, for the listing's next question.
   mutable std::array<char, kNameLength> asked_{};
   mutable std::size_t askedIndex_ = 0;
-  std::vector<std::pair<Base, std::string>> unpacked_;  // by base, with the file's name
+  std::vector<std::pair<Base, std::string>> unpacked_;         // by base, with the file's name
   std::vector<std::pair<std::string, std::string>> messages_;  // name, why unreadable
   std::vector<std::pair<std::string, std::string>> shown_;     // name, long name
   std::vector<std::string> ownChanges_;

@@ -388,8 +388,8 @@ class TemporaryNamesSink final : public EntrySink {
 // Lists the folder for its temporary files, handing alongside (when there is one) what it
 // wants; nothing when the folder cannot be listed.
 std::optional<std::vector<std::string>> ListTemporaryFiles(FileSystem& fs,
-                                                          const std::string& hostFolder,
-                                                          EntrySink* alongside) {
+                                                           const std::string& hostFolder,
+                                                           EntrySink* alongside) {
   TemporaryNamesSink found;
   std::optional<EntrySinkPair> both;
   if (alongside) both.emplace(found, *alongside);

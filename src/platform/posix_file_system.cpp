@@ -323,7 +323,8 @@ bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden,
   for (const HostEntry& entry : *entries) {
     if (!sink.Wants(entry.name)) continue;
     if (sink.WantsInfo(entry.name)) {
-      const std::string path = (hostFolder.empty() ? std::string(".") : hostFolder) + "/" + entry.name;
+      const std::string path =
+          (hostFolder.empty() ? std::string(".") : hostFolder) + "/" + entry.name;
       sink.TakeWithInfo(entry.name, Info(path).value_or(EntryInfo{}));
     } else {
       sink.Take(entry.name, entry.kind);
