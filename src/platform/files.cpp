@@ -167,6 +167,33 @@ void ForgetFoldersIn(const std::string& hostFolder) {
                 [&](const FolderSpellingAnswer& answer) { return answer.hostFolder == key; });
 }
 
+// Walks a host path component by component, as a resolution does: a component that does not
+// exist as spelt is replaced by what respell gives for it (with the path resolved so far, ""
+// or ending in "/", and whether a "/" follows it, so that it names a folder); nothing from
+// respell ends the walk with nothing.
+template <typename Respell>
+std::optional<std::string> ResolveComponents(FileSystem& fs, const std::string& exact,
+                                             Respell respell) {
+  std::string resolved = exact.front() == '/' ? "/" : "";
+  std::size_t at = 0;
+  while (at < exact.size()) {
+    std::size_t end = exact.find('/', at);
+    if (end == std::string::npos) end = exact.size();
+    const std::string_view component = std::string_view(exact).substr(at, end - at);
+    at = end + 1;
+    if (component.empty()) continue;
+    std::string candidate = resolved + std::string(component);
+    if (component != "." && component != ".." && !fs.Info(candidate)) {
+      const std::optional<std::string> spelling = respell(resolved, component, end < exact.size());
+      if (!spelling) return std::nullopt;
+      candidate = resolved + *spelling;
+    }
+    resolved = candidate + "/";
+  }
+  if (resolved.size() > 1 && exact.back() != '/') resolved.pop_back();
+  return resolved;
+}
+
 }  // namespace
 
 bool ListHostFolder(FileSystem& fs, const std::string& hostFolder, bool includeHidden,
@@ -382,27 +409,19 @@ void RenewListingScope() {
 
 void ExpectFolder(std::string_view folderPrefix) {
   if (host_paths::Scope().depth == 0) return;
-  FileSystem& fs = CurrentFileSystem();
   const std::string exact = HostPath(folderPrefix);
-  // The components as ResolveExisting walks them, up to the first not spelt exactly.
-  std::string resolved = !exact.empty() && exact.front() == '/' ? "/" : "";
-  std::size_t at = 0;
-  while (at < exact.size()) {
-    std::size_t end = exact.find('/', at);
-    if (end == std::string::npos) end = exact.size();
-    const std::string_view component = std::string_view(exact).substr(at, end - at);
-    at = end + 1;
-    if (component.empty()) continue;
-    const std::string candidate = resolved + std::string(component);
-    if (component != "." && component != ".." && !fs.Info(candidate)) {
-      const std::string key = host_paths::FolderKey(resolved);
-      if (!host_paths::FindAnswer(key, component)) {
-        host_paths::Scope().folders.push_back({key, std::string(component), std::nullopt, false});
-      }
-      return;
-    }
-    resolved = candidate + "/";
-  }
+  if (exact.empty()) return;
+  // Up to the first component not spelt exactly, which the question is about.
+  host_paths::ResolveComponents(
+      CurrentFileSystem(), exact,
+      [](const std::string& resolved, std::string_view component,
+         bool) -> std::optional<std::string> {
+        const std::string key = host_paths::FolderKey(resolved);
+        if (!host_paths::FindAnswer(key, component)) {
+          host_paths::Scope().folders.push_back({key, std::string(component), std::nullopt, false});
+        }
+        return std::nullopt;
+      });
 }
 
 namespace {
@@ -459,28 +478,12 @@ std::optional<std::string> ResolveExisting(std::string_view programPath) {
   const std::string exact = HostPath(programPath);
   if (exact.empty()) return std::nullopt;
   if (fs.Info(exact)) return exact;
-  // Walk the components, finding each in its folder regardless of case.
-  std::string resolved = exact.front() == '/' ? "/" : "";
-  std::size_t at = 0;
-  while (at < exact.size()) {
-    std::size_t end = exact.find('/', at);
-    if (end == std::string::npos) end = exact.size();
-    const std::string_view component = std::string_view(exact).substr(at, end - at);
-    at = end + 1;
-    if (component.empty()) continue;
-    std::string candidate = resolved + std::string(component);
-    if (component != "." && component != ".." && !fs.Info(candidate)) {
-      // A component with a "/" after it names a folder.
-      const bool folder = end < exact.size();
-      const auto spelling = folder ? host_paths::FolderSpelling(fs, resolved, component)
-                                   : host_paths::FindSpelling(fs, resolved, component);
-      if (!spelling) return std::nullopt;
-      candidate = resolved + *spelling;
-    }
-    resolved = candidate + "/";
-  }
-  if (resolved.size() > 1 && exact.back() != '/') resolved.pop_back();
-  return resolved;
+  // Each component found in its folder regardless of case.
+  return host_paths::ResolveComponents(
+      fs, exact, [&](const std::string& resolved, std::string_view component, bool folder) {
+        return folder ? host_paths::FolderSpelling(fs, resolved, component)
+                      : host_paths::FindSpelling(fs, resolved, component);
+      });
 }
 
 std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes, FileStatus* why,
