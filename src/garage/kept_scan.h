@@ -12,7 +12,10 @@
 // of stale temporary files) gives the scan the folder's names instead: the files that came and
 // went, and the program's own changes applied name by name, so that the scan the command ends
 // with lists nothing again. It then asks only the files it shows in its rows for their stamps
-// (and reads those that changed): what a row shows is never older than the command.
+// (and reads those that changed): what a row shows is never older than the command. A file it
+// does not show that another program rewrote in place (so that no name came or went) is looked
+// at by the next scan that lists the folder itself; whatever a command does with a car file
+// (open, copy, move) reads it from the disk, never from here.
 #pragma once
 
 #include <array>
