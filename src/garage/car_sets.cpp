@@ -14,7 +14,6 @@
 namespace wb {
 namespace {
 
-constexpr std::string_view kResourcePattern = "CAR????.RES";
 constexpr std::size_t kResourceNameLength = 11;  // "CAR" + base + ".RES"
 
 std::string ResourceName(std::string_view base) {
@@ -225,8 +224,10 @@ bool IsValidBaseName(std::string_view s) {
 bool IsResourceFileName(std::string_view name) {
   // A base holding a path separator (a legal file name on some systems) would make every
   // later path built from it (copy, delete, save) name a file in another folder.
-  return name.size() == kResourceNameLength && WildcardMatch(kResourcePattern, name) &&
-         name.find_first_of("\\/") == std::string_view::npos;
+  // "CAR????.RES" in any case: a listing asks this of every name of a folder.
+  return name.size() == kResourceNameLength && SameNameIgnoringCase(name.substr(0, 3), "CAR") &&
+         SameNameIgnoringCase(name.substr(7), ".RES") &&
+         name.substr(3, 4).find_first_of("\\/") == std::string_view::npos;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "garage/kept_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "garage/car_sets.h"
 
@@ -29,8 +30,19 @@ std::optional<std::string_view> UnpackedBaseOf(std::string_view name) {
   return std::nullopt;
 }
 
+// NameLess for two resource file names, which all have one length: a scan sorts every name
+// of a big folder by it, and a listing looks each name up.
+bool ResourceNameLess(const char* a, const char* b) {
+  for (std::size_t i = 0; i < KeptScan::kNameLength; ++i) {
+    const auto ca = static_cast<unsigned char>(UpperAsciiLetter(a[i]));
+    const auto cb = static_cast<unsigned char>(UpperAsciiLetter(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return std::memcmp(a, b, KeptScan::kNameLength) < 0;
+}
+
 bool RecordLess(const KeptScan::Record& a, const KeptScan::Record& b) {
-  return NameLess(a.Name(), b.Name());
+  return ResourceNameLess(a.name.data(), b.name.data());
 }
 
 template <typename Pairs>
@@ -114,13 +126,15 @@ bool KeptScan::Fresh(std::string_view dir) const {
 std::size_t KeptScan::IndexOf(std::string_view name) const {
   const std::string_view asked(asked_.data(), asked_.size());
   if (asked.front() != '\0' && asked == name) return askedIndex_;
+  if (name.size() != kNameLength) return sorted_;
   const auto end = records_.begin() + static_cast<std::ptrdiff_t>(sorted_);
   const auto at =
-      std::lower_bound(records_.begin(), end, name,
-                       [](const Record& r, std::string_view n) { return NameLess(r.Name(), n); });
+      std::lower_bound(records_.begin(), end, name, [](const Record& r, std::string_view n) {
+        return ResourceNameLess(r.name.data(), n.data());
+      });
   askedIndex_ =
       at == end || at->Name() != name ? sorted_ : static_cast<std::size_t>(at - records_.begin());
-  if (name.size() == asked_.size()) std::copy(name.begin(), name.end(), asked_.begin());
+  std::copy(name.begin(), name.end(), asked_.begin());
   return askedIndex_;
 }
 
