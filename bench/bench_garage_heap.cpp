@@ -1,6 +1,8 @@
 // The heap a scan of a big cars folder needs at its peak, against the bytes of the names it
-// keeps (the names of every file of the folder's car sets). Every allocation of the program
-// goes through the counting operator new below; "ratio" is the peak over those bytes.
+// keeps (those of the resource files: the records it keeps for the next scan are of those), and
+// against the names of every file of the folder's car sets. Every allocation of the program
+// goes through the counting operator new below; "ratio" is the peak over the names kept,
+// "ratio_all_names" the peak over every set file's name.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -59,18 +61,21 @@ namespace {
 
 constexpr int kCars = 20000;
 
-// The names of the car set files in the folder, as a scan that keeps them needs them.
-std::size_t NameBytes(const wb::bench::CarFolder& folder) {
+// The bytes of the names of the car set files in the folder: all of them, or only the
+// resource files'.
+std::size_t NameBytes(const wb::bench::CarFolder& folder, bool resourceFilesOnly) {
   std::size_t bytes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.dir.Path())) {
-    bytes += entry.path().filename().string().size();
+    const std::string name = entry.path().filename().string();
+    if (!resourceFilesOnly || wb::IsResourceFileName(name)) bytes += name.size();
   }
   return bytes;
 }
 
 void BM_ScanHeapAt20000Cars(benchmark::State& state) {
   const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
-  const std::size_t names = NameBytes(folder);
+  const std::size_t names = NameBytes(folder, false);
+  const std::size_t keptNames = NameBytes(folder, true);
   wb::CurrentSettings().carsDir = folder.prefix;
   wb::CurrentSettings().spareCarsDir = folder.prefix + "SPARES\\";
   std::size_t peak = 0;
@@ -86,7 +91,9 @@ void BM_ScanHeapAt20000Cars(benchmark::State& state) {
   state.counters["cars"] = kCars;
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
   state.counters["name_bytes"] = static_cast<double>(names);
-  state.counters["ratio"] = static_cast<double>(peak) / static_cast<double>(names);
+  state.counters["kept_name_bytes"] = static_cast<double>(keptNames);
+  state.counters["ratio_all_names"] = static_cast<double>(peak) / static_cast<double>(names);
+  state.counters["ratio"] = static_cast<double>(peak) / static_cast<double>(keptNames);
 }
 
 BENCHMARK(BM_ScanHeapAt20000Cars)->Unit(benchmark::kMillisecond)->Iterations(3);

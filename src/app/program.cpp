@@ -102,8 +102,12 @@ int RunStartSequence() {
   do {
     Shell().restartRequested = false;
     ReadSettings();
-    if (!claim.ClaimGarageFolders()) return EndWithGarageInUse(CurrentSettings().videoDriver);
-    PrepareGarage();
+    {
+      // Start-up is one command: each folder of the garage is listed once.
+      const ListingScope startUp;
+      if (!claim.ClaimGarageFolders()) return EndWithGarageInUse(CurrentSettings().videoDriver);
+      PrepareGarage();
+    }
     Shell().viewMode = kGarageView;
     Shell().selectedItem = 1;
     StartGraphics(CurrentSettings().videoDriver);

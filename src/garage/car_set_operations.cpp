@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "garage/car_sets.h"
+#include "garage/kept_scan.h"
 #include "shell/dialogs.h"
 #include "shell/utilities.h"
 
@@ -158,6 +159,7 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
         {Join(srcDir, name), Join(dstDir, Renamed(name, kShapePrefixes[kind].size(), dstBase))});
   }
   plan.push_back({Join(srcDir, checked.resource), Join(dstDir, ResourceFileName(dstBase))});
+  for (const PlannedFile& file : plan) NoteOwnChange(dstDir, LastComponent(file.destination));
 
   std::vector<StagedCopy> staged(plan.size());
   for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -197,6 +199,7 @@ FileStatus TransferCarFiles(std::string_view srcBase, std::string_view dstBase,
   // Exactly the files that were copied; no second lookup that could find something else.
   std::vector<std::string> names;
   for (const PlannedFile& file : plan) names.emplace_back(LastComponent(file.source));
+  for (const std::string& name : names) NoteOwnChange(srcDir, name);
   return DeleteInOrder(srcDir, names, "Copied to " + FolderText(dstDir) + ". ");
 }
 
@@ -223,7 +226,9 @@ FileStatus DeleteCarFiles(std::string_view base, std::string_view dir) {
   CheckedSet checked;
   if (FileStatus status = CheckSet(set, checked); !status) return status;
   ReportMissingShapes(checked);
-  return DeleteInOrder(dir, InSetOrder(checked), "");
+  const std::vector<std::string> names = InSetOrder(checked);
+  for (const std::string& name : names) NoteOwnChange(dir, name);
+  return DeleteInOrder(dir, names, "");
 }
 
 FileStatus MoveCarFiles(std::string_view base, std::string_view srcDir, std::string_view dstDir) {

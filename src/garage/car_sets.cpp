@@ -1,11 +1,11 @@
 #include "garage/car_sets.h"
 
 #include <algorithm>
-#include <memory>
 #include <unordered_set>
 
 #include "cardata/car_image.h"
 #include "cardata/res_file.h"
+#include "garage/kept_scan.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/settings.h"
@@ -14,7 +14,6 @@
 namespace wb {
 namespace {
 
-constexpr std::string_view kResourcePattern = "CAR????.RES";
 constexpr std::size_t kResourceNameLength = 11;  // "CAR" + base + ".RES"
 
 std::string ResourceName(std::string_view base) {
@@ -85,6 +84,7 @@ class SetEntriesSink final : public EntrySink {
   SetEntriesSink(std::vector<FoundEntry>& entries, std::vector<std::string_view> bases)
       : entries_(entries), bases_(std::move(bases)) {}
   bool Wants(std::string_view name) const override {
+    if (!bases_.empty() && !MayHoldWantedBase(name)) return false;
     const std::optional<std::string_view> base = CarSetBaseOf(name);
     if (base && bases_.empty()) return true;
     return base && std::any_of(bases_.begin(), bases_.end(), [&](std::string_view wanted) {
@@ -96,6 +96,24 @@ class SetEntriesSink final : public EntrySink {
   }
 
  private:
+  // Whether a wanted base is where a set's name of that length holds its base: most names of
+  // a big folder are other sets' names, and are passed over on this alone.
+  bool MayHoldWantedBase(std::string_view name) const {
+    std::size_t at = 0;
+    if (name.size() == kResourceNameLength) {
+      at = 3;  // "CAR" + base + ".RES"
+    } else if (name.size() == 10) {
+      at = 2;  // "ST" + base + extension
+    } else if (name.size() == 12) {
+      at = 4;  // "STDA" or "STDB" + base + extension
+    } else {
+      return false;
+    }
+    return std::any_of(bases_.begin(), bases_.end(), [&](std::string_view wanted) {
+      return SameNameIgnoringCase(name.substr(at, 4), wanted);
+    });
+  }
+
   std::vector<FoundEntry>& entries_;
   std::vector<std::string_view> bases_;
 };
@@ -105,85 +123,20 @@ std::optional<std::vector<FoundEntry>> ListSetEntries(std::string_view dir,
                                                       std::vector<std::string_view> bases) {
   std::vector<FoundEntry> entries;
   SetEntriesSink sink(entries, std::move(bases));
-  if (!ListFolderTo(dir, false, sink)) return std::nullopt;
+  // In a command that ends with a scan of the folder, this listing is the one the scan takes.
+  if (KeptScan* kept = KeptScanToValidate(dir)) {
+    kept->BeginListing(dir, KeptScan::Validation::kNames);
+    EntrySinkPair both(sink, *kept);
+    const bool listed = ListFolderTo(dir, false, both);
+    kept->EndListing(listed);
+    if (!listed) return std::nullopt;
+  } else if (!ListFolderTo(dir, false, sink)) {
+    return std::nullopt;
+  }
   std::sort(entries.begin(), entries.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return NameLess(a.name, b.name); });
   return entries;
 }
-
-// What a scan keeps of a folder's listing: the names of its resource files, in records of
-// their fixed length kept in blocks (no block is ever moved, so a big folder's names are
-// never held twice while they grow), and the bases of the sets with unpacked shape files.
-class ScanListing final : public EntrySink {
- public:
-  struct Record {
-    std::array<char, kResourceNameLength> name;
-    EntryKind kind;
-    std::string_view Name() const { return {name.data(), name.size()}; }
-  };
-
-  bool Wants(std::string_view name) const override {
-    if (IsResourceFileName(name)) return true;
-    if (UnpackedBaseOf(name)) return true;
-    return false;
-  }
-  void Take(std::string_view name, EntryKind kind) override {
-    if (!IsResourceFileName(name)) {
-      // Only a file makes its set unpacked, as the set operations take only files.
-      if (kind == EntryKind::kFile) unpacked_.push_back(UpperBase(*UnpackedBaseOf(name)));
-      return;
-    }
-    if (count_ % kBlockRecords == 0) blocks_.push_back(std::make_unique<Block>());
-    Record& record = (*blocks_.back())[count_ % kBlockRecords];
-    std::copy(name.begin(), name.end(), record.name.begin());
-    record.kind = kind;
-    ++count_;
-  }
-
-  // The resource files in NameLess order, and the unpacked bases ready for lookups.
-  std::vector<const Record*> Sorted() {
-    std::sort(unpacked_.begin(), unpacked_.end());
-    std::vector<const Record*> sorted;
-    sorted.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i)
-      sorted.push_back(&(*blocks_[i / kBlockRecords])[i % kBlockRecords]);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Record* a, const Record* b) { return NameLess(a->Name(), b->Name()); });
-    return sorted;
-  }
-  bool Unpacked(std::string_view base) const {
-    return std::binary_search(unpacked_.begin(), unpacked_.end(), UpperBase(base));
-  }
-
- private:
-  static constexpr std::size_t kBlockRecords = 1024;
-  using Block = std::array<Record, kBlockRecords>;
-  using Base = std::array<char, 4>;
-
-  static Base UpperBase(std::string_view base) {
-    Base upper{};
-    for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperCase(base.substr(i, 1))[0];
-    return upper;
-  }
-  // "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH".
-  static std::optional<std::string_view> UnpackedBaseOf(std::string_view name) {
-    if (name.size() == 10 && SameNameIgnoringCase(name.substr(0, 2), "ST") &&
-        SameNameIgnoringCase(name.substr(6), ".3SH")) {
-      return name.substr(2, 4);
-    }
-    if (name.size() == 12 &&
-        (SameNameIgnoringCase(name.substr(0, 4), "STDA") ||
-         SameNameIgnoringCase(name.substr(0, 4), "STDB")) &&
-        SameNameIgnoringCase(name.substr(8), ".VSH")) {
-      return name.substr(4, 4);
-    }
-    return std::nullopt;
-  }
-
-  std::vector<std::unique_ptr<Block>> blocks_;
-  std::size_t count_ = 0;
-  std::vector<Base> unpacked_;
-};
 
 void RememberUnreadable(std::string_view dir, std::vector<UnreadableCarFile> found) {
   std::vector<UnreadableCarFile>& kept = GarageData().unreadableFiles;
@@ -236,6 +189,7 @@ GarageState& GarageData() {
 
 void ResetGarageState() {
   GarageData() = GarageState();
+  ForgetKeptScans();
 }
 
 std::vector<UnreadableCarFile> TakeUnreportedCarFiles() {
@@ -270,8 +224,10 @@ bool IsValidBaseName(std::string_view s) {
 bool IsResourceFileName(std::string_view name) {
   // A base holding a path separator (a legal file name on some systems) would make every
   // later path built from it (copy, delete, save) name a file in another folder.
-  return name.size() == kResourceNameLength && WildcardMatch(kResourcePattern, name) &&
-         name.find_first_of("\\/") == std::string_view::npos;
+  // "CAR????.RES" in any case: a listing asks this of every name of a folder.
+  return name.size() == kResourceNameLength && SameNameIgnoringCase(name.substr(0, 3), "CAR") &&
+         SameNameIgnoringCase(name.substr(7), ".RES") &&
+         name.substr(3, 4).find_first_of("\\/") == std::string_view::npos;
 }
 
 namespace {
@@ -374,8 +330,11 @@ std::optional<std::string> GetCarFileName(std::string_view prefix, std::string_v
 }
 
 bool HasUnpackedFiles(std::string_view base, std::string_view dir) {
-  ScanListing listing;
-  return ListFolderTo(dir, false, listing) && listing.Unpacked(base);
+  KeptScan listing;
+  listing.BeginListing(dir);
+  const bool listed = ListFolderTo(dir, false, listing);
+  listing.EndListing(listed);
+  return listed && listing.Unpacked(base);
 }
 
 int ListSpareFolders(std::string_view dir) {
@@ -395,31 +354,61 @@ int ListSpareFolders(std::string_view dir) {
 int ScanCarDirectory(std::string_view dir, ScanTarget target) {
   const bool carsDirectory = target == ScanTarget::kByDirectory && dir == CurrentSettings().carsDir;
   CarListing& list = carsDirectory ? CarList() : SpareList();
+  KeptScan& kept = carsDirectory ? KeptCarsScan() : KeptSparesScan();
   list.count = 0;
   list.total = 0;
   const int folderCount = FolderList().count;
   int32_t skip = (kListRows - folderCount) * static_cast<int32_t>(SparePage());
 
-  // One listing of the folder answers every question of the scan; it keeps only the names
-  // the scan needs.
-  ScanListing listing;
-  const bool listed = ListFolderTo(dir, false, listing);
-  const std::vector<const ScanListing::Record*> resources = listing.Sorted();
+  // One listing of the folder per command: a scan that follows a listing taken earlier in
+  // the command only looks again at what the command itself changed.
+  // The rows are asked for their stamps unless the scan's own listing just did.
+  const bool fresh = kept.Fresh(dir);
+  if (fresh) {
+    kept.ApplyOwnChanges();
+  } else {
+    kept.BeginListing(dir);
+    kept.EndListing(ListFolderTo(dir, false, kept));
+  }
+  const bool listed = kept.Listed();
   std::vector<UnreadableCarFile> unreadable;
+  std::vector<std::pair<std::string, std::string>> shown;  // the rows' names and long names
   bool matched = false;
   int code = kSearchNoMoreFiles;
-  DecodedCar scratch;
-  FileBytes scratchFile;
-  // The last car read, which the scan leaves in memory, as it always has.
-  DecodedCar lastCar;
-  FileBytes lastFile;
-  std::string_view lastRead;
+  // Each file is read into the slot the last car read is not in: the scan leaves that one in
+  // memory, as it always has.
+  std::array<DecodedCar, 2> cars;
+  std::array<FileBytes, 2> files;
+  std::size_t lastSlot = 0;
+  KeptScan::Record* lastGood = nullptr;
+  bool lastGoodRead = false;  // cars[lastSlot] holds it
 
-  for (const ScanListing::Record* record : resources) {
-    const std::string_view name = record->Name();
-    if (record->kind == EntryKind::kFolder) continue;
+  // Reads a record's file, keeping its stamp (the open file's, at the moment of the read).
+  const auto readRecord = [&](KeptScan::Record& record) {
+    const std::size_t slot = 1 - lastSlot;
+    FileBytes& scratchFile = files[slot];
+    scratchFile.info = EntryInfo();
+    const int64_t moment = CurrentFileSystem().NowNs();
+    const CarFileResult read =
+        ReadCarFile(Join(dir, record.Name()), cars[slot], scratchFile, FoundBy::kListing);
+    // A file that could not be read as far as its stamp is looked at again every time.
+    const bool stamped = scratchFile.info.inode != 0 || scratchFile.info.size != 0;
+    record.SetStamp(stamped ? KeptScan::StampDigest(scratchFile.info, moment) : 0);
+    if (!read) {
+      record.state = static_cast<uint8_t>(KeptScan::State::kUnreadable);
+      kept.SetMessage(record, read.message);
+      return false;
+    }
+    record.state = static_cast<uint8_t>(KeptScan::State::kGood);
+    lastSlot = slot;
+    return true;
+  };
+
+  for (KeptScan::Record& record : kept.Records()) {
+    const std::string_view name = record.Name();
+    if (record.Kind() == EntryKind::kFolder) continue;
     // A FIFO or device is never opened: it could keep the scan waiting for ever.
-    if (record->kind != EntryKind::kFile) {
+    if (record.Kind() != EntryKind::kFile) {
       unreadable.push_back({std::string(dir), std::string(name), "Not a regular file"});
       continue;
     }
@@ -428,30 +417,47 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
       code = kSearchFound;  // the scan ended with names still to come
       break;
     }
-    if (CarFileResult read = ReadCarFile(Join(dir, name), scratch, scratchFile, FoundBy::kListing);
-        !read) {
-      unreadable.push_back({std::string(dir), std::string(name), read.message});
+    // Whether the file, if readable, takes a row of the list.
+    const bool row =
+        carsDirectory ? list.count < kListRows : list.count + folderCount < kListRows && skip == 0;
+    bool justRead = record.GetState() == KeptScan::State::kUnread && readRecord(record);
+    if (!justRead && fresh && row && record.GetState() == KeptScan::State::kGood &&
+        kept.ChangedSinceRead(record)) {
+      justRead = readRecord(record);
+    }
+    if (record.GetState() == KeptScan::State::kUnreadable) {
+      unreadable.push_back({std::string(dir), std::string(name), kept.Message(record)});
       continue;
     }
-    ++list.total;
-    lastRead = name;
-    std::swap(lastCar, scratch);
-    std::swap(lastFile, scratchFile);
-    const auto entry = [&] {
-      const std::string base = UpperCase(name.substr(3, 4));
-      return CarEntry{base, lastCar.carTexts.longName, listing.Unpacked(base)};
-    };
-    if (carsDirectory) {
-      if (list.count < kListRows) list.entries[static_cast<std::size_t>(list.count++)] = entry();
-    } else if (list.count + folderCount >= kListRows) {
-      // this page is full
-    } else if (skip > 0) {
-      --skip;
-    } else {
-      list.entries[static_cast<std::size_t>(list.count++)] = entry();
+    if (!carsDirectory && list.count + folderCount < kListRows && skip > 0) --skip;
+    const std::string* longName =
+        justRead ? &cars[lastSlot].carTexts.longName : kept.ShownLongName(record);
+    if (row && !longName) {
+      // Not shown before: its long name is read now.
+      if (!readRecord(record)) {
+        unreadable.push_back({std::string(dir), std::string(name), kept.Message(record)});
+        continue;
+      }
+      justRead = true;
+      longName = &cars[lastSlot].carTexts.longName;
     }
+    ++list.total;
+    lastGood = &record;
+    lastGoodRead = justRead;
+    if (!row) continue;
+    const std::string base = UpperCase(name.substr(3, 4));
+    list.entries[static_cast<std::size_t>(list.count++)] =
+        CarEntry{base, *longName, kept.Unpacked(base)};
+    shown.emplace_back(std::string(name), *longName);
   }
-  if (!lastRead.empty()) AdoptCarFile(Join(dir, lastRead), std::move(lastCar), lastFile);
+  if (lastGood && !lastGoodRead && !readRecord(*lastGood)) {
+    // Changed since the listing: looked at again by the next scan.
+    lastGood->state = static_cast<uint8_t>(KeptScan::State::kUnread);
+    lastGood = nullptr;
+  }
+  if (lastGood)
+    AdoptCarFile(Join(dir, lastGood->Name()), std::move(cars[lastSlot]), files[lastSlot]);
+  kept.SetShownRows(std::move(shown));
   RememberUnreadable(dir, std::move(unreadable));
   if (carsDirectory) NoteCarsFolder(dir, listed);
   if (!listed) return kSearchPathNotFound;

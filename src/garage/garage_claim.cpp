@@ -3,20 +3,34 @@
 #include <algorithm>
 #include <string>
 
+#include "garage/kept_scan.h"
 #include "shell/settings.h"
 
 namespace wb {
 namespace {
 
-// The folder and its sub-folders (the spare folders), whose writes may have been cut off.
+// Keeps the names of a folder's sub-folders (not hidden) as a listing reads them.
+class SubFoldersSink final : public EntrySink {
+ public:
+  bool Wants(std::string_view name) const override { return name.front() != '.'; }
+  void Take(std::string_view name, EntryKind kind) override {
+    if (kind == EntryKind::kFolder) names.emplace_back(name);
+  }
+  std::vector<std::string> names;
+};
+
+// The folder and its sub-folders (the spare folders), whose writes may have been cut off. The
+// folder's one listing also fills the spare list's kept scan, for the scan that follows.
 void RemoveStaleTemporaryFilesBelow(std::string_view folder) {
-  RemoveStaleTemporaryFiles(folder);
-  const std::optional<std::vector<FoundEntry>> entries = ListFolderEntries(folder);
-  if (!entries) return;
-  for (const FoundEntry& entry : *entries) {
-    if (entry.kind == EntryKind::kFolder) {
-      RemoveStaleTemporaryFiles(std::string(folder) + entry.name + "\\");
-    }
+  SubFoldersSink subFolders;
+  KeptScan& spares = KeptSparesScan();
+  EntrySinkPair both(subFolders, spares);
+  bool listed = false;
+  spares.BeginListing(folder);
+  RemoveStaleTemporaryFiles(folder, both, listed);
+  spares.EndListing(listed);
+  for (const std::string& name : subFolders.names) {
+    RemoveStaleTemporaryFiles(std::string(folder) + name + "\\");
   }
 }
 
@@ -42,21 +56,46 @@ FileStatus GarageClaim::Claim(std::string_view folder, std::vector<HeldFolder>& 
 
 FileStatus GarageClaim::ClaimStartFolder() {
   start_.clear();
-  if (FileStatus status = Claim("", start_); !status) return status;
-  RemoveStaleTemporaryFiles("");
-  return FileStatus::Ok();
+  startCleaned_ = false;
+  // Its stale temporary files go once the settings tell whether it is the cars folder too,
+  // which is then listed once for both.
+  return Claim("", start_);
+}
+
+void GarageClaim::CleanStartFolder(bool isCarsFolder) {
+  if (!startCleaned_ && !isCarsFolder) RemoveStaleTemporaryFiles("");
+  startCleaned_ = true;
+}
+
+bool GarageClaim::IsStartFolder(std::string_view folder) const {
+  const std::optional<EntryInfo> info = EntryDetails(folder.empty() ? "." : folder);
+  return info && std::any_of(start_.begin(), start_.end(), [&](const HeldFolder& held) {
+           return held.device == info->device && held.inode == info->inode;
+         });
 }
 
 FileStatus GarageClaim::ClaimGarageFolders() {
   garage_.clear();
   const Settings& settings = CurrentSettings();
-  for (const std::string* folder : {&settings.carsDir, &settings.spareCarsDir}) {
-    if (FileStatus status = Claim(*folder, garage_); !status) {
-      garage_.clear();
-      return status;
-    }
+  // The cars folder is listed once: for its stale temporary files, for the scan of its cars
+  // that follows, and for the spelling of the spare folder when that lies in it.
+  ExpectFolder(settings.spareCarsDir);
+  const bool carsIsStart = IsStartFolder(settings.carsDir);
+  if (FileStatus status = Claim(settings.carsDir, garage_); !status) {
+    garage_.clear();
+    CleanStartFolder(false);
+    return status;
   }
-  RemoveStaleTemporaryFiles(settings.carsDir);
+  KeptScan& cars = KeptCarsScan();
+  bool listed = false;
+  cars.BeginListing(settings.carsDir);
+  RemoveStaleTemporaryFiles(settings.carsDir, cars, listed);
+  cars.EndListing(listed);
+  CleanStartFolder(carsIsStart);
+  if (FileStatus status = Claim(settings.spareCarsDir, garage_); !status) {
+    garage_.clear();
+    return status;
+  }
   RemoveStaleTemporaryFilesBelow(settings.spareCarsDir);
   return FileStatus::Ok();
 }

@@ -15,13 +15,14 @@ namespace wb {
 
 class GarageClaim {
  public:
-  // Locks the current folder and removes the stale temporary files in it; kBusy when
-  // another copy of the program holds it.
+  // Locks the current folder; kBusy when another copy of the program holds it.
   FileStatus ClaimStartFolder();
   // Locks the cars folder and the spare cars folder of the current settings (those that
   // exist and are not held already), letting go of the ones an earlier start pass held,
-  // and removes the stale temporary files in them and in the spare folder's sub-folders.
-  // kBusy when another copy holds one of them; then none of them is held.
+  // and removes the stale temporary files in them, in the spare folder's sub-folders and
+  // (the first time) in the current folder. kBusy when another copy holds one of them; then
+  // none of them is held. Inside a ListingScope, the listing of the cars folder is the one
+  // the scan of its cars that follows in the scope takes.
   FileStatus ClaimGarageFolders();
   void ReleaseAll();
 
@@ -34,9 +35,14 @@ class GarageClaim {
   // Locks one folder unless it is one already held; kBusy when another program holds it.
   FileStatus Claim(std::string_view folder, std::vector<HeldFolder>& into);
   bool IsHeld(const EntryInfo& folder) const;
+  bool IsStartFolder(std::string_view folder) const;
+  // Removes the stale temporary files of the current folder once, unless the cars folder's
+  // listing just did.
+  void CleanStartFolder(bool isCarsFolder);
 
   std::vector<HeldFolder> start_;
   std::vector<HeldFolder> garage_;
+  bool startCleaned_ = false;
 };
 
 // The message a second copy shows before it ends.

@@ -309,6 +309,8 @@ void RefreshGarageLists() {
 }
 
 bool HandleGarageKey(KeyCode key) {
+  // A command lists each folder once: its set lookup's listing serves the scan it ends with.
+  const ListingScope command;
   // Keys typed ahead are handled before the next draw, after earlier keys of the batch may
   // have shortened a list: no command may act on a row that is no longer there.
   garage::BringCursorsIntoRange();

@@ -43,6 +43,7 @@ struct EntryInfo {
   uint64_t size = 0;
   uint64_t linkCount = 1;  // hard links of what it leads to
   int64_t modifiedNs = 0;  // modification time in nanoseconds since the epoch
+  int64_t changedNs = 0;   // status change time (no program can set it back), likewise
   uint64_t device = 0;     // with inode, which file (or folder) it is
   uint64_t inode = 0;
 };
@@ -54,6 +55,11 @@ class EntrySink {
   virtual ~EntrySink() = default;
   virtual bool Wants(std::string_view name) const = 0;
   virtual void Take(std::string_view name, EntryKind kind) = 0;
+  // Whether the sink needs to know what a wanted name leads to (its size and times, links
+  // followed); the listing then asks while the folder is open and calls TakeWithInfo instead
+  // of Take. A name that leads nowhere any more is handed over as kOther.
+  virtual bool WantsInfo(std::string_view) const { return false; }
+  virtual void TakeWithInfo(std::string_view name, const EntryInfo& info) { Take(name, info.kind); }
 };
 
 class FileSystem {
@@ -109,6 +115,9 @@ class FileSystem {
   // another program holds it. Gives a handle, or -1.
   virtual int LockFolder(const std::string& hostFolder) = 0;
   virtual void Unlock(int handle) = 0;
+
+  // The wall clock the file system stamps files by, in nanoseconds since the epoch.
+  virtual int64_t NowNs();
 
   // Why the latest failed operation failed.
   virtual HostError LastError() const = 0;

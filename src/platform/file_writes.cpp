@@ -385,15 +385,23 @@ class TemporaryNamesSink final : public EntrySink {
   std::vector<std::string> names;
 };
 
-}  // namespace
-
-int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {
-  FileSystem& fs = CurrentFileSystem();
-  const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
+// Lists the folder for its temporary files, handing alongside (when there is one) what it
+// wants; nothing when the folder cannot be listed.
+std::optional<std::vector<std::string>> ListTemporaryFiles(FileSystem& fs,
+                                                           const std::string& hostFolder,
+                                                           EntrySink* alongside) {
   TemporaryNamesSink found;
-  if (!fs.ListFolderTo(hostFolder.empty() ? std::string(".") : hostFolder, true, found)) return 0;
+  std::optional<EntrySinkPair> both;
+  if (alongside) both.emplace(found, *alongside);
+  EntrySink& sink = both ? static_cast<EntrySink&>(*both) : found;
+  if (!host_paths::ListHostFolder(fs, hostFolder, true, sink)) return std::nullopt;
+  return std::move(found.names);
+}
+
+int RemoveTemporaryFiles(FileSystem& fs, const std::string& hostFolder,
+                         const std::vector<std::string>& names) {
   int removed = 0;
-  for (const std::string& name : found.names) {
+  for (const std::string& name : names) {
     const std::string path = Join(hostFolder, name);
     // The program only ever makes regular files: a link or a FIFO of that name is not its own.
     const std::optional<EntryInfo> info = fs.Info(path);
@@ -401,6 +409,24 @@ int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {
     if (fs.Remove(path)) ++removed;
   }
   return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {
+  FileSystem& fs = CurrentFileSystem();
+  const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
+  const std::optional<std::vector<std::string>> names = ListTemporaryFiles(fs, hostFolder, nullptr);
+  return names ? RemoveTemporaryFiles(fs, hostFolder, *names) : 0;
+}
+
+int RemoveStaleTemporaryFiles(std::string_view folderPrefix, EntrySink& alongside, bool& listed) {
+  FileSystem& fs = CurrentFileSystem();
+  const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
+  const std::optional<std::vector<std::string>> names =
+      ListTemporaryFiles(fs, hostFolder, &alongside);
+  listed = names.has_value();
+  return names ? RemoveTemporaryFiles(fs, hostFolder, *names) : 0;
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept

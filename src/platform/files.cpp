@@ -65,6 +65,155 @@ class SpellingSink final : public EntrySink {
   std::optional<std::string> found_;
 };
 
+namespace {
+
+// How a folder of a path is spelt on disk, as one listing in the current scope showed it.
+struct FolderSpellingAnswer {
+  std::string hostFolder;  // the folder holding it, as FolderKey gives it
+  std::string name;        // as asked for
+  std::optional<std::string> spelling;
+  bool answered = false;
+};
+
+struct ScopeState {
+  int depth = 0;
+  uint64_t serial = 0;
+  std::vector<FolderSpellingAnswer> folders;
+};
+
+ScopeState& Scope() {
+  static ScopeState scope;
+  return scope;
+}
+
+// "" and "." are the same folder, and so are "A/B" and "A/B/".
+std::string FolderKey(const std::string& hostFolder) {
+  std::string key = hostFolder.empty() ? std::string(".") : hostFolder;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+FolderSpellingAnswer* FindAnswer(const std::string& key, std::string_view name) {
+  for (FolderSpellingAnswer& answer : Scope().folders) {
+    if (answer.hostFolder == key && answer.name == name) return &answer;
+  }
+  return nullptr;
+}
+
+// Hands a listing's entries to the sink and finds the spellings asked for on the way.
+class AnsweringSink final : public EntrySink {
+ public:
+  AnsweringSink(EntrySink& inner, std::vector<FolderSpellingAnswer*> pending)
+      : inner_(inner), pending_(std::move(pending)), found_(pending_.size()) {}
+  bool Wants(std::string_view name) const override { return inner_.Wants(name) || Asked(name); }
+  bool WantsInfo(std::string_view name) const override {
+    return inner_.Wants(name) && inner_.WantsInfo(name);
+  }
+  void Take(std::string_view name, EntryKind kind) override {
+    if (inner_.Wants(name)) inner_.Take(name, kind);
+    Note(name);
+  }
+  void TakeWithInfo(std::string_view name, const EntryInfo& info) override {
+    inner_.TakeWithInfo(name, info);
+    Note(name);
+  }
+  void Answer() {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      pending_[i]->spelling = std::move(found_[i]);
+      pending_[i]->answered = true;
+    }
+  }
+
+ private:
+  bool Asked(std::string_view name) const {
+    return std::any_of(pending_.begin(), pending_.end(), [&](const FolderSpellingAnswer* answer) {
+      return SameNameIgnoringCase(answer->name, name);
+    });
+  }
+  // As FindSpelling: the first by NameLess of the names equal regardless of case.
+  void Note(std::string_view name) {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      if (!SameNameIgnoringCase(pending_[i]->name, name)) continue;
+      if (!found_[i] || NameLess(name, *found_[i])) found_[i] = std::string(name);
+    }
+  }
+  EntrySink& inner_;
+  std::vector<FolderSpellingAnswer*> pending_;
+  std::vector<std::optional<std::string>> found_;
+};
+
+// The spelling of a folder on the way to a path, remembered for the rest of the scope.
+std::optional<std::string> FolderSpelling(FileSystem& fs, const std::string& hostFolder,
+                                          std::string_view name) {
+  if (Scope().depth == 0) return FindSpelling(fs, hostFolder, name);
+  const std::string key = FolderKey(hostFolder);
+  if (FolderSpellingAnswer* answer = FindAnswer(key, name); answer && answer->answered) {
+    return answer->spelling;
+  }
+  std::optional<std::string> spelling = FindSpelling(fs, hostFolder, name);
+  if (FolderSpellingAnswer* answer = FindAnswer(key, name)) {
+    answer->spelling = spelling;
+    answer->answered = true;
+  } else {
+    Scope().folders.push_back({key, std::string(name), spelling, true});
+  }
+  return spelling;
+}
+
+// Forgets what the scope knows of the folders in hostFolder (the program made one there).
+void ForgetFoldersIn(const std::string& hostFolder) {
+  const std::string key = FolderKey(hostFolder);
+  std::erase_if(Scope().folders,
+                [&](const FolderSpellingAnswer& answer) { return answer.hostFolder == key; });
+}
+
+// Walks a host path component by component, as a resolution does: a component that does not
+// exist as spelt is replaced by what respell gives for it (with the path resolved so far, ""
+// or ending in "/", and whether a "/" follows it, so that it names a folder); nothing from
+// respell ends the walk with nothing.
+template <typename Respell>
+std::optional<std::string> ResolveComponents(FileSystem& fs, const std::string& exact,
+                                             Respell respell) {
+  std::string resolved = exact.front() == '/' ? "/" : "";
+  std::size_t at = 0;
+  while (at < exact.size()) {
+    std::size_t end = exact.find('/', at);
+    if (end == std::string::npos) end = exact.size();
+    const std::string_view component = std::string_view(exact).substr(at, end - at);
+    at = end + 1;
+    if (component.empty()) continue;
+    std::string candidate = resolved + std::string(component);
+    if (component != "." && component != ".." && !fs.Info(candidate)) {
+      const std::optional<std::string> spelling = respell(resolved, component, end < exact.size());
+      if (!spelling) return std::nullopt;
+      candidate = resolved + *spelling;
+    }
+    resolved = candidate + "/";
+  }
+  if (resolved.size() > 1 && exact.back() != '/') resolved.pop_back();
+  return resolved;
+}
+
+}  // namespace
+
+bool ListHostFolder(FileSystem& fs, const std::string& hostFolder, bool includeHidden,
+                    EntrySink& sink) {
+  const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+  std::vector<FolderSpellingAnswer*> pending;
+  if (Scope().depth > 0) {
+    const std::string key = FolderKey(hostFolder);
+    for (FolderSpellingAnswer& answer : Scope().folders) {
+      if (answer.answered || answer.hostFolder != key) continue;
+      if (includeHidden || answer.name.front() != '.') pending.push_back(&answer);
+    }
+  }
+  if (pending.empty()) return fs.ListFolderTo(folder, includeHidden, sink);
+  AnsweringSink answering(sink, std::move(pending));
+  if (!fs.ListFolderTo(folder, includeHidden, answering)) return false;
+  answering.Answer();
+  return true;
+}
+
 std::optional<std::string> FindSpelling(FileSystem& fs, const std::string& hostFolder,
                                         std::string_view name) {
   SpellingSink sink(name);
@@ -191,8 +340,88 @@ int FileSearch::FinalCode() const {
 
 bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& sink) {
   const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  return CurrentFileSystem().ListFolderTo(hostFolder.empty() ? std::string(".") : hostFolder,
-                                          includeHidden, sink);
+  return host_paths::ListHostFolder(CurrentFileSystem(), hostFolder, includeHidden, sink);
+}
+
+EntrySinkPair::Wanted EntrySinkPair::WantedBy(std::string_view name) const {
+  // The same characters at the same place: the name just asked about.
+  if (name.data() == asked_.data() && name.size() == asked_.size()) return wanted_;
+  return {first_.Wants(name), second_.Wants(name)};
+}
+
+bool EntrySinkPair::Wants(std::string_view name) const {
+  wanted_ = {first_.Wants(name), second_.Wants(name)};
+  asked_ = name;
+  return wanted_.first || wanted_.second;
+}
+
+void EntrySinkPair::Take(std::string_view name, EntryKind kind) {
+  const Wanted wanted = WantedBy(name);
+  asked_ = {};
+  if (wanted.first) first_.Take(name, kind);
+  if (wanted.second) second_.Take(name, kind);
+}
+
+bool EntrySinkPair::WantsInfo(std::string_view name) const {
+  const Wanted wanted = WantedBy(name);
+  return (wanted.first && first_.WantsInfo(name)) || (wanted.second && second_.WantsInfo(name));
+}
+
+void EntrySinkPair::TakeWithInfo(std::string_view name, const EntryInfo& info) {
+  const Wanted wanted = WantedBy(name);
+  asked_ = {};
+  if (wanted.first) Hand(first_, name, info);
+  if (wanted.second) Hand(second_, name, info);
+}
+
+void EntrySinkPair::Hand(EntrySink& sink, std::string_view name, const EntryInfo& info) {
+  if (sink.WantsInfo(name)) {
+    sink.TakeWithInfo(name, info);
+  } else {
+    sink.Take(name, info.kind);
+  }
+}
+
+ListingScope::ListingScope() {
+  host_paths::ScopeState& scope = host_paths::Scope();
+  if (scope.depth++ == 0) {
+    ++scope.serial;
+    scope.folders.clear();
+  }
+}
+
+ListingScope::~ListingScope() {
+  host_paths::ScopeState& scope = host_paths::Scope();
+  if (--scope.depth == 0) scope.folders.clear();
+}
+
+uint64_t CurrentListingScope() {
+  const host_paths::ScopeState& scope = host_paths::Scope();
+  return scope.depth > 0 ? scope.serial : 0;
+}
+
+void RenewListingScope() {
+  host_paths::ScopeState& scope = host_paths::Scope();
+  if (scope.depth == 0) return;
+  ++scope.serial;
+  scope.folders.clear();
+}
+
+void ExpectFolder(std::string_view folderPrefix) {
+  if (host_paths::Scope().depth == 0) return;
+  const std::string exact = HostPath(folderPrefix);
+  if (exact.empty()) return;
+  // Up to the first component not spelt exactly, which the question is about.
+  host_paths::ResolveComponents(
+      CurrentFileSystem(), exact,
+      [](const std::string& resolved, std::string_view component,
+         bool) -> std::optional<std::string> {
+        const std::string key = host_paths::FolderKey(resolved);
+        if (!host_paths::FindAnswer(key, component)) {
+          host_paths::Scope().folders.push_back({key, std::string(component), std::nullopt, false});
+        }
+        return std::nullopt;
+      });
 }
 
 namespace {
@@ -249,25 +478,12 @@ std::optional<std::string> ResolveExisting(std::string_view programPath) {
   const std::string exact = HostPath(programPath);
   if (exact.empty()) return std::nullopt;
   if (fs.Info(exact)) return exact;
-  // Walk the components, finding each in its folder regardless of case.
-  std::string resolved = exact.front() == '/' ? "/" : "";
-  std::size_t at = 0;
-  while (at < exact.size()) {
-    std::size_t end = exact.find('/', at);
-    if (end == std::string::npos) end = exact.size();
-    const std::string_view component = std::string_view(exact).substr(at, end - at);
-    at = end + 1;
-    if (component.empty()) continue;
-    std::string candidate = resolved + std::string(component);
-    if (component != "." && component != ".." && !fs.Info(candidate)) {
-      const auto spelling = host_paths::FindSpelling(fs, resolved, component);
-      if (!spelling) return std::nullopt;
-      candidate = resolved + *spelling;
-    }
-    resolved = candidate + "/";
-  }
-  if (resolved.size() > 1 && exact.back() != '/') resolved.pop_back();
-  return resolved;
+  // Each component found in its folder regardless of case.
+  return host_paths::ResolveComponents(
+      fs, exact, [&](const std::string& resolved, std::string_view component, bool folder) {
+        return folder ? host_paths::FolderSpelling(fs, resolved, component)
+                      : host_paths::FindSpelling(fs, resolved, component);
+      });
 }
 
 std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxBytes, FileStatus* why,
@@ -311,6 +527,11 @@ std::optional<EntryInfo> EntryDetails(std::string_view path) {
   return CurrentFileSystem().Info(*resolved);
 }
 
+std::optional<EntryInfo> ExactEntryDetails(std::string_view path) {
+  const SplitPath parts = Split(path);
+  return CurrentFileSystem().Info(Join(host_paths::ResolveFolder(parts.folder), parts.name));
+}
+
 uint64_t ContentHash(std::span<const uint8_t> bytes) {
   uint64_t hash = 14695981039346656037ull;
   for (const uint8_t byte : bytes) {
@@ -349,6 +570,7 @@ FileStatus MakeFolder(std::string_view path) {
   FileSystem& fs = CurrentFileSystem();
   const std::string hostFolder = host_paths::ResolveFolder(parts.folder);
   if (host_paths::FindSpelling(fs, hostFolder, parts.name)) return refuse();
+  host_paths::ForgetFoldersIn(hostFolder);
   if (!fs.MakeDir(Join(hostFolder, parts.name))) return refuse();
   return FileStatus::Ok();
 }

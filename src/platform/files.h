@@ -66,6 +66,52 @@ std::optional<std::vector<FoundEntry>> ListFolderEntries(std::string_view folder
 // starting with "." only when includeHidden), unsorted; false when it cannot be listed.
 bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& sink);
 
+// Two sinks served by one listing: each is handed the entries it wants, as it wants them.
+class EntrySinkPair final : public EntrySink {
+ public:
+  EntrySinkPair(EntrySink& first, EntrySink& second) : first_(first), second_(second) {}
+  bool Wants(std::string_view name) const override;
+  void Take(std::string_view name, EntryKind kind) override;
+  bool WantsInfo(std::string_view name) const override;
+  void TakeWithInfo(std::string_view name, const EntryInfo& info) override;
+
+ private:
+  // Which of the two want the name a listing asked about last: it asks Wants first and then
+  // hands over that very name, so each sink is asked once per name.
+  struct Wanted {
+    bool first = false;
+    bool second = false;
+  };
+  Wanted WantedBy(std::string_view name) const;
+  static void Hand(EntrySink& sink, std::string_view name, const EntryInfo& info);
+  EntrySink& first_;
+  EntrySink& second_;
+  mutable std::string_view asked_;
+  mutable Wanted wanted_;
+};
+
+// One command of the program (start-up, or a key of the Garage), during which a folder is
+// listed once: while a scope lives, the folders a path is resolved through are remembered
+// (the program never removes a folder, and one it makes is forgotten), and a folder that a
+// listing is about to show is answered from that listing (ExpectFolder). Scopes nest; the
+// outermost one's end forgets everything.
+class ListingScope {
+ public:
+  ListingScope();
+  ~ListingScope();
+  ListingScope(const ListingScope&) = delete;
+  ListingScope& operator=(const ListingScope&) = delete;
+};
+// Tells apart the outermost scopes: a number of its own for the one that lives, 0 when none.
+uint64_t CurrentListingScope();
+// The program waits for a key: what the scope's listings showed may be out of date when the
+// key comes, so the scope starts again with a number of its own and nothing remembered.
+void RenewListingScope();
+// Inside a scope: the folder named by a program prefix is about to be resolved. The first of
+// its components that is not spelt exactly is then found by the next listing of the folder
+// holding it, whatever that listing is for, instead of by a listing of its own.
+void ExpectFolder(std::string_view folderPrefix);
+
 // Entries of the folder named by the pattern's prefix whose names match the pattern's last
 // component ("CARS\CAR*.RES"), sorted by NameLess: ordinary files, and folders when asked
 // for. The folder is listed once.
@@ -128,6 +174,9 @@ std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxByt
 
 // What an existing entry is (links followed), found under any spelling.
 std::optional<EntryInfo> EntryDetails(std::string_view path);
+// The same for the entry of exactly that last component (its folder found under any
+// spelling): no other spelling of the name is looked for.
+std::optional<EntryInfo> ExactEntryDetails(std::string_view path);
 
 // A file's contents at one moment, to tell later whether something else changed it.
 struct FileStamp {
@@ -208,6 +257,9 @@ bool IsTemporaryFileName(std::string_view name);
 // Removes the temporary files a write that never finished (the program was killed) left in
 // the folder; only regular files of exactly that naming go. Gives the number removed.
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix);
+// The same, the listing also handing `alongside` what it wants of the folder's entries (names
+// starting with "." included); listed tells whether the folder could be listed.
+int RemoveStaleTemporaryFiles(std::string_view folderPrefix, EntrySink& alongside, bool& listed);
 
 // An advisory lock on a folder, held while the object lives.
 class FolderLock {

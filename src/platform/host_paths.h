@@ -35,6 +35,11 @@ std::string ResolveFolder(std::string_view folderPrefix);
 std::optional<std::string> FindSpelling(FileSystem& fs, const std::string& hostFolder,
                                         std::string_view name);
 
+// Lists a host folder for the file layer: also answers, from the same listing, the folders
+// that ExpectFolder announced in it.
+bool ListHostFolder(FileSystem& fs, const std::string& hostFolder, bool includeHidden,
+                    EntrySink& sink);
+
 // Where a file that is about to be written goes: the existing entry of that name in any
 // spelling, otherwise the name in capitals (or as given) inside the (resolved) folder.
 std::string ResolveForWrite(std::string_view programPath,

@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include "platform/files.h"
 #include "platform/surface.h"
 
 namespace wb {
@@ -36,6 +37,7 @@ bool KeyAvailable() {
 }
 
 KeyCode ReadKeyCode() {
+  RenewListingScope();
   Display& display = CurrentDisplay();
   if (!display.KeyAvailable()) display.Present(Screen());
   return display.WaitKey();

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +66,7 @@ void Describe(const struct stat& target, EntryInfo& info) {
   info.size = static_cast<uint64_t>(target.st_size);
   info.linkCount = static_cast<uint64_t>(target.st_nlink);
   info.modifiedNs = Nanoseconds(target.st_mtim);
+  info.changedNs = Nanoseconds(target.st_ctim);
   info.device = static_cast<uint64_t>(target.st_dev);
   info.inode = static_cast<uint64_t>(target.st_ino);
 }
@@ -98,7 +100,12 @@ class PosixFileSystem final : public FileSystem {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       if (!includeHidden && name.front() == '.') continue;
-      if (sink.Wants(name)) sink.Take(name, KindOf(dirfd(dir), entry));
+      if (!sink.Wants(name)) continue;
+      if (sink.WantsInfo(name)) {
+        sink.TakeWithInfo(name, InfoAt(dirfd(dir), entry->d_name));
+      } else {
+        sink.Take(name, KindOf(dirfd(dir), entry));
+      }
     }
     closedir(dir);
     return true;
@@ -293,6 +300,14 @@ class PosixFileSystem final : public FileSystem {
     return KindOfMode(info.st_mode);
   }
 
+  // What a listed name leads to; kOther when it leads nowhere.
+  static EntryInfo InfoAt(int dirHandle, const char* name) {
+    EntryInfo info;
+    struct stat target;
+    if (fstatat(dirHandle, name, &target, 0) == 0) Describe(target, info);
+    return info;
+  }
+
   HostError lastError_ = HostError::kNone;
   int lastOpened_ = -1;  // the latest handle RegularOnly let through, until it is closed
   EntryInfo lastOpenedInfo_;
@@ -306,9 +321,22 @@ bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden,
   const std::optional<std::vector<HostEntry>> entries = ListFolder(hostFolder, includeHidden);
   if (!entries) return false;
   for (const HostEntry& entry : *entries) {
-    if (sink.Wants(entry.name)) sink.Take(entry.name, entry.kind);
+    if (!sink.Wants(entry.name)) continue;
+    if (sink.WantsInfo(entry.name)) {
+      const std::string path =
+          (hostFolder.empty() ? std::string(".") : hostFolder) + "/" + entry.name;
+      sink.TakeWithInfo(entry.name, Info(path).value_or(EntryInfo{}));
+    } else {
+      sink.Take(entry.name, entry.kind);
+    }
   }
   return true;
+}
+
+int64_t FileSystem::NowNs() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
 }
 
 FileSystem& HostFileSystem() {

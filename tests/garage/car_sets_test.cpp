@@ -295,6 +295,41 @@ TEST_F(CarSetsTest, AScanListsTheFolderOnceAndOpensEachResourceFileOnce) {
   EXPECT_TRUE(CarList().Row(2).modifiedMark);
 }
 
+// The host's file system with an hour-ahead clock (every stamp settled), counting the files
+// it opens for reading.
+class SettledOpenCountFs final : public test::ForwardingFs {
+ public:
+  int OpenRead(const std::string& path) override {
+    ++opened;
+    return inner_.OpenRead(path);
+  }
+  int64_t NowNs() override { return inner_.NowNs() + 3'600'000'000'000; }
+  int opened = 0;
+};
+
+TEST_F(CarSetsTest, AScanReadsAgainOnlyTheFilesThatChangedAndTheCarItLeavesInMemory) {
+  for (int i = 1; i <= 30; ++i) test::WriteCar(Cars(), Base(i), Named("Car " + Base(i)));
+  SettledOpenCountFs counting;
+  ScopedFileSystem use(counting);
+  ScanCarDirectory("CARS\\");
+  EXPECT_EQ(counting.opened, 30);
+  // The same size, in place: its status change time tells.
+  test::WriteCar(Cars(), Base(5), Named("New " + Base(5)));
+  counting.opened = 0;
+  ScanCarDirectory("CARS\\");
+  EXPECT_EQ(counting.opened, 2) << "the changed file, and the last car for memory";
+  EXPECT_EQ(CarList().Row(5).longName, "New " + Base(5));
+  EXPECT_EQ(CarList().Row(6).longName, "Car " + Base(6));
+  EXPECT_EQ(Car().carTexts.longName, "Car " + Base(30)) << "the last car read stays in memory";
+  fs::remove(Cars() / test::ResFileName(Base(7)));
+  test::WriteCar(Cars(), "ZZZZ", Named("Added"));
+  ScanCarDirectory("CARS\\");
+  EXPECT_EQ(CarList().total, 30);
+  EXPECT_EQ(CarList().Row(7).base, Base(8));
+  EXPECT_EQ(CarList().Row(30).longName, "Added");
+  EXPECT_EQ(Car().carTexts.longName, "Added");
+}
+
 TEST_F(CarSetsTest, ScanPassesOverUnreadableFilesAndReportsEachOnce) {
   test::WriteCar(Cars(), "GOOD", Named("Good One"));
   test::WriteCarBytes(Cars(), "BAD1", CarFileBuilder().TruncateTo(500).Build());

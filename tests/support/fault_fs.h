@@ -57,6 +57,7 @@ class ForwardingFs : public FileSystem {
   std::string CurrentDir() override { return inner_.CurrentDir(); }
   int LockFolder(const std::string& p) override { return inner_.LockFolder(p); }
   void Unlock(int h) override { inner_.Unlock(h); }
+  int64_t NowNs() override { return inner_.NowNs(); }
   HostError LastError() const override { return inner_.LastError(); }
 
  protected:
