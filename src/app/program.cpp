@@ -120,10 +120,10 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle(std::span<const FilledBar> backdrop) {
+void DrawFrameAndTitle() {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
-  s.ClearWithBars(backdrop);
+  s.Clear();
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
@@ -141,7 +141,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle(CurrentScreen().backdrop);
+    DrawFrameAndTitle();
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);
