@@ -16,6 +16,7 @@
 #include "platform/surface.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
+#include "screens/misc_screen.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/graphics_startup.h"
@@ -194,6 +195,7 @@ void ResetProgramState() {
   ResetGarageState();
   ResetGarageScreenState();
   ResetConfigScreenState();
+  ResetMiscScreenState();
   ResetGearModelState();
   ResetGfxGaugeState();
   ResetCarSession();
