@@ -16,6 +16,7 @@
 #include "platform/surface.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
+#include "screens/misc_screen.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/graphics_startup.h"
@@ -124,10 +125,10 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle(std::span<const FilledBar> backdrop) {
+void DrawFrameAndTitle() {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
-  s.ClearWithBars(backdrop);
+  s.Clear();
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
@@ -145,7 +146,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle(CurrentScreen().backdrop);
+    DrawFrameAndTitle();
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);
@@ -198,6 +199,7 @@ void ResetProgramState() {
   ResetGarageState();
   ResetGarageScreenState();
   ResetConfigScreenState();
+  ResetMiscScreenState();
   ResetGearModelState();
   ResetGfxGaugeState();
   ResetCarSession();

@@ -1,10 +1,7 @@
 // The program entry: start-up, the main loop, restarts and the end.
 #pragma once
 
-#include <span>
 #include <string>
-
-#include "platform/surface.h"
 
 namespace wb {
 
@@ -23,8 +20,7 @@ int RunProgram();
 void ResetProgramState();
 
 // Clears the surface to the background and draws the frame and the title strip.
-// The bars of backdrop are filled as the surface is cleared (see Surface::ClearWithBars).
-void DrawFrameAndTitle(std::span<const FilledBar> backdrop = {});
+void DrawFrameAndTitle();
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.

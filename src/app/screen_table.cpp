@@ -22,8 +22,8 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kEngineBackdrop},
-    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kGearsBackdrop},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey},
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey},

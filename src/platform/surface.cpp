@@ -303,23 +303,6 @@ void Surface::Clear() {
   changes_.MarkAll();
 }
 
-void Surface::ClearWithBars(std::span<const FilledBar> bars) {
-  uint8_t* row = pixels_.data();
-  for (int y = 0; y < kScreenHeight; ++y, row += kScreenWidth) {
-    std::memset(row, 0, kScreenWidth);
-    for (const FilledBar& bar : bars) {
-      if (y < std::min(bar.top, bar.bottom) || y > std::max(bar.top, bar.bottom)) continue;
-      const int left = std::max(std::min(bar.left, bar.right), 0);
-      const int right = std::min(std::max(bar.left, bar.right), kRightmost);
-      if (left <= right) {
-        std::memset(row + left, bar.colour, static_cast<std::size_t>(right - left + 1));
-      }
-    }
-  }
-  penX_ = penY_ = 0;
-  changes_.MarkAll();
-}
-
 void Surface::PutPixel(int x, int y, int colour) {
   if (!OnSurface(x, y)) return;
   pixels_[IndexOf(x, y)] = static_cast<uint8_t>(colour);

@@ -23,12 +23,6 @@ struct Rgb6 {
 inline constexpr uint16_t kDottedLine = 0xCCCC;
 inline constexpr uint16_t kDashedLine = 0xF8F8;
 
-// A bar filled in one colour, its corners included.
-struct FilledBar {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  uint8_t colour = 0;
-};
-
 // A captured frame: the indices and the palette as shown.
 struct Frame {
   std::array<uint8_t, kPixelCount> pixels{};
@@ -97,10 +91,6 @@ class Surface {
   // adapter did; on the 256-colour surface the palette is loaded explicitly instead.
   void SetBackgroundColor(int colour);
   void Clear();
-  // The pixels of Clear followed by a Bar of each of `bars` in its colour, in order, with each
-  // row written while it is in the cache: a screen whose full redraw starts with large bars
-  // fills them as it clears. Bars are clipped to the surface.
-  void ClearWithBars(std::span<const FilledBar> bars);
 
   void PutPixel(int x, int y, int colour);
   uint8_t Pixel(int x, int y) const;

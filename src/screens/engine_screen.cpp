@@ -20,12 +20,12 @@ namespace wb {
 namespace {
 
 // The graph: curve point i fills the 5-pixel column from 60 + 5i, value v sits at row 311 - v.
-constexpr FilledBar kGraphArea = kEngineBackdrop[0];
-constexpr int kGraphLeft = kGraphArea.left;
-constexpr int kGraphTop = kGraphArea.top;
-constexpr int kGraphBottom = kGraphArea.bottom;
+constexpr int kGraphLeft = 60;
+constexpr int kGraphTop = 56;
+constexpr int kGraphRight = 579;
+constexpr int kGraphBottom = 311;
 constexpr int kColumnWidth = 5;
-constexpr int kGraphColour = kGraphArea.colour;
+constexpr int kGraphColour = 1;
 constexpr int kCurveColour = 14;
 constexpr int kMarkerColour = 7;
 
@@ -124,8 +124,8 @@ void DrawRpmMarkers() {
 void DrawPowerCurveGraph() {
   SectionHeading(kGraphLeft, 40, 65, "Power Curve");
   Surface& screen = Screen();
-  // The area itself was filled as the surface was cleared (the screen's backdrop).
   screen.SetFillColor(kGraphColour);
+  screen.Bar(kGraphLeft, kGraphTop, kGraphRight, kGraphBottom);
   if (const auto range = GetCurveSelection()) {
     DrawHeldArea(*range);
     DrawSelectedParameter();

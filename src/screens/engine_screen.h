@@ -2,19 +2,13 @@
 // summary and the key hints of its two modes (bounds rows or curve points).
 #pragma once
 
-#include <array>
-
 #include "platform/keyboard.h"
-#include "platform/surface.h"
 
 namespace wb {
 
 // Draws the screen inside the frame; the graph only when redraw is true (the surface was
 // just cleared), everything else also when repainting in place.
 void DrawEngineScreen(bool redraw);
-
-// The graph's area, which a full redraw fills as it clears the surface.
-inline constexpr std::array<FilledBar, 1> kEngineBackdrop = {{{60, 56, 579, 311, 1}}};
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
 bool HandleEngineKey(KeyCode key);

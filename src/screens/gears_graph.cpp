@@ -16,12 +16,11 @@ namespace wb {
 namespace {
 
 // The graph's blue area; its bottom-left corner is 0 mph at 0 rpm.
-constexpr FilledBar kGraphArea = kGearsBackdrop[0];
-constexpr int kGraphLeft = kGraphArea.left;
-constexpr int kGraphTop = kGraphArea.top;
-constexpr int kGraphRight = kGraphArea.right;
-constexpr int kGraphBottom = kGraphArea.bottom;
-constexpr int kGraphColour = kGraphArea.colour;
+constexpr int kGraphLeft = 60;
+constexpr int kGraphTop = 56;
+constexpr int kGraphRight = 329;
+constexpr int kGraphBottom = 263;
+constexpr int kGraphColour = 1;
 constexpr int kMessageColour = 2;
 constexpr int kFirstGearColour = 10;
 constexpr int kLastGearColour = 12;
@@ -33,10 +32,8 @@ constexpr uint16_t kGraphRpmLimit = 13312;
 // The last speed inside the area, as an offset from its left edge.
 constexpr int kLastSpeedColumn = kGraphRight - kGraphLeft;
 
-constexpr FilledBar kKnobArea = kGearsBackdrop[1];
-constexpr int kKnobHeadingY = 104;
-static_assert(kKnobArea.right - kKnobArea.left == 79 && kKnobArea.bottom - kKnobArea.top == 79 &&
-              kKnobArea.top - kKnobHeadingY == 16);
+constexpr int kKnobPictureSize = 80;
+constexpr int kKnobAreaOffset = 16;
 
 int RowOf(int height) {
   return kGraphBottom - height;
@@ -131,8 +128,8 @@ void DrawGearLine(std::size_t gear, std::size_t lastGear, uint16_t ratio, uint16
 void DrawRpmVelocityGraph(uint8_t gears) {
   SectionHeading(kGraphLeft, 40, 40, "RPM/Velocity Graph");
   Surface& screen = Screen();
-  // The area itself was filled as the surface was cleared (the screen's backdrop).
   screen.SetFillColor(kGraphColour);
+  screen.Bar(kGraphLeft, kGraphTop, kGraphRight, kGraphBottom);
   const uint16_t down = ReadSimWord(sim::kShiftDownRpm);
   const uint16_t up = ReadSimWord(sim::kShiftUpRpm);
   const uint16_t max = ReadSimWord(sim::kMaxRpm);
@@ -153,13 +150,12 @@ void DrawRpmVelocityGraph(uint8_t gears) {
   }
 }
 
-void DrawKnobPicture(uint8_t lastGear) {
-  const int x = kKnobArea.left;
-  const int top = kKnobArea.top;
-  SectionHeading(x, kKnobHeadingY, 10, "Knob Pos.");
+void DrawKnobPicture(uint8_t lastGear, int x, int y) {
+  SectionHeading(x, y, 10, "Knob Pos.");
   Surface& screen = Screen();
-  // The picture's area was filled as the surface was cleared (the screen's backdrop).
-  screen.SetFillColor(kKnobArea.colour);
+  screen.SetFillColor(kGraphColour);
+  const int top = y + kKnobAreaOffset;
+  screen.Bar(x, top, x + kKnobPictureSize - 1, top + kKnobPictureSize - 1);
   screen.SetColor(kHighlightColour);
   const std::size_t last = std::min<std::size_t>(lastGear, kMaxGearCount);
   // The surface clips a label that falls outside it; inside it, a label is drawn where its

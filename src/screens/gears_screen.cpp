@@ -243,7 +243,7 @@ void DrawGearsScreen(bool redraw) {
   ScreenNameStrip("Gears");
   if (redraw) {
     DrawRpmVelocityGraph(GearCount());
-    DrawKnobPicture(GearCount());
+    DrawKnobPicture(GearCount(), 444, 104);
   }
   DrawGearTable();
   DrawGearCount();

@@ -3,11 +3,9 @@
 // the RPM/velocity graph with one line per gear and the knob picture.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/keyboard.h"
-#include "platform/surface.h"
 
 namespace wb {
 
@@ -15,22 +13,14 @@ namespace wb {
 // (the surface was just cleared), the table, figures and hints also when repainting in place.
 void DrawGearsScreen(bool redraw);
 
-// The graph's blue area and the knob picture's, which a full redraw fills as it clears the
-// surface.
-inline constexpr std::array<FilledBar, 2> kGearsBackdrop = {{
-    {60, 56, 329, 263, 1},
-    {444, 120, 523, 199, 1},
-}};
-
 // The graph of engine speed (64 rpm per pixel, upwards) against road speed (1 mph per pixel,
 // to the right) with a line for each of gears 1..gears that has a ratio; a message instead
-// when the RPM bounds cannot be drawn. Its area is the first bar of the backdrop.
+// when the RPM bounds cannot be drawn.
 void DrawRpmVelocityGraph(uint8_t gears);
 
-// The knob picture (the second bar of the backdrop) under its heading, and the labels of
-// neutral and gears 1..lastGear at their positions inside it; labels beyond the picture are
-// drawn where they fall.
-void DrawKnobPicture(uint8_t lastGear);
+// The 80 x 80 knob picture with its top-left corner at (x, y) and the labels of neutral and
+// gears 1..lastGear at their positions; labels beyond the picture are drawn where they fall.
+void DrawKnobPicture(uint8_t lastGear, int x, int y);
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
 bool HandleGearsKey(KeyCode key);

@@ -322,6 +322,10 @@ void DrawMiscScreen(bool redraw) {
   DrawHints();
 }
 
+void ResetMiscScreenState() {
+  drawnSelection = 0;
+}
+
 bool HandleMiscKey(KeyCode key) {
   switch (key) {
     case key::kTab:

@@ -20,6 +20,9 @@ inline constexpr int16_t kLastWheelRow = 21;
 // place (redraw false) after a draw of this screen draws only what a cursor move changes.
 void DrawMiscScreen(bool redraw);
 
+// Forgets what the last draw showed, so that the next draw is a full one (program reset).
+void ResetMiscScreenState();
+
 // Tab, Up, Down move the selection (no full redraw); Enter edits the selected row, Ins edits a
 // wheel coordinate in CAR1 units; true asks for a full redraw.
 bool HandleMiscKey(KeyCode key);

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "platform/keyboard.h"
-#include "platform/surface.h"
 
 namespace wb {
 
@@ -17,9 +15,6 @@ struct ScreenRoutines {
   // Handles one key (never Esc, never F1..F10 on the editor screens); returns true when the
   // screen must be cleared and drawn in full.
   bool (*handleKey)(KeyCode key);
-  // Bars the full redraw fills first, before anything else is drawn where they lie: the clear
-  // fills them, so that their pixels are written once, and draw leaves them out.
-  std::span<const FilledBar> backdrop = {};
 };
 
 }  // namespace wb

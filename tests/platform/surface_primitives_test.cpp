@@ -208,22 +208,6 @@ TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
   }
 }
 
-// A clear that fills bars as it goes gives the pixels of a clear and then the bars in order:
-// overlapping bars, corners given either way round, bars over every edge and wholly off it.
-TEST_F(SurfacePrimitivesTest, ClearWithBarsDrawsAClearThenEachBar) {
-  const FilledBar bars[] = {{60, 56, 579, 311, 1},   {100, 300, 20, 200, 2}, {-30, -5, 10, 479, 3},
-                            {630, 470, 700, 900, 4}, {-50, 10, -1, 20, 5},   {0, 480, 639, 500, 6},
-                            {5, 5, 5, 5, 7}};
-  surface.Line(0, 0, 639, 479);  // something for the clear to remove
-  surface.ClearWithBars(bars);
-  for (const FilledBar& bar : bars) {
-    reference.Bar(bar.left, bar.top, bar.right, bar.bottom, bar.colour);
-  }
-  ASSERT_EQ(FirstDifference(surface, reference), "");
-  EXPECT_EQ(surface.Changes().Top(), 0);
-  EXPECT_EQ(surface.Changes().Bottom(), kScreenHeight - 1);
-}
-
 TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
   const std::string text = "Wrenchbay \x18\x19\x1a\x1b\xdb";
   const struct {
