@@ -1,6 +1,7 @@
 #include "model/gear_model.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
@@ -9,10 +10,51 @@
 
 namespace wb {
 
-uint32_t GearSpeed(uint16_t rpm, uint16_t ratio) {
-  FatalCheck(ratio > 0, "Gear speed of a ratio of 0");
+namespace {
+
+uint32_t ComputeGearSpeed(uint16_t rpm, uint16_t ratio) {
   const long double exact = static_cast<long double>(rpm) * kSpeedPerRatio / ratio;
   return static_cast<uint32_t>(RoundHalfEven(exact));
+}
+
+// The speeds last computed, keyed by both inputs: a draw of the Gears screen asks for the same
+// few dozen (rpm, ratio) pairs every time, and the extended-precision division and rounding
+// cost more than the lookup. The function is pure, so an entry is right for as long as its key
+// matches, whatever the car, the edits or the undo history did in between.
+// Two ways per set, the one not used last replaced on a miss, so that the few pairs a draw
+// asks for keep their entries even where two of them share a set.
+struct GearSpeedMemo {
+  struct Entry {
+    uint32_t key = 0;  // rpm << 16 | ratio; 0 (ratio 0) is never a valid key
+    uint32_t mph = 0;
+  };
+  struct Set {
+    std::array<Entry, 2> ways{};
+    uint8_t lastUsed = 0;
+  };
+  static constexpr unsigned kSetBits = 8;
+  std::array<Set, std::size_t{1} << kSetBits> sets{};
+
+  uint32_t Speed(uint16_t rpm, uint16_t ratio) {
+    const uint32_t key = uint32_t{rpm} << 16 | ratio;
+    Set& set = sets[(key * 0x9E3779B1u) >> (32 - kSetBits)];
+    for (uint8_t way = 0; way < 2; ++way) {
+      if (set.ways[way].key != key) continue;
+      set.lastUsed = way;
+      return set.ways[way].mph;
+    }
+    set.lastUsed ^= 1;
+    set.ways[set.lastUsed] = {key, ComputeGearSpeed(rpm, ratio)};
+    return set.ways[set.lastUsed].mph;
+  }
+};
+
+}  // namespace
+
+uint32_t GearSpeed(uint16_t rpm, uint16_t ratio) {
+  FatalCheck(ratio > 0, "Gear speed of a ratio of 0");
+  static GearSpeedMemo memo;
+  return memo.Speed(rpm, ratio);
 }
 
 GearSpeedReading ReadGearSpeed(uint16_t rpm, uint16_t ratio) {

@@ -130,6 +130,29 @@ void FillRow(uint8_t* row, std::size_t count, uint8_t value) {
   }
 }
 
+// A patterned straight run of `count` pixels from `pixel` on, `stride` apart, whose first pixel
+// is step `firstStep` of its line. The pattern repeats every 16 steps, so the offsets of its
+// set bits within a period are found once and each period stores only those pixels.
+void StorePattern(uint8_t* pixel, std::ptrdiff_t stride, int64_t firstStep, int64_t count,
+                  uint16_t pattern, uint8_t colour) {
+  const auto rotated = static_cast<uint16_t>(std::rotl(pattern, static_cast<int>(firstStep & 15)));
+  std::array<int, 16> steps{};
+  std::array<std::ptrdiff_t, 16> offsets{};
+  int drawn = 0;
+  for (int j = 0; j < 16; ++j) {
+    if (!(rotated & (0x8000u >> j))) continue;
+    steps[static_cast<std::size_t>(drawn)] = j;
+    offsets[static_cast<std::size_t>(drawn++)] = j * stride;
+  }
+  int64_t k = 0;
+  for (; k + 16 <= count; k += 16, pixel += 16 * stride) {
+    for (int i = 0; i < drawn; ++i) pixel[offsets[static_cast<std::size_t>(i)]] = colour;
+  }
+  for (int i = 0; i < drawn && steps[static_cast<std::size_t>(i)] < count - k; ++i) {
+    pixel[offsets[static_cast<std::size_t>(i)]] = colour;
+  }
+}
+
 // Bresenham's loop from step `first` to step `last`, all of whose pixels lie on the surface,
 // in the unified form of both axes: the error term falls by `minor` every step and rises by
 // `major` when the minor coordinate steps too.
@@ -244,21 +267,12 @@ void BlendEight(uint8_t* cells, uint64_t mask, uint8_t colour) {
 
 }  // namespace
 
-void SurfaceChanges::MarkRows(int top, int bottom) {
-  if (top > bottom) return;
-  const auto firstWord = static_cast<std::size_t>(top) / 64;
-  const auto lastWord = static_cast<std::size_t>(bottom) / 64;
-  const uint64_t firstBits = ~uint64_t{0} << (static_cast<unsigned>(top) % 64);
-  const uint64_t lastBits = ~uint64_t{0} >> (63 - static_cast<unsigned>(bottom) % 64);
-  if (firstWord == lastWord) {
-    rows_[firstWord] |= firstBits & lastBits;
-  } else {
-    rows_[firstWord] |= firstBits;
-    for (std::size_t word = firstWord + 1; word < lastWord; ++word) rows_[word] = ~uint64_t{0};
-    rows_[lastWord] |= lastBits;
-  }
-  top_ = std::min(top_, top);
-  bottom_ = std::max(bottom_, bottom);
+// Rows of more than one word of the record: the rows in between are wholly drawn on.
+void SurfaceChanges::MarkWords(std::size_t firstWord, uint64_t firstBits, std::size_t lastWord,
+                               uint64_t lastBits) {
+  rows_[firstWord] |= firstBits;
+  for (std::size_t word = firstWord + 1; word < lastWord; ++word) rows_[word] = ~uint64_t{0};
+  rows_[lastWord] |= lastBits;
 }
 
 void SurfaceChanges::Reset() {
@@ -339,9 +353,8 @@ void Surface::HorizontalLine(int x1, int x2, int y) {
     FillRow(pixels_.data() + IndexOf(left, y),
             static_cast<std::size_t>(std::abs(lastX - firstX) + 1), colour_);
   } else {
-    for (int64_t k = visible.first; k <= visible.last; ++k) {
-      if (PatternDraws(k)) pixels_[IndexOf(x1 + step * k, y)] = colour_;
-    }
+    StorePattern(pixels_.data() + IndexOf(firstX, y), step, visible.first,
+                 visible.last - visible.first + 1, pattern_, colour_);
   }
   changes_.MarkRows(y, y);
 }
@@ -358,9 +371,7 @@ void Surface::VerticalLine(int x, int y1, int y2) {
   if (pattern_ == 0xFFFF) {
     for (int64_t k = visible.first; k <= visible.last; ++k, pixel += stride) *pixel = colour;
   } else {
-    for (int64_t k = visible.first; k <= visible.last; ++k, pixel += stride) {
-      if (PatternDraws(k)) *pixel = colour;
-    }
+    StorePattern(pixel, stride, visible.first, visible.last - visible.first + 1, pattern_, colour);
   }
   const auto firstY = static_cast<int>(y1 + step * visible.first);
   const auto lastY = static_cast<int>(y1 + step * visible.last);

@@ -61,12 +61,28 @@ class SurfaceChanges {
   }
 
   // Rows top..bottom, which the caller has clipped to the surface.
-  void MarkRows(int top, int bottom);
+  void MarkRows(int top, int bottom) {
+    if (top > bottom) return;
+    const auto firstWord = static_cast<std::size_t>(top) / 64;
+    const auto lastWord = static_cast<std::size_t>(bottom) / 64;
+    const uint64_t firstBits = ~uint64_t{0} << (static_cast<unsigned>(top) % 64);
+    const uint64_t lastBits = ~uint64_t{0} >> (63 - static_cast<unsigned>(bottom) % 64);
+    if (firstWord == lastWord) {
+      rows_[firstWord] |= firstBits & lastBits;
+    } else {
+      MarkWords(firstWord, firstBits, lastWord, lastBits);
+    }
+    top_ = top < top_ ? top : top_;
+    bottom_ = bottom > bottom_ ? bottom : bottom_;
+  }
   void MarkAll() { MarkRows(0, kScreenHeight - 1); }
   void MarkPalette() { paletteChanged_ = true; }
   void Reset();
 
  private:
+  void MarkWords(std::size_t firstWord, uint64_t firstBits, std::size_t lastWord,
+                 uint64_t lastBits);
+
   std::array<uint64_t, (kScreenHeight + 63) / 64> rows_{};  // bit y % 64 of word y / 64
   int top_ = kScreenHeight;
   int bottom_ = -1;
@@ -128,7 +144,6 @@ class Surface {
   void HorizontalLine(int x1, int x2, int y);
   void VerticalLine(int x, int y1, int y2);
   void SlopedLine(int x1, int y1, int x2, int y2);
-  bool PatternDraws(int64_t step) const { return (pattern_ >> (15 - (step & 15))) & 1u; }
   void DrawGlyphs(int x, int y, std::string_view text);
   void DrawClippedGlyph(int x, int y, const uint8_t* glyph);
   void DrawClippedGlyphs(int x, int y, std::string_view text, int64_t first, int64_t last);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "cardata/car_image.h"
@@ -47,6 +48,29 @@ TEST_F(GearModelTest, GearSpeedRoundsHalvesToEven) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GearSpeed(c.rpm, c.ratio), c.mph) << c.rpm << " rpm, ratio " << c.ratio;
+  }
+}
+
+// Speeds are remembered by (rpm, ratio): asking again, in another order and with many pairs
+// that share a slot, must give each pair its own speed, never one remembered for another.
+TEST_F(GearModelTest, GearSpeedAskedAgainGivesTheSameSpeedForEveryPair) {
+  const auto exact = [](uint32_t rpm, uint32_t ratio) {
+    const uint32_t n = rpm * 256;
+    const uint32_t q = n / ratio;
+    const uint32_t twice = 2 * (n % ratio);
+    return q + (twice > ratio || (twice == ratio && (q & 1u)) ? 1u : 0u);
+  };
+  std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  for (uint32_t rpm = 0; rpm <= 65535; rpm += 4099) {
+    for (uint32_t ratio = 1; ratio <= 65535; ratio += 1021) {
+      pairs.emplace_back(static_cast<uint16_t>(rpm), static_cast<uint16_t>(ratio));
+    }
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const auto [rpm, ratio] = pairs[round == 1 ? pairs.size() - 1 - i : (i * 7) % pairs.size()];
+      ASSERT_EQ(GearSpeed(rpm, ratio), exact(rpm, ratio)) << rpm << " rpm, ratio " << ratio;
+    }
   }
 }
 
