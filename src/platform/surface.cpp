@@ -642,6 +642,19 @@ void Surface::DrawClippedGlyphs(int x, int y, std::string_view text, int64_t fir
 
 void Surface::OutText(int x, int y, std::string_view text) {
   if (text.empty() || y > kLowest || y < -7) return;
+  const auto length64 = static_cast<int64_t>(text.size());
+  if (x >= 0 && y >= 0 && y <= kLowest - 7 && int64_t{x} + 8 * length64 <= kScreenWidth) {
+    // The common case, a text wholly on the surface: no cell to clip.
+    DrawGlyphs(x, y, text);
+    changes_.MarkRows(y, y + 7);
+    return;
+  }
+  OutClippedText(x, y, text);
+}
+
+// A text that runs over an edge of the surface (or lies off it): the cells wholly inside take
+// the fast path, the others are clipped one by one.
+void Surface::OutClippedText(int x, int y, std::string_view text) {
   const auto length = static_cast<int64_t>(text.size());
   // The characters whose cells lie wholly inside the surface's columns: first..last.
   const int64_t first = x >= 0 ? 0 : (-int64_t{x} + 7) / 8;

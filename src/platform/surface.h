@@ -144,6 +144,7 @@ class Surface {
   void HorizontalLine(int x1, int x2, int y);
   void VerticalLine(int x, int y1, int y2);
   void SlopedLine(int x1, int y1, int x2, int y2);
+  void OutClippedText(int x, int y, std::string_view text);
   void DrawGlyphs(int x, int y, std::string_view text);
   void DrawClippedGlyph(int x, int y, const uint8_t* glyph);
   void DrawClippedGlyphs(int x, int y, std::string_view text, int64_t first, int64_t last);
