@@ -1,6 +1,9 @@
 #include "model/misc_figures.h"
 
+#include <array>
 #include <bit>
+#include <optional>
+#include <utility>
 
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
@@ -53,9 +56,7 @@ RealSpecLine HeightLine(uint16_t height) {
           "mm"};
 }
 
-RealSpecLine WheelbaseLine() {
-  const auto w =
-      static_cast<uint16_t>(Coordinate(kFrontLeft, kAxisZ) - Coordinate(kRearLeft, kAxisZ));
+RealSpecLine WheelbaseLine(uint16_t w) {
   return {"Wheelbase", Rounded16(w / kSpecsD * kSpecsT * K() * kSpecsS), "in",
           Rounded16(w / kSpecsD * kSpecsM * K() * kSpecsS), "mm"};
 }
@@ -74,15 +75,39 @@ bool WheelCoordsValid() {
   return sumX == 0 && everyYIsZero && sumZ == 0;
 }
 
-RealSpecs ComputeRealSpecs() {
-  const uint16_t mass = ReadSimWord(sim::kCarMass);
+namespace {
+
+// Every word of the record the real figures read.
+using RealSpecInputs = std::array<uint16_t, 6>;
+
+RealSpecInputs ReadRealSpecInputs() {
+  return {ReadSimWord(sim::kCarMass),     ReadSimWord(sim::kHalfWidth),
+          ReadSimWord(sim::kCarHeight),   ReadSimWord(sim::kHalfLength),
+          Coordinate(kFrontLeft, kAxisZ), Coordinate(kRearLeft, kAxisZ)};
+}
+
+RealSpecs RealSpecsOf(const RealSpecInputs& in) {
+  const auto wheelbase = static_cast<uint16_t>(in[4] - in[5]);
   return {{
-      {"Mass", Product16(mass, 104), "lb", Product16(mass, 47), "kg"},
-      BodyLine("Width", ReadSimWord(sim::kHalfWidth)),
-      HeightLine(ReadSimWord(sim::kCarHeight)),
-      BodyLine("Length", ReadSimWord(sim::kHalfLength)),
-      WheelbaseLine(),
+      {"Mass", Product16(in[0], 104), "lb", Product16(in[0], 47), "kg"},
+      BodyLine("Width", in[1]),
+      HeightLine(in[2]),
+      BodyLine("Length", in[3]),
+      WheelbaseLine(wheelbase),
   }};
+}
+
+}  // namespace
+
+// The figures of the last inputs asked for: the Misc screen draws them on every full redraw,
+// and the extended-precision products and roundings cost more than comparing six words. They
+// depend on nothing else, so whatever changed the record (an edit, an undo, another car) is
+// seen as soon as one of the words differs.
+RealSpecs ComputeRealSpecs() {
+  static std::optional<std::pair<RealSpecInputs, RealSpecs>> last;
+  const RealSpecInputs inputs = ReadRealSpecInputs();
+  if (!last || last->first != inputs) last.emplace(inputs, RealSpecsOf(inputs));
+  return last->second;
 }
 
 DimensionSummary ComputeDimensionSummary() {

@@ -235,6 +235,32 @@ TEST_F(MiscScreenTest, DerivedFiguresBesideTheRows) {
                  });
 }
 
+// The real figures follow every change of what they are computed from: an edit, its undo,
+// another car opened, and the first car opened again.
+TEST_F(MiscScreenTest, DerivedFiguresFollowEditsUndoAndAnotherCar) {
+  car_.SimWord(sim::kCarMass, 700).SimWord(sim::kHalfWidth, 30);
+  test::CarFileBuilder other = car_;
+  other.SimWord(sim::kHalfWidth, 31);  // the same mass: only the width tells them apart
+  test::WriteCar(dir_.Path(), "C1C2", other);
+  const std::string edit = "Enter Left Left Left 1 2 3 4 Enter ";
+  const struct {
+    std::string keys;
+    const char* mass;
+    const char* width;
+  } cases[] = {
+      {"", " 7264lb /32900kg", "  108in / 2746mm"},
+      {"F1 Down Enter F4", " 7264lb /32900kg", "  112in / 2837mm"},
+      {"F1 Down Enter F4 " + edit, "62800lb /57998kg", "  112in / 2837mm"},
+      {"F1 Down Enter F4 " + edit + "Ctrl+Z", " 7264lb /32900kg", "  112in / 2837mm"},
+      {"F1 Down Enter F4 F1 Up Enter F4", " 7264lb /32900kg", "  108in / 2746mm"},
+  };
+  for (const auto& c : cases) {
+    const Frame& f = Open(c.keys);
+    EXPECT_EQ(TextAt(f, 448, 64, 16), c.mass) << c.keys;
+    EXPECT_EQ(TextAt(f, 448, 72, 16), c.width) << c.keys;
+  }
+}
+
 TEST_F(MiscScreenTest, WheelsSummaryPutsTheMinusOneCellLeft) {
   Wheel(0, 1, 128);
   Wheel(2, 1, -64);
