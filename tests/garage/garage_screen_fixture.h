@@ -13,22 +13,21 @@
 
 #include "shell/settings.h"
 #include "support/car_builder.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
 
 namespace wb::test {
 
+using namespace palette;
+
 namespace fs = std::filesystem;
 
 // Colours as the Garage uses them.
 inline constexpr int kCountGreen = 2;
-inline constexpr int kKeyRed = 4;
 inline constexpr int kNotPlayable = 6;
 inline constexpr int kBackground = 7;
-inline constexpr int kDarkGrey = 8;
-inline constexpr int kLightRed = 12;
-inline constexpr int kWhite = 15;
 
 // y of row i of either pane.
 inline int RowY(int row) {

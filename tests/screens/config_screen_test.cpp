@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -19,12 +20,9 @@
 namespace wb::test {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace test::palette;
 
-constexpr int kKeyRed = 4;
-constexpr int kDarkGrey = 8;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
+namespace fs = std::filesystem;
 
 std::string Repeat(const std::string& key, int times) {
   std::string keys;

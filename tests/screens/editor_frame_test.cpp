@@ -16,6 +16,7 @@
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -23,12 +24,10 @@
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::ColourOfTextAt;
 using test::TextAt;
-
-constexpr int kKeyRed = 4;
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
 
 class EditorFrameTest : public ::testing::Test {
  protected:

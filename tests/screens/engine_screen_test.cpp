@@ -13,6 +13,7 @@
 #include "model/power_curve.h"
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -20,16 +21,12 @@
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::ColourOfTextAt;
 using test::TextAt;
 
-constexpr int kBlue = 1;
-constexpr int kKeyRed = 4;
 constexpr int kBackground = 0;  // a cleared surface; index 0 shows the background grey
-constexpr int kGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
 
 std::string Repeat(const std::string& key, int times) {
   std::string keys;

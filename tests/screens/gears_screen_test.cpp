@@ -17,6 +17,7 @@
 #include "shell/utilities.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -24,18 +25,13 @@
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::AnyPixelOf;
 using test::ColourOfTextAt;
 using test::TextAt;
 
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kKeyRed = 4;
 constexpr int kBackground = 0;  // a cleared surface; index 0 shows the background grey
-constexpr int kDarkGrey = 8;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
 
 // The table's rows and cells.
 int RowY(int row) {

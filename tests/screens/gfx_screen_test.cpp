@@ -19,6 +19,7 @@
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -26,21 +27,14 @@
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::AnyPixelOf;
 using test::CarFileBuilder;
 using test::ColourOfTextAt;
 using test::TextAt;
 
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kKeyRed = 4;
 constexpr int kBackground = 0;  // a cleared surface; index 0 shows the background grey
-constexpr int kGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
 
 // A table position (X, Y) is shown at (X + 160, Y + 56).
 constexpr int ShownX(int x) {

@@ -15,6 +15,7 @@
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -22,16 +23,13 @@
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::ColourOfTextAt;
 using test::RepeatKey;
 using test::TextAt;
 
-constexpr int kKeyRed = 4;
 constexpr int kBackground = 0;  // a cleared surface; index 0 shows the background grey
-constexpr int kGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
 
 uint16_t Word(int value) {
   return static_cast<uint16_t>(value);

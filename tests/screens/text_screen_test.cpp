@@ -12,6 +12,7 @@
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "support/car_builder.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -19,14 +20,13 @@
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::ColourOfTextAt;
 using test::RepeatKey;
 using test::TextAt;
 
-constexpr int kKeyRed = 4;
 constexpr int kBackground = 0;  // a cleared surface; index 0 shows the background grey
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
 
 // The y of item 1..11 on the screen.
 int ItemY(int item) {

@@ -12,19 +12,19 @@
 #include "platform/display_headless.h"
 #include "platform/key_script.h"
 #include "platform/surface.h"
+#include "support/palette.h"
 #include "support/screen_reader.h"
 
 namespace wb {
 namespace {
 
+using namespace test::palette;
+
 using test::AnyPixelOf;
 using test::ColourOfTextAt;
 using test::TextAt;
 
-constexpr int kKeyRed = 4;
 constexpr int kBackground = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
 
 class Dialogs : public ::testing::Test {
  protected:
