@@ -10,51 +10,17 @@
 
 namespace wb {
 
-namespace {
-
-uint32_t ComputeGearSpeed(uint16_t rpm, uint16_t ratio) {
-  const long double exact = static_cast<long double>(rpm) * kSpeedPerRatio / ratio;
-  return static_cast<uint32_t>(RoundHalfEven(exact));
-}
-
-// The speeds last computed, keyed by both inputs: a draw of the Gears screen asks for the same
-// few dozen (rpm, ratio) pairs every time, and the extended-precision division and rounding
-// cost more than the lookup. The function is pure, so an entry is right for as long as its key
-// matches, whatever the car, the edits or the undo history did in between.
-// Two ways per set, the one not used last replaced on a miss, so that the few pairs a draw
-// asks for keep their entries even where two of them share a set.
-struct GearSpeedMemo {
-  struct Entry {
-    uint32_t key = 0;  // rpm << 16 | ratio; 0 (ratio 0) is never a valid key
-    uint32_t mph = 0;
-  };
-  struct Set {
-    std::array<Entry, 2> ways{};
-    uint8_t lastUsed = 0;
-  };
-  static constexpr unsigned kSetBits = 8;
-  std::array<Set, std::size_t{1} << kSetBits> sets{};
-
-  uint32_t Speed(uint16_t rpm, uint16_t ratio) {
-    const uint32_t key = uint32_t{rpm} << 16 | ratio;
-    Set& set = sets[(key * 0x9E3779B1u) >> (32 - kSetBits)];
-    for (uint8_t way = 0; way < 2; ++way) {
-      if (set.ways[way].key != key) continue;
-      set.lastUsed = way;
-      return set.ways[way].mph;
-    }
-    set.lastUsed ^= 1;
-    set.ways[set.lastUsed] = {key, ComputeGearSpeed(rpm, ratio)};
-    return set.ways[set.lastUsed].mph;
-  }
-};
-
-}  // namespace
-
+// rpm * 256 / ratio rounded halves to even, in integers. The quotient in extended precision
+// rounds the same: rpm * 256 is exact, and a fraction other than one half lies at least
+// 1 / (2 * ratio) from it, far beyond the quotient's error. Integers make it cheap enough
+// for every draw of the Gears screen.
 uint32_t GearSpeed(uint16_t rpm, uint16_t ratio) {
   FatalCheck(ratio > 0, "Gear speed of a ratio of 0");
-  static GearSpeedMemo memo;
-  return memo.Speed(rpm, ratio);
+  const uint32_t scaled = uint32_t{rpm} * kSpeedPerRatio;
+  const uint32_t whole = scaled / ratio;
+  const uint32_t twiceRest = 2 * (scaled % ratio);
+  const bool up = twiceRest > ratio || (twiceRest == ratio && (whole & 1u) != 0);
+  return whole + (up ? 1u : 0u);
 }
 
 GearSpeedReading ReadGearSpeed(uint16_t rpm, uint16_t ratio) {

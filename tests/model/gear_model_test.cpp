@@ -51,8 +51,7 @@ TEST_F(GearModelTest, GearSpeedRoundsHalvesToEven) {
   }
 }
 
-// Speeds are remembered by (rpm, ratio): asking again, in another order and with many pairs
-// that share a slot, must give each pair its own speed, never one remembered for another.
+// Every pair, asked in any order, gives its own exactly rounded speed.
 TEST_F(GearModelTest, GearSpeedAskedAgainGivesTheSameSpeedForEveryPair) {
   const auto exact = [](uint32_t rpm, uint32_t ratio) {
     const uint32_t n = rpm * 256;
