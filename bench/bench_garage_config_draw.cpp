@@ -4,11 +4,10 @@
 // in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/program.h"
+#include "benchmark_garage.h"
 #include "garage/garage_screen.h"
 #include "memset_baseline.h"
 #include "platform/keyboard.h"
@@ -16,45 +15,13 @@
 #include "screens/config_screen.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
-#include "support/car_builder.h"
 #include "support/temp_dir.h"
 
 namespace wb {
 namespace {
 
+using bench::GarageFolder;
 using bench::TimeAgainstMemset;
-
-std::string Base(char letter, int number) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%c%03d", letter, number);
-  return text;
-}
-
-// A garage on disk, made once: 42 cars (every seventh unpacked, so that marks and the notes
-// are drawn; the last ten beyond the playable count) and a spare folder with two folders
-// and 30 spare cars.
-const test::TempDir& GarageFolder() {
-  static const std::unique_ptr<test::TempDir> folder = [] {
-    auto dir = std::make_unique<test::TempDir>();
-    const auto record = EncodeSettings(Settings{"VGA", "CARS\\", ".\\SpareCars\\"});
-    test::WriteBytes(dir->Path() / kSettingsFileName,
-                     std::vector<unsigned char>(record.begin(), record.end()));
-    std::filesystem::create_directories(dir->Path() / "CARS");
-    for (int i = 1; i <= 42; ++i) {
-      test::WriteCarSet(dir->Path() / "CARS", Base('C', i),
-                        test::CarFileBuilder().LongName("Benchmark car " + Base('C', i)),
-                        i % 7 != 3);
-    }
-    std::filesystem::create_directories(dir->Path() / "SpareCars" / "ALPHA");
-    std::filesystem::create_directories(dir->Path() / "SpareCars" / "BETA");
-    for (int i = 1; i <= 30; ++i) {
-      test::WriteCarSet(dir->Path() / "SpareCars", Base('S', i),
-                        test::CarFileBuilder().LongName("Spare car " + Base('S', i)));
-    }
-    return dir;
-  }();
-  return *folder;
-}
 
 // The program as it starts in the garage: settings read, both folders scanned, the Garage
 // selected on an open 16-colour surface. The scans run in the garage's folder.

@@ -7,54 +7,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
-#include "cardata/sim_fields.h"
+#include "benchmark_garage.h"
 #include "memset_baseline.h"
 #include "platform/display_headless.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
-#include "shell/settings.h"
-#include "support/car_builder.h"
 #include "support/temp_dir.h"
 
 namespace wb::bench {
-
-inline std::string Base(char letter, int number) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%c%03d", letter, number);
-  return text;
-}
-
-// A garage of 42 cars, made once; the cars have full power curves.
-inline const test::TempDir& GarageFolder() {
-  static const std::unique_ptr<test::TempDir> folder = [] {
-    auto dir = std::make_unique<test::TempDir>();
-    const auto record = EncodeSettings(Settings{"VGA", "CARS\\", ".\\SpareCars\\"});
-    test::WriteBytes(dir->Path() / kSettingsFileName,
-                     std::vector<unsigned char>(record.begin(), record.end()));
-    std::filesystem::create_directories(dir->Path() / "CARS");
-    for (int i = 1; i <= 42; ++i) {
-      test::CarFileBuilder car;
-      car.LongName("Benchmark car " + Base('C', i))
-          .SimWord(sim::kIdleRpm, 800)
-          .SimWord(sim::kShiftDownRpm, 3500)
-          .SimWord(sim::kShiftUpRpm, 6000)
-          .SimWord(sim::kMaxRpm, 6400);
-      for (std::size_t k = 0; k < sim::kPowerCurvePoints; ++k) {
-        car.SimByte(sim::PowerCurve(k), static_cast<uint8_t>(40 + (k * 37) % 200));
-      }
-      test::WriteCarSet(dir->Path() / "CARS", Base('C', i), car);
-    }
-    return dir;
-  }();
-  return *folder;
-}
 
 struct LoopFinished {};
 
