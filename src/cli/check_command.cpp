@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cardata/car_image.h"
+#include "cardata/res_file.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
@@ -34,9 +35,13 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, path.size() - LastComponent(path).size()));
 }
 
-void CheckLoads(const std::string& path, std::ostream& out, CheckTally& tally) {
+// Reads and checks the file as the loader does, without making it the car in memory; a file
+// a folder's listing has just shown as regular is opened without asking again.
+void CheckLoads(const std::string& path, FoundBy foundBy, std::ostream& out, CheckTally& tally) {
   ++tally.files;
-  if (CarFileResult loaded = LoadCarFile(path); !loaded) {
+  DecodedCar car;
+  FileBytes file;
+  if (CarFileResult loaded = ReadCarFile(path, car, file, foundBy); !loaded) {
     out << path << ": " << loaded.message << '\n';
     ++tally.failed;
   }
@@ -79,7 +84,7 @@ void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, 
             [](const auto& a, const auto& b) { return NameLess(a.first->name, b.first->name); });
   for (const auto& [entry, set] : cars) {
     const std::string path = prefix + entry->name;
-    CheckLoads(path, out, tally);
+    CheckLoads(path, FoundBy::kListing, out, tally);
     CheckShapeFiles(path, BaseOf(entry->name), *set, out, tally);
   }
   const bool any = !cars.empty();
@@ -88,7 +93,7 @@ void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, 
 
 // A file named on its own; when its name is a car's, its set is checked too.
 void CheckFile(const std::string& path, std::ostream& out, CheckTally& tally) {
-  CheckLoads(path, out, tally);
+  CheckLoads(path, FoundBy::kPath, out, tally);
   const std::string_view name = LastComponent(path);
   if (!IsResourceFileName(name)) return;
   if (const std::optional<CarFileSet> set = LookUpCarFileSet(BaseOf(name), FolderOf(path))) {
