@@ -34,13 +34,31 @@ void HeadlessDisplay::CopyRows(const Surface& surface, int top, int bottom) {
   std::memcpy(lastFrame_->pixels.data() + first, surface.Pixels() + first, count);
 }
 
+// The rows of a run drawn on, each only from its leftmost to its rightmost column drawn on;
+// rows drawn on across the whole width are copied together.
+void HeadlessDisplay::CopyChangedColumns(const Surface& surface, int top, int bottom) {
+  const SurfaceChanges& changes = surface.Changes();
+  int wholeRows = top;  // the first of the rows drawn on across the whole width before y
+  for (int y = top; y <= bottom; ++y) {
+    const int left = changes.Left(y);
+    const int right = changes.Right(y);
+    if (left == 0 && right == kScreenWidth - 1) continue;
+    if (wholeRows < y) CopyRows(surface, wholeRows, y - 1);
+    wholeRows = y + 1;
+    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(left);
+    std::memcpy(lastFrame_->pixels.data() + at, surface.Pixels() + at,
+                static_cast<std::size_t>(right - left + 1));
+  }
+  if (wholeRows <= bottom) CopyRows(surface, wholeRows, bottom);
+}
+
 void HeadlessDisplay::CopyPalette(const Surface& surface) {
   for (int i = 0; i < 256; ++i)
     lastFrame_->palette[static_cast<std::size_t>(i)] = surface.ShownColor(i);
 }
 
 // The last frame is brought up to date in place: the first capture copies the whole surface,
-// later ones only the rows drawn on since, and nothing when nothing was drawn.
+// later ones only the columns drawn on since, and nothing when nothing was drawn.
 void HeadlessDisplay::Present(const Surface& surface) {
   if (!surface.IsOpen()) return;
   const SurfaceChanges& changes = surface.Changes();
@@ -54,7 +72,7 @@ void HeadlessDisplay::Present(const Surface& surface) {
     CopyRows(surface, 0, kScreenHeight - 1);
     CopyPalette(surface);
   } else {
-    changes.ForEachRun([&](int top, int bottom) { CopyRows(surface, top, bottom); });
+    changes.ForEachRun([&](int top, int bottom) { CopyChangedColumns(surface, top, bottom); });
     if (changes.PaletteChanged()) CopyPalette(surface);
   }
   surface.ResetChanges();

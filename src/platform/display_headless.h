@@ -1,5 +1,5 @@
 // A display without a window: keys come from a script, frames are captured each time the
-// program waits for a key. A capture copies only the rows drawn on since the one before.
+// program waits for a key. A capture copies only the parts of rows drawn on since the one before.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,7 @@ class HeadlessDisplay final : public Display {
 
  private:
   void CopyRows(const Surface& surface, int top, int bottom);
+  void CopyChangedColumns(const Surface& surface, int top, int bottom);
   void CopyPalette(const Surface& surface);
 
   std::vector<KeyBatch> batches_;

@@ -277,6 +277,8 @@ void SurfaceChanges::MarkWords(std::size_t firstWord, uint64_t firstBits, std::s
 
 void SurfaceChanges::Reset() {
   rows_.fill(0);
+  left_.fill(kScreenWidth);
+  right_.fill(-1);
   top_ = kScreenHeight;
   bottom_ = -1;
   paletteChanged_ = false;
@@ -320,7 +322,7 @@ void Surface::Clear() {
 void Surface::PutPixel(int x, int y, int colour) {
   if (!OnSurface(x, y)) return;
   pixels_[IndexOf(x, y)] = static_cast<uint8_t>(colour);
-  changes_.MarkRows(y, y);
+  changes_.MarkArea(y, y, x, x);
 }
 
 uint8_t Surface::Pixel(int x, int y) const {
@@ -356,7 +358,8 @@ void Surface::HorizontalLine(int x1, int x2, int y) {
     StorePattern(pixels_.data() + IndexOf(firstX, y), step, visible.first,
                  visible.last - visible.first + 1, pattern_, colour_);
   }
-  changes_.MarkRows(y, y);
+  changes_.MarkArea(y, y, static_cast<int>(std::min(firstX, lastX)),
+                    static_cast<int>(std::max(firstX, lastX)));
 }
 
 void Surface::VerticalLine(int x, int y1, int y2) {
@@ -375,7 +378,7 @@ void Surface::VerticalLine(int x, int y1, int y2) {
   }
   const auto firstY = static_cast<int>(y1 + step * visible.first);
   const auto lastY = static_cast<int>(y1 + step * visible.last);
-  changes_.MarkRows(std::min(firstY, lastY), std::max(firstY, lastY));
+  changes_.MarkArea(std::min(firstY, lastY), std::max(firstY, lastY), x, x);
 }
 
 // Neither horizontal nor vertical. The steps whose pixels lie on the surface are one run (the
@@ -422,6 +425,7 @@ void Surface::SlopedLine(int x1, int y1, int x2, int y2) {
                                     : (xMajor ? y2 : x2);
   const int64_t firstX = xMajor ? firstMajor : firstMinor;
   const int64_t firstY = xMajor ? firstMinor : firstMajor;
+  const int64_t lastX = xMajor ? lastMajor : lastMinor;
   const int64_t lastY = xMajor ? lastMinor : lastMajor;
 
   const LineWalk walk{
@@ -442,8 +446,10 @@ void Surface::SlopedLine(int x1, int y1, int x2, int y2) {
   } else {
     Walk<true>(pixels_.data(), walk, pattern_, colour_);
   }
-  changes_.MarkRows(static_cast<int>(std::min(firstY, lastY)),
-                    static_cast<int>(std::max(firstY, lastY)));
+  changes_.MarkArea(static_cast<int>(std::min(firstY, lastY)),
+                    static_cast<int>(std::max(firstY, lastY)),
+                    static_cast<int>(std::min(firstX, lastX)),
+                    static_cast<int>(std::max(firstX, lastX)));
 }
 
 void Surface::MoveTo(int x, int y) {
@@ -485,7 +491,7 @@ void Surface::Bar(int left, int top, int right, int bottom) {
       FillRow(row, static_cast<std::size_t>(width), colour);
     }
   }
-  changes_.MarkRows(top, bottom);
+  changes_.MarkArea(top, bottom, left, right);
 }
 
 void Surface::BarOfColumns(int left, std::span<const int16_t> tops, int bottom) {
@@ -515,7 +521,7 @@ void Surface::BarOfColumns(int left, std::span<const int16_t> tops, int bottom) 
       for (std::size_t x = 0; x < width; ++x) row[x] = rowInBlock[x] <= reached ? colour : row[x];
     }
   }
-  changes_.MarkRows(top, bottom);
+  changes_.MarkArea(top, bottom, static_cast<int>(left + first), static_cast<int>(left + last));
 }
 
 // Every glyph row of the font as its byte mask (see kGlyphRowMasks), glyph by glyph.
@@ -646,7 +652,7 @@ void Surface::OutText(int x, int y, std::string_view text) {
   if (x >= 0 && y >= 0 && y <= kLowest - 7 && int64_t{x} + 8 * length64 <= kScreenWidth) {
     // The common case, a text wholly on the surface: no cell to clip.
     DrawGlyphs(x, y, text);
-    changes_.MarkRows(y, y + 7);
+    changes_.MarkArea(y, y + 7, x, static_cast<int>(x + 8 * length64 - 1));
     return;
   }
   OutClippedText(x, y, text);
@@ -670,7 +676,8 @@ void Surface::OutClippedText(int x, int y, std::string_view text) {
     DrawClippedGlyphs(x, y, text, 0, first - 1);
     DrawClippedGlyphs(x, y, text, last + 1, length - 1);
   }
-  changes_.MarkRows(std::max(y, 0), std::min(y + 7, kLowest));
+  changes_.MarkArea(std::max(y, 0), std::min(y + 7, kLowest), std::max(x, 0),
+                    static_cast<int>(std::min<int64_t>(x + 8 * length - 1, kRightmost)));
 }
 
 void Surface::SetPalette(int index, Rgb6 colour) {

@@ -31,9 +31,10 @@ struct Frame {
 };
 
 // What was drawn since a display last showed the surface: the rows drawn on (whether or not
-// their pixels took other values) and whether the palette or the background was set. The
-// display that shows the surface reads this record, copies or converts only what it names,
-// and resets it; there is one such display at a time.
+// their pixels took other values), in each of them the columns from the leftmost to the
+// rightmost drawn on, and whether the palette or the background was set. The display that
+// shows the surface reads this record, copies or converts only what it names, and resets it;
+// there is one such display at a time.
 class SurfaceChanges {
  public:
   bool Any() const { return paletteChanged_ || top_ <= bottom_; }
@@ -41,6 +42,9 @@ class SurfaceChanges {
   bool RowChanged(int y) const {
     return (rows_[static_cast<std::size_t>(y) / 64] >> (static_cast<unsigned>(y) % 64)) & 1u;
   }
+  // The leftmost and the rightmost column drawn on in row y; Left(y) > Right(y) when none was.
+  int Left(int y) const { return left_[static_cast<std::size_t>(y)]; }
+  int Right(int y) const { return right_[static_cast<std::size_t>(y)]; }
   // The first and the last row drawn on; Top() > Bottom() when none was.
   int Top() const { return top_; }
   int Bottom() const { return bottom_; }
@@ -60,9 +64,9 @@ class SurfaceChanges {
     }
   }
 
-  // Rows top..bottom, which the caller has clipped to the surface.
-  void MarkRows(int top, int bottom) {
-    if (top > bottom) return;
+  // Columns left..right of rows top..bottom, which the caller has clipped to the surface.
+  void MarkArea(int top, int bottom, int left, int right) {
+    if (top > bottom || left > right) return;
     const auto firstWord = static_cast<std::size_t>(top) / 64;
     const auto lastWord = static_cast<std::size_t>(bottom) / 64;
     const uint64_t firstBits = ~uint64_t{0} << (static_cast<unsigned>(top) % 64);
@@ -72,9 +76,11 @@ class SurfaceChanges {
     } else {
       MarkWords(firstWord, firstBits, lastWord, lastBits);
     }
+    MarkColumns(top, bottom, static_cast<int16_t>(left), static_cast<int16_t>(right));
     top_ = top < top_ ? top : top_;
     bottom_ = bottom > bottom_ ? bottom : bottom_;
   }
+  void MarkRows(int top, int bottom) { MarkArea(top, bottom, 0, kScreenWidth - 1); }
   void MarkAll() { MarkRows(0, kScreenHeight - 1); }
   void MarkPalette() { paletteChanged_ = true; }
   void Reset();
@@ -82,11 +88,25 @@ class SurfaceChanges {
  private:
   void MarkWords(std::size_t firstWord, uint64_t firstBits, std::size_t lastWord,
                  uint64_t lastBits);
+  void MarkColumns(int top, int bottom, int16_t left, int16_t right) {
+    for (auto y = static_cast<std::size_t>(top); y <= static_cast<std::size_t>(bottom); ++y) {
+      left_[y] = left < left_[y] ? left : left_[y];
+      right_[y] = right > right_[y] ? right : right_[y];
+    }
+  }
 
   std::array<uint64_t, (kScreenHeight + 63) / 64> rows_{};  // bit y % 64 of word y / 64
+  std::array<int16_t, kScreenHeight> left_ = NoColumns(kScreenWidth);
+  std::array<int16_t, kScreenHeight> right_ = NoColumns(-1);
   int top_ = kScreenHeight;
   int bottom_ = -1;
   bool paletteChanged_ = false;
+
+  static constexpr std::array<int16_t, kScreenHeight> NoColumns(int16_t value) {
+    std::array<int16_t, kScreenHeight> columns{};
+    columns.fill(value);
+    return columns;
+  }
 };
 
 class Surface {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "model/power_curve.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "ui/field_editors.h"
@@ -28,6 +30,8 @@ constexpr int kColumnWidth = 5;
 constexpr int kGraphColour = 1;
 constexpr int kCurveColour = 14;
 constexpr int kMarkerColour = 7;
+constexpr int kClearedColour = 0;  // what the clear before a full draw leaves
+constexpr int kCellSize = 8;       // a glyph's cell is 8x8
 
 constexpr int kBoundsX = 60;
 constexpr int kSectionY = 320;
@@ -36,6 +40,7 @@ constexpr int kBoundsLabelWidth = 12;
 constexpr int kSelectedX = 220;
 constexpr int kSummaryX = 404;
 constexpr int kSummaryValueX = 508;
+constexpr int kFigureCells = 5;  // a summary figure's digits
 
 struct BoundRow {
   std::string_view label;
@@ -56,6 +61,14 @@ uint8_t CurveValue(int index) {
   return ReadSimByte(sim::kPowerCurve + static_cast<std::size_t>(index));
 }
 
+using CurveValues = std::array<uint8_t, kCurvePointCount>;
+
+CurveValues ReadCurve() {
+  CurveValues values{};
+  for (int i = 0; i < kCurvePointCount; ++i) values[static_cast<std::size_t>(i)] = CurveValue(i);
+  return values;
+}
+
 bool InCurveMode() {
   return Shell().selectedItem > kBoundItemCount;
 }
@@ -72,69 +85,195 @@ int ValueRowY(int value) {
   return kGraphBottom - value;
 }
 
-// The held area: each of its points' columns from the row of its value down to the graph's
-// bottom.
-void DrawHeldArea(CurveRange range) {
-  std::array<int16_t, kCurvePointCount * kColumnWidth> tops{};
-  std::size_t pixel = 0;
-  for (int i = range.first; i <= range.last; ++i) {
-    for (int column = 0; column < kColumnWidth; ++column) {
-      tops[pixel++] = static_cast<int16_t>(ValueRowY(CurveValue(i)));
-    }
-  }
-  Screen().SetFillColor(kHighlightColour);
-  Screen().BarOfColumns(ColumnLeft(range.first), std::span(tops).first(pixel), kGraphBottom);
+int ValueRowY(const CurveValues& values, int index) {
+  return ValueRowY(values[static_cast<std::size_t>(index)]);
 }
 
-void DrawSelectedParameter() {
+// The x of the marker of each RPM bound: r rpm sits at the left edge of the column of point
+// r / 128 + 1. Markers beyond the graph are drawn where they fall, not clipped to it.
+using MarkerColumns = std::array<int, kBoundRows.size()>;
+
+MarkerColumns ReadMarkerColumns() {
+  MarkerColumns columns{};
+  for (std::size_t i = 0; i < kBoundRows.size(); ++i) {
+    const long double rpm = ReadSimWord(kBoundRows[i].offset);
+    columns[i] = kGraphLeft + kColumnWidth +
+                 static_cast<int>(RoundHalfEven(rpm / kRpmPerCurvePoint * kColumnWidth));
+  }
+  return columns;
+}
+
+// What the graph shows, so that a repaint in place redraws only the columns of the points
+// whose value or highlight changed.
+struct ShownGraph {
+  bool drawn = false;
+  CurveValues values{};
+  std::optional<CurveRange> highlighted;
+  MarkerColumns markers{};
+};
+
+ShownGraph& Shown() {
+  static ShownGraph shown;
+  return shown;
+}
+
+// Points first..last of the curve.
+struct PointSpan {
+  int first;
+  int last;
+};
+
+// The highlighted points' columns, each from the row of its value down to the graph's
+// bottom, for the points of the span.
+void DrawHeldArea(const CurveValues& values, CurveRange range, PointSpan span) {
+  const int first = std::max<int>(range.first, span.first);
+  const int last = std::min<int>(range.last, span.last);
+  if (first > last) return;
+  std::array<int16_t, kCurvePointCount * kColumnWidth> tops{};
+  std::size_t pixel = 0;
+  for (int i = first; i <= last; ++i) {
+    tops[pixel] = static_cast<int16_t>(ValueRowY(values, i));
+    std::fill_n(tops.begin() + static_cast<std::ptrdiff_t>(pixel) + 1, kColumnWidth - 1,
+                tops[pixel]);
+    pixel += kColumnWidth;
+  }
+  Screen().SetFillColor(kHighlightColour);
+  Screen().BarOfColumns(ColumnLeft(first), std::span(tops).first(pixel), kGraphBottom);
+}
+
+int CurveX(int index) {
+  return ColumnLeft(index) + 2;
+}
+
+// The curve's segments from point span.first to point span.last.
+void DrawCurveLine(const CurveValues& values, PointSpan span) {
+  Surface& screen = Screen();
+  screen.SetColor(kCurveColour);
+  screen.SetSolidLine();
+  screen.MoveTo(CurveX(span.first), ValueRowY(values, span.first));
+  for (int i = span.first + 1; i <= span.last; ++i) screen.LineTo(CurveX(i), ValueRowY(values, i));
+}
+
+// The markers whose x lies in left..right.
+void DrawRpmMarkers(const MarkerColumns& markers, int left, int right) {
+  Surface& screen = Screen();
+  screen.SetColor(kMarkerColour);
+  screen.SetSolidLine();
+  for (const int x : markers) {
+    if (x >= left && x <= right) screen.Line(x, kGraphTop, x, kGraphBottom);
+  }
+}
+
+constexpr PointSpan kWholeCurve{0, kCurvePointCount - 1};
+
+std::string SelectedIndexText(int point) {
+  return "Index " + FormatByte3(static_cast<uint8_t>(point)) + " (" +
+         FormatWord5(static_cast<uint16_t>(point * kRpmPerCurvePoint)) + "rpm)";
+}
+std::string SelectedValueText(uint8_t value) {
+  return "Value " + FormatByte3(value);
+}
+
+void DrawSelectedParameter(const CurveValues& values) {
   SectionHeading(kSelectedX, kSectionY, 20, "Selected Parameter");
   const int point = Shell().selectedItem - kFirstCurveItem;
   Surface& screen = Screen();
   screen.SetColor(kHighlightColour);
-  screen.OutText(kSelectedX, kFirstRowY,
-                 "Index " + FormatByte3(static_cast<uint8_t>(point)) + " (" +
-                     FormatWord5(static_cast<uint16_t>(point * kRpmPerCurvePoint)) + "rpm)");
-  screen.OutText(kSelectedX, kFirstRowY + kRowHeight, "Value " + FormatByte3(CurveValue(point)));
+  screen.OutText(kSelectedX, kFirstRowY, SelectedIndexText(point));
+  screen.OutText(kSelectedX, kFirstRowY + kRowHeight,
+                 SelectedValueText(values[static_cast<std::size_t>(point)]));
 }
 
-void DrawCurveLine() {
+// Puts back the cleared background under a text of `cells` cells, as a full draw has it.
+void EraseText(int x, int y, int cells) {
   Surface& screen = Screen();
-  screen.SetColor(kCurveColour);
-  screen.SetSolidLine();
-  screen.MoveTo(ColumnLeft(0) + 2, ValueRowY(CurveValue(0)));
-  for (int i = 1; i < kCurvePointCount; ++i) {
-    screen.LineTo(ColumnLeft(i) + 2, ValueRowY(CurveValue(i)));
-  }
-}
-
-// r rpm sits at the left edge of the column of point r / 128 + 1. Markers beyond the graph
-// are drawn where they fall, not clipped to it.
-void DrawRpmMarkers() {
-  Surface& screen = Screen();
-  screen.SetColor(kMarkerColour);
-  screen.SetSolidLine();
-  for (const BoundRow& row : kBoundRows) {
-    const long double rpm = ReadSimWord(row.offset);
-    const int x = kGraphLeft + kColumnWidth +
-                  static_cast<int>(RoundHalfEven(rpm / kRpmPerCurvePoint * kColumnWidth));
-    screen.Line(x, kGraphTop, x, kGraphBottom);
-  }
+  screen.SetFillColor(kClearedColour);
+  screen.Bar(x, y, x + kCellSize * cells - 1, y + kCellSize - 1);
 }
 
 void DrawPowerCurveGraph() {
   SectionHeading(kGraphLeft, 40, 65, "Power Curve");
+  const CurveValues values = ReadCurve();
+  const std::optional<CurveRange> selection = GetCurveSelection();
+  const MarkerColumns markers = ReadMarkerColumns();
   Surface& screen = Screen();
   screen.SetFillColor(kGraphColour);
   screen.Bar(kGraphLeft, kGraphTop, kGraphRight, kGraphBottom);
-  if (const auto range = GetCurveSelection()) {
-    DrawHeldArea(*range);
-    DrawSelectedParameter();
+  if (selection) {
+    DrawHeldArea(values, *selection, kWholeCurve);
+    DrawSelectedParameter(values);
   }
-  DrawCurveLine();
-  DrawRpmMarkers();
+  DrawCurveLine(values, kWholeCurve);
+  DrawRpmMarkers(markers, 0, kScreenWidth - 1);
+  Shown() = {true, values, selection, markers};
 }
 
-void DrawPowerSummary() {
+bool Highlighted(const std::optional<CurveRange>& range, int point) {
+  return range && point >= range->first && point <= range->last;
+}
+
+// The points whose value or highlight differs from what the graph shows, or nothing.
+std::optional<PointSpan> ChangedPoints(const CurveValues& values,
+                                       const std::optional<CurveRange>& selection) {
+  const ShownGraph& shown = Shown();
+  std::optional<PointSpan> changed;
+  for (int i = 0; i < kCurvePointCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (values[at] == shown.values[at] &&
+        Highlighted(selection, i) == Highlighted(shown.highlighted, i)) {
+      continue;
+    }
+    if (!changed) changed = PointSpan{i, i};
+    changed->last = i;
+  }
+  return changed;
+}
+
+// Repaints the graph's columns from the segment before the first changed point to the one
+// after the last: background, highlight, every segment that reaches into them (drawn whole:
+// outside the columns its pixels are the ones already there) and the markers it may have
+// covered, in the order of a full draw, so the pixels are the same.
+void RepaintGraphPoints(const CurveValues& values, const std::optional<CurveRange>& selection,
+                        PointSpan changed) {
+  const int firstPoint = std::max(changed.first - 1, 0);
+  const int lastPoint = std::min(changed.last + 1, kCurvePointCount - 1);
+  const int left = changed.first == 0 ? kGraphLeft : CurveX(firstPoint);
+  const int right = changed.last == kCurvePointCount - 1 ? kGraphRight : CurveX(lastPoint);
+  Surface& screen = Screen();
+  screen.SetFillColor(kGraphColour);
+  screen.Bar(left, kGraphTop, right, kGraphBottom);
+  if (selection) DrawHeldArea(values, *selection, {firstPoint, lastPoint});
+  // The segments that end at the first point and start at the last one reach in by a column.
+  const PointSpan segments{std::max(firstPoint - 1, 0),
+                           std::min(lastPoint + 1, kCurvePointCount - 1)};
+  DrawCurveLine(values, segments);
+  DrawRpmMarkers(Shown().markers, CurveX(segments.first), CurveX(segments.last));
+}
+
+// Brings the graph and the selected parameter up to date with the car and the cursor, where
+// a full draw left them. The RPM markers move only with a bound, whose edit draws in full.
+void RepaintPowerCurveGraph() {
+  ShownGraph& shown = Shown();
+  const CurveValues values = ReadCurve();
+  const std::optional<CurveRange> selection = GetCurveSelection();
+  FatalCheck(shown.drawn && shown.markers == ReadMarkerColumns(),
+             "The graph repaints in place only over a full draw with the same markers");
+  FatalCheck(selection.has_value() == shown.highlighted.has_value(),
+             "The graph repaints in place only within one mode");
+  if (const auto changed = ChangedPoints(values, selection)) {
+    RepaintGraphPoints(values, selection, *changed);
+  }
+  if (selection && (selection != shown.highlighted || values != shown.values)) {
+    EraseText(kSelectedX, kFirstRowY, 20);
+    EraseText(kSelectedX, kFirstRowY + kRowHeight, 9);
+    DrawSelectedParameter(values);
+  }
+  shown.values = values;
+  shown.highlighted = selection;
+}
+
+// Repainting in place, the figures' cells are cleared first: a curve edit changes them.
+void DrawPowerSummary(bool redraw) {
   SectionHeading(kSummaryX, kSectionY, 22, "Power Summary");
   const PowerSummary summary = ComputePowerSummary();
   const std::array<std::pair<std::string_view, std::string>, 4> rows = {{
@@ -147,6 +286,7 @@ void DrawPowerSummary() {
   screen.SetColor(kTextColour);
   int y = kFirstRowY;
   for (const auto& [label, value] : rows) {
+    if (!redraw) EraseText(kSummaryValueX, y, kFigureCells);
     screen.OutText(kSummaryX, y, label);
     screen.OutText(kSummaryValueX, y, value);
     y += kRowHeight;
@@ -214,12 +354,11 @@ bool HandleBoundsKey(KeyCode key) {
 }
 
 // Left and Right wrap around the 104 points.
-bool MoveCurveCursor(int16_t step) {
+void MoveCurveCursor(int16_t step) {
   int16_t& item = Shell().selectedItem;
   item = static_cast<int16_t>(item + step);
   if (item < kFirstCurveItem) item = kLastCurveItem;
   if (item > kLastCurveItem) item = kFirstCurveItem;
-  return true;
 }
 
 bool HandleCurveKey(KeyCode key) {
@@ -232,29 +371,41 @@ bool HandleCurveKey(KeyCode key) {
       // The anchor stays, so a held area is still held on coming back.
       shell.selectedItem = 1;
       return true;
-    case key::kLeft:
-      return MoveCurveCursor(-1);
-    case key::kRight:
-      return MoveCurveCursor(+1);
     case key::kEnter:
       shell.areaAnchor = AreaHeld() ? 1 : shell.selectedItem;
       return true;
+    // The rest changes only the graph, the selected parameter and the summary, which repaint
+    // in place.
+    case key::kLeft:
+      MoveCurveCursor(-1);
+      return false;
+    case key::kRight:
+      MoveCurveCursor(+1);
+      return false;
     case key::kUp:
-      return RaiseCurveRange(first, last, 1);
+      RaiseCurveRange(first, last, 1);
+      return false;
     case key::kDown:
-      return LowerCurveRange(first, last, 1);
+      LowerCurveRange(first, last, 1);
+      return false;
     case key::kPgUp:
-      return RaiseCurveRange(first, last, 10);
+      RaiseCurveRange(first, last, 10);
+      return false;
     case key::kPgDn:
-      return LowerCurveRange(first, last, 10);
+      LowerCurveRange(first, last, 10);
+      return false;
     case key::kHome:
-      return RaiseCurveRange(first, last, 50);
+      RaiseCurveRange(first, last, 50);
+      return false;
     case key::kEnd:
-      return LowerCurveRange(first, last, 50);
+      LowerCurveRange(first, last, 50);
+      return false;
     case key::kIns:
-      return StretchCurveRange(first, last, 1.2);
+      StretchCurveRange(first, last, 1.2);
+      return false;
     case key::kDel:
-      return StretchCurveRange(first, last, 0.8);
+      StretchCurveRange(first, last, 0.8);
+      return false;
     default:
       return false;
   }
@@ -264,8 +415,12 @@ bool HandleCurveKey(KeyCode key) {
 
 void DrawEngineScreen(bool redraw) {
   ScreenNameStrip("Engine");
-  if (redraw) DrawPowerCurveGraph();
-  DrawPowerSummary();
+  if (redraw) {
+    DrawPowerCurveGraph();
+  } else {
+    RepaintPowerCurveGraph();
+  }
+  DrawPowerSummary(redraw);
   DrawRpmBounds();
   if (InCurveMode()) {
     DrawCurveHints();

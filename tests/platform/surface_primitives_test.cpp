@@ -246,9 +246,9 @@ TEST_F(SurfacePrimitivesTest, TextOfEveryLengthKeepsTheBackgroundBetweenStrokes)
   }
 }
 
-// Every row whose pixels a primitive changed is in the record of changes; rows far from the
-// drawing are not.
-TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
+// Every pixel a primitive changed is in the record of changes: its row, and its column
+// between the row's leftmost and rightmost marked.
+TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> coordinate(-700, 1300);
   for (int i = 0; i < 400; ++i) {
@@ -282,11 +282,11 @@ TEST_F(SurfacePrimitivesTest, ChangedRowsNameEveryRowThatChanged) {
         break;
     }
     for (int y = 0; y < kScreenHeight; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
-      const bool changed =
-          std::memcmp(surface.Pixels() + row, before.pixels.data() + row, kScreenWidth) != 0;
-      if (changed) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if (surface.Pixel(x, y) == before.At(x, y)) continue;
         ASSERT_TRUE(surface.Changes().RowChanged(y)) << "operation " << i << ", row " << y;
+        ASSERT_GE(x, surface.Changes().Left(y)) << "operation " << i << ", row " << y;
+        ASSERT_LE(x, surface.Changes().Right(y)) << "operation " << i << ", row " << y;
       }
     }
   }
@@ -304,6 +304,12 @@ TEST_F(SurfacePrimitivesTest, ChangesComeInRunsAndResetToNone) {
   std::vector<std::pair<int, int>> runs;
   surface.Changes().ForEachRun([&runs](int top, int bottom) { runs.emplace_back(top, bottom); });
   EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{100, 107}, {300, 300}, {302, 305}}));
+  EXPECT_EQ(surface.Changes().Left(100), 10);
+  EXPECT_EQ(surface.Changes().Right(107), 17);
+  EXPECT_EQ(surface.Changes().Left(300), 0);
+  EXPECT_EQ(surface.Changes().Right(300), 639);
+  EXPECT_EQ(surface.Changes().Right(302), 10);
+  EXPECT_GT(surface.Changes().Left(301), surface.Changes().Right(301)) << "not drawn on";
   EXPECT_EQ(surface.Changes().Top(), 100);
   EXPECT_EQ(surface.Changes().Bottom(), 305);
   EXPECT_FALSE(surface.Changes().PaletteChanged());

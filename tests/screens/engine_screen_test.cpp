@@ -301,6 +301,37 @@ TEST_F(EngineScreenTest, SelectedParameterFollowsTheCursorNotTheAnchor) {
   EXPECT_EQ(TextAt(f, 220, 344, 9), "Value 123");
 }
 
+// Keys on the curve repaint only the columns they change (Enter draws in full: its hint
+// changes). Each script ends on the frame a full draw of the same state shows: the same keys
+// typed ahead with Tab in one batch draw in full once.
+TEST_F(EngineScreenTest, CurveKeysRepaintInPlaceAsAFullDrawShows) {
+  for (std::size_t i = 0; i < sim::kPowerCurvePoints; ++i) {
+    Point(i, static_cast<uint8_t>(20 + (i * 53) % 230));  // steep and shallow segments
+  }
+  Bounds(800, 900, 3000, 13300);  // markers among the first points and beyond the graph
+  const std::string cases[] = {
+      "Right Right Left",
+      "Left",
+      "Left Right Right",
+      Repeat("Right", 3) + "Enter " + Repeat("Right", 5) + "Up PgUp Left Left Down",
+      Repeat("Right", 4) + "Enter Left Left Left Left Left PgDn",
+      "Enter " + Repeat("Right", 10) + "Ins Ins Del",
+      Repeat("Home", 6) + "Right " + Repeat("End", 6),
+      Repeat("Left", 3) + "Enter " + Repeat("Left", 8) + "Home Ins",
+  };
+  for (const std::string& keys : cases) {
+    const int opened = FullDraws("Tab");
+    const Frame inPlace = Open("Tab " + keys);
+    int enters = 0;
+    for (auto at = keys.find("Enter"); at != std::string::npos; at = keys.find("Enter", at + 1)) {
+      ++enters;
+    }
+    EXPECT_EQ(LoopStats().fullDraws, opened + enters) << keys << " repaints in place";
+    const Frame& full = Open("{ Tab " + keys + "}");
+    EXPECT_TRUE(inPlace.pixels == full.pixels) << keys;
+  }
+}
+
 TEST_F(EngineScreenTest, InsWithoutAreaMarksModifiedWithoutFullRedraw) {
   FlatCurve(100);
   const int beforeIns = FullDraws("Tab");
@@ -426,7 +457,7 @@ TEST_F(EngineScreenTest, HeadingsAreUnderlinedToTheirWidths) {
 }
 
 // The key routine's contract with the main loop: what each key changes and whether it asks
-// for a full redraw.
+// for a full redraw. Moves and edits on the curve repaint in place.
 TEST(EngineKeyTest, KeysOfBothModes) {
   const struct {
     int16_t item, anchor;
@@ -437,11 +468,11 @@ TEST(EngineKeyTest, KeysOfBothModes) {
       {1, 1, key::kTab, true, 5, 1},      {1, 1, key::kUp, false, 4, 1},
       {4, 1, key::kDown, false, 1, 1},    {2, 1, key::kDown, false, 3, 1},
       {2, 1, key::kLeft, false, 2, 1},    {1, 1, key::kIns, false, 1, 1},
-      {5, 1, key::kLeft, true, 108, 1},   {108, 1, key::kRight, true, 5, 1},
+      {5, 1, key::kLeft, false, 108, 1},  {108, 1, key::kRight, false, 5, 1},
       {20, 1, key::kEnter, true, 20, 20}, {25, 20, key::kEnter, true, 25, 1},
       {25, 20, key::kTab, true, 1, 20},   {30, 1, key::kIns, false, 30, 1},
-      {30, 1, key::kDel, false, 30, 1},   {30, 28, key::kIns, true, 30, 28},
-      {30, 29, key::kDel, false, 30, 29}, {30, 1, key::kUp, true, 30, 1},
+      {30, 1, key::kDel, false, 30, 1},   {30, 28, key::kIns, false, 30, 28},
+      {30, 29, key::kDel, false, 30, 29}, {30, 1, key::kUp, false, 30, 1},
       {30, 1, 'x', false, 30, 1},         {30, 1, key::kBackspace, false, 30, 1},
   };
   for (const auto& c : cases) {
@@ -467,7 +498,7 @@ TEST(EngineKeyTest, CurveKeysRaiseAndLowerTheSelection) {
     for (std::size_t i = 0; i < sim::kPowerCurvePoints; ++i) SimData()[sim::PowerCurve(i)] = 100;
     Shell().selectedItem = 5 + 12;
     Shell().areaAnchor = 5 + 10;
-    EXPECT_TRUE(HandleEngineKey(c.key));
+    EXPECT_FALSE(HandleEngineKey(c.key)) << "repaints in place";
     for (std::size_t i = 9; i <= 13; ++i) {
       const uint8_t expected = (i >= 10 && i <= 12) ? c.after : 100;
       EXPECT_EQ(SimData()[sim::PowerCurve(i)], expected) << "key " << c.key << ", point " << i;
