@@ -3,6 +3,10 @@
 // measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
 #include "app/program.h"
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
@@ -16,13 +20,26 @@
 namespace wb {
 namespace {
 
+// A sawtooth of 37-unit rises and 163-unit falls: long steep segments, the worst a curve
+// can cost.
+uint8_t SawtoothPoint(std::size_t i) {
+  return static_cast<uint8_t>(40 + (i * 37) % 200);
+}
+
+// An engine's curve: rising to 200 units at two thirds of the range, then falling; every
+// segment a few pixels high.
+uint8_t EnginePoint(std::size_t i) {
+  const double x = static_cast<double>(i) / (sim::kPowerCurvePoints - 1);
+  return static_cast<uint8_t>(std::lround(60 + 140 * std::sin(x * 2.3)));
+}
+
 // A car open on the Engine screen in curve mode with an area of 30 points held, so that
 // every part of the screen is drawn.
-void OpenEngineScreen() {
+void OpenEngineScreen(uint8_t (*point)(std::size_t) = SawtoothPoint) {
   ResetProgramState();
   Screen().Open(15);
   for (std::size_t i = 0; i < sim::kPowerCurvePoints; ++i) {
-    SimData()[sim::PowerCurve(i)] = static_cast<uint8_t>(40 + (i * 37) % 200);
+    SimData()[sim::PowerCurve(i)] = point(i);
   }
   WriteSimWord(sim::kIdleRpm, 800);
   WriteSimWord(sim::kShiftDownRpm, 3500);
@@ -43,6 +60,12 @@ void BM_EngineScreenFullDraw(benchmark::State& state) {
   bench::TimeAgainstMemset(state, [] { DrawScreen(true); });
 }
 BENCHMARK(BM_EngineScreenFullDraw);
+
+void BM_EngineScreenFullDrawEngineCurve(benchmark::State& state) {
+  OpenEngineScreen(EnginePoint);
+  bench::TimeAgainstMemset(state, [] { DrawScreen(true); });
+}
+BENCHMARK(BM_EngineScreenFullDrawEngineCurve);
 
 // The repaint in place after a cursor move among the bound rows.
 void BM_EngineScreenRepaint(benchmark::State& state) {
@@ -66,7 +89,8 @@ void BM_EngineScreenCursorRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineScreenCursorRepaint);
 
-// Right and Left in turn on the curve: the selected point moves and the screen draws in full.
+// Right and Left in turn on the curve: the selected point moves, and the graph repaints the
+// columns of the two points whose highlight changed.
 void BM_EngineCurveCursorMove(benchmark::State& state) {
   OpenEngineScreen();
   DrawScreen(true);

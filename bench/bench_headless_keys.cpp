@@ -17,13 +17,15 @@ void BM_HeadlessDownOnGarage(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessDownOnGarage);
 
-// Up and Down in turn on a curve point: each changes the curve and asks for a full draw.
+// Up and Down in turn on a curve point: each changes the curve, and the graph repaints the
+// columns of that point and its neighbours.
 void BM_HeadlessUpOnEngineCurve(benchmark::State& state) {
   TimeKeys(state, {key::kEnter, key::kTab}, {key::kUp, key::kDown});
 }
 BENCHMARK(BM_HeadlessUpOnEngineCurve);
 
-// Right and Left on the curve: the selected point moves, and the Engine screen draws in full.
+// Right and Left on the curve: the selected point moves, and the graph repaints the columns
+// of the two points whose highlight changed.
 void BM_HeadlessRightOnEngineCurve(benchmark::State& state) {
   TimeKeys(state, {key::kEnter, key::kTab}, {key::kRight, key::kLeft});
 }

@@ -125,10 +125,10 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle() {
+void DrawFrameAndTitle(const ScreenArea& painted) {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
-  s.Clear();
+  s.ClearAround(painted.left, painted.top, painted.right, painted.bottom);
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
@@ -146,7 +146,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle();
+    DrawFrameAndTitle(CurrentScreen().paintedArea);
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell/screen.h"
+
 namespace wb {
 
 inline constexpr const char* kProgramTitle = "Wrenchbay 3.4.3";
@@ -19,8 +21,9 @@ int RunProgram();
 // Puts every module's program-wide state back to its start-of-program values.
 void ResetProgramState();
 
-// Clears the surface to the background and draws the frame and the title strip.
-void DrawFrameAndTitle();
+// Clears the surface to the background (all but `painted`, which the caller paints over at
+// once) and draws the frame and the title strip.
+void DrawFrameAndTitle(const ScreenArea& painted = {});
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.

@@ -22,11 +22,11 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey},
-    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea},
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
-    ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey},
+    ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey, kGfxPreviewArea},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

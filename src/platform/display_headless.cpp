@@ -34,6 +34,24 @@ void HeadlessDisplay::CopyRows(const Surface& surface, int top, int bottom) {
   std::memcpy(lastFrame_->pixels.data() + first, surface.Pixels() + first, count);
 }
 
+namespace {
+
+// Copies count (1..640) bytes. Most changed parts of rows are a few cells wide (a graph's
+// columns, a figure), so those go as two overlapping fixed-size moves instead of a call.
+void CopyPart(uint8_t* to, const uint8_t* from, std::size_t count) {
+  if (count >= 8 && count <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count > 16 && count <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
+}  // namespace
+
 // The rows of a run drawn on, each only from its leftmost to its rightmost column drawn on;
 // rows drawn on across the whole width are copied together.
 void HeadlessDisplay::CopyChangedColumns(const Surface& surface, int top, int bottom) {
@@ -46,8 +64,8 @@ void HeadlessDisplay::CopyChangedColumns(const Surface& surface, int top, int bo
     if (wholeRows < y) CopyRows(surface, wholeRows, y - 1);
     wholeRows = y + 1;
     const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(left);
-    std::memcpy(lastFrame_->pixels.data() + at, surface.Pixels() + at,
-                static_cast<std::size_t>(right - left + 1));
+    CopyPart(lastFrame_->pixels.data() + at, surface.Pixels() + at,
+             static_cast<std::size_t>(right - left + 1));
   }
   if (wholeRows <= bottom) CopyRows(surface, wholeRows, bottom);
 }

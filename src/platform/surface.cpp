@@ -10,7 +10,7 @@
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define WB_GLYPHS_AVX2 1
+#define WB_AVX2_PATHS 1
 #endif
 
 #include "platform/font8x8.h"
@@ -236,6 +236,72 @@ void WalkRuns(uint8_t* pixels, LineWalk walk, uint8_t colour) {
   }
 }
 
+// Sets the pixels of a row whose column top (relative to the row's block) is at or above
+// the row. Setting a pixel twice gives the same row, so a width that is not a whole number
+// of vectors ends with a vector that overlaps the one before instead of a byte loop; its
+// bytes are read before the others are written, since reading back part of a store just
+// made stalls the processor.
+void FillReachedColumns(uint8_t* row, const uint8_t* tops, std::size_t width, uint8_t reached,
+                        uint8_t colour) {
+#if defined(__SSE2__)
+  if (width >= 16) {
+    // Unsigned tops[x] <= reached is max(tops[x], reached) == reached.
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(reached));
+    const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+    auto blended = [&](std::size_t at) {
+      const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tops + at));
+      const __m128i mask = _mm_cmpeq_epi8(_mm_max_epu8(top, limit), limit);
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+      return _mm_or_si128(_mm_and_si128(mask, colours), _mm_andnot_si128(mask, bytes));
+    };
+    const __m128i last = blended(width - 16);
+    for (std::size_t x = 0; x + 16 < width; x += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), blended(x));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width - 16), last);
+    return;
+  }
+#endif
+  for (std::size_t x = 0; x < width; ++x) row[x] = tops[x] <= reached ? colour : row[x];
+}
+
+#if defined(WB_AVX2_PATHS)
+[[gnu::target("avx2")]] inline __m256i BlendedReached32(const uint8_t* row, const uint8_t* tops,
+                                                        __m256i limit, __m256i colours) {
+  const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tops));
+  const __m256i mask = _mm256_cmpeq_epi8(_mm256_max_epu8(top, limit), limit);
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+  return _mm256_blendv_epi8(bytes, colours, mask);
+}
+
+// The same with 32-byte vectors.
+[[gnu::target("avx2")]] void FillReachedColumnsAvx2(uint8_t* row, const uint8_t* tops,
+                                                    std::size_t width, uint8_t reached,
+                                                    uint8_t colour) {
+  if (width < 32) {
+    FillReachedColumns(row, tops, width, reached, colour);
+    return;
+  }
+  const __m256i limit = _mm256_set1_epi8(static_cast<char>(reached));
+  const __m256i colours = _mm256_set1_epi8(static_cast<char>(colour));
+  const __m256i last = BlendedReached32(row + width - 32, tops + width - 32, limit, colours);
+  for (std::size_t x = 0; x + 32 < width; x += 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
+                        BlendedReached32(row + x, tops + x, limit, colours));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 32), last);
+}
+#endif
+
+bool HasAvx2() {
+#if defined(WB_AVX2_PATHS)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 // The eight pixels of a glyph row as byte masks in memory order: the byte of the i-th pixel
 // from the left is 0xFF where the row's bit 7 - i is set.
 static_assert(std::endian::native == std::endian::little ||
@@ -315,6 +381,29 @@ void Surface::SetBackgroundColor(int colour) {
 
 void Surface::Clear() {
   pixels_.fill(0);
+  penX_ = penY_ = 0;
+  changes_.MarkAll();
+}
+
+void Surface::ClearAround(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, kRightmost);
+  bottom = std::min(bottom, kLowest);
+  if (left > right || top > bottom) {
+    Clear();
+    return;
+  }
+  uint8_t* const pixels = pixels_.data();
+  std::memset(pixels, 0, IndexOf(0, top));
+  for (int y = top; y <= bottom; ++y) {
+    uint8_t* row = pixels + IndexOf(0, y);
+    if (left > 0) FillRow(row, static_cast<std::size_t>(left), 0);
+    if (right < kRightmost) {
+      FillRow(row + right + 1, static_cast<std::size_t>(kRightmost - right), 0);
+    }
+  }
+  std::memset(pixels + IndexOf(0, bottom + 1), 0, IndexOf(0, kScreenHeight - 1 - bottom));
   penX_ = penY_ = 0;
   changes_.MarkAll();
 }
@@ -516,9 +605,16 @@ void Surface::BarOfColumns(int left, std::span<const int16_t> tops, int bottom) 
       rowInBlock[x] = static_cast<uint8_t>(std::clamp(columnTops[x] - blockTop, 0, 255));
     }
     const int rows = std::min(255, bottom - blockTop + 1);
+#if defined(WB_AVX2_PATHS)
+    if (HasAvx2()) {
+      for (int r = 0; r < rows; ++r, row += kScreenWidth) {
+        FillReachedColumnsAvx2(row, rowInBlock.data(), width, static_cast<uint8_t>(r), colour);
+      }
+      continue;
+    }
+#endif
     for (int r = 0; r < rows; ++r, row += kScreenWidth) {
-      const auto reached = static_cast<uint8_t>(r);
-      for (std::size_t x = 0; x < width; ++x) row[x] = rowInBlock[x] <= reached ? colour : row[x];
+      FillReachedColumns(row, rowInBlock.data(), width, static_cast<uint8_t>(r), colour);
     }
   }
   changes_.MarkArea(top, bottom, static_cast<int>(left + first), static_cast<int>(left + last));
@@ -535,7 +631,7 @@ const std::array<uint64_t, 256 * 8>& FontRowMasks() {
   return masks;
 }
 
-#if defined(WB_GLYPHS_AVX2)
+#if defined(WB_AVX2_PATHS)
 namespace {
 
 // Four glyphs at a time with 32-byte vectors, for as many whole fours as text holds; returns
@@ -572,11 +668,6 @@ namespace {
   return i;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 }  // namespace
 #endif
 
@@ -588,7 +679,7 @@ void Surface::DrawGlyphs(int x, int y, std::string_view text) {
   const uint64_t eight = colour_ * uint64_t{0x0101010101010101};
   uint8_t* cell = pixels_.data() + IndexOf(x, y);
   std::size_t i = 0;
-#if defined(WB_GLYPHS_AVX2)
+#if defined(WB_AVX2_PATHS)
   if (text.size() >= 4 && HasAvx2()) {
     i = DrawGlyphQuads(cell, masks, text, colour_);
     cell += 8 * i;

@@ -127,6 +127,10 @@ class Surface {
   // adapter did; on the 256-colour surface the palette is loaded explicitly instead.
   void SetBackgroundColor(int colour);
   void Clear();
+  // Clears every pixel outside the rectangle left..right x top..bottom and leaves those
+  // inside as they are, for a caller that paints all of the rectangle over at once (which
+  // saves writing it twice). The record of changes names every row, like Clear.
+  void ClearAround(int left, int top, int right, int bottom);
 
   void PutPixel(int x, int y, int colour);
   uint8_t Pixel(int x, int y) const;

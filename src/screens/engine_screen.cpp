@@ -22,10 +22,10 @@ namespace wb {
 namespace {
 
 // The graph: curve point i fills the 5-pixel column from 60 + 5i, value v sits at row 311 - v.
-constexpr int kGraphLeft = 60;
-constexpr int kGraphTop = 56;
-constexpr int kGraphRight = 579;
-constexpr int kGraphBottom = 311;
+constexpr int kGraphLeft = kPowerCurveGraphArea.left;
+constexpr int kGraphTop = kPowerCurveGraphArea.top;
+constexpr int kGraphRight = kPowerCurveGraphArea.right;
+constexpr int kGraphBottom = kPowerCurveGraphArea.bottom;
 constexpr int kColumnWidth = 5;
 constexpr int kGraphColour = 1;
 constexpr int kCurveColour = 14;
@@ -57,15 +57,14 @@ constexpr std::array<BoundRow, 4> kBoundRows = {{
 }};
 constexpr int16_t kBoundItemCount = static_cast<int16_t>(kBoundRows.size());
 
-uint8_t CurveValue(int index) {
-  return ReadSimByte(sim::kPowerCurve + static_cast<std::size_t>(index));
-}
 
 using CurveValues = std::array<uint8_t, kCurvePointCount>;
 
+static_assert(sim::kPowerCurve + kCurvePointCount <= kSimDataSize);
+
 CurveValues ReadCurve() {
   CurveValues values{};
-  for (int i = 0; i < kCurvePointCount; ++i) values[static_cast<std::size_t>(i)] = CurveValue(i);
+  std::copy_n(SimData() + sim::kPowerCurve, kCurvePointCount, values.begin());
   return values;
 }
 

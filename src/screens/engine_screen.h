@@ -3,8 +3,12 @@
 #pragma once
 
 #include "platform/keyboard.h"
+#include "shell/screen.h"
 
 namespace wb {
+
+// The power curve graph's background, which a full draw paints first.
+inline constexpr ScreenArea kPowerCurveGraphArea{60, 56, 579, 311};
 
 // Draws the screen inside the frame; the graph only when redraw is true (the surface was
 // just cleared), everything else also when repainting in place.

@@ -15,11 +15,10 @@
 namespace wb {
 namespace {
 
-// The graph's blue area; its bottom-left corner is 0 mph at 0 rpm.
-constexpr int kGraphLeft = 60;
-constexpr int kGraphTop = 56;
-constexpr int kGraphRight = 329;
-constexpr int kGraphBottom = 263;
+constexpr int kGraphLeft = kRpmVelocityGraphArea.left;
+constexpr int kGraphTop = kRpmVelocityGraphArea.top;
+constexpr int kGraphRight = kRpmVelocityGraphArea.right;
+constexpr int kGraphBottom = kRpmVelocityGraphArea.bottom;
 constexpr int kGraphColour = 1;
 constexpr int kMessageColour = 2;
 constexpr int kFirstGearColour = 10;

@@ -6,8 +6,13 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "shell/screen.h"
 
 namespace wb {
+
+// The RPM/velocity graph's blue area, which a full draw paints first; its bottom-left corner
+// is 0 mph at 0 rpm.
+inline constexpr ScreenArea kRpmVelocityGraphArea{60, 56, 329, 263};
 
 // Draws the screen inside the frame; the graph and the knob picture only when redraw is true
 // (the surface was just cleared), the table, figures and hints also when repainting in place.

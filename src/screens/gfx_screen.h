@@ -5,8 +5,12 @@
 #pragma once
 
 #include "platform/keyboard.h"
+#include "shell/screen.h"
 
 namespace wb {
+
+// The preview area, standing for the game screen, which every draw paints first.
+inline constexpr ScreenArea kGfxPreviewArea{160, 56, 479, 256};
 
 // Draws the screen inside the frame, the same whether or not the surface was just cleared;
 // brings the selected parameter into the range of the shown object.

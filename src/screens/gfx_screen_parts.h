@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "model/gfx_gauges.h"
+#include "screens/gfx_screen.h"
 #include "shell/shell_state.h"
 
 namespace wb::gfx {
 
 // The preview area, standing for the game screen; a position (X, Y) is drawn at
 // (X + kPreviewLeft, Y + kPreviewTop).
-inline constexpr int kPreviewLeft = 160;
-inline constexpr int kPreviewTop = 56;
-inline constexpr int kPreviewRight = 479;
-inline constexpr int kPreviewBottom = 256;
+inline constexpr int kPreviewLeft = kGfxPreviewArea.left;
+inline constexpr int kPreviewTop = kGfxPreviewArea.top;
+inline constexpr int kPreviewRight = kGfxPreviewArea.right;
+inline constexpr int kPreviewBottom = kGfxPreviewArea.bottom;
 
 // The object being edited, kept in SelectedItem.
 enum class Object : int16_t { kSteeringWheel = 1, kSpeedometer = 2, kRevMeter = 3 };

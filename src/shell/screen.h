@@ -7,6 +7,14 @@
 
 namespace wb {
 
+// A rectangle of the surface, its edges included; empty when left > right.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+};
+
 struct ScreenRoutines {
   int16_t viewMode;
   // Paints the screen inside the frame. redraw is true right after a full clear; when false
@@ -15,6 +23,9 @@ struct ScreenRoutines {
   // Handles one key (never Esc, never F1..F10 on the editor screens); returns true when the
   // screen must be cleared and drawn in full.
   bool (*handleKey)(KeyCode key);
+  // An area that a full draw paints over entirely before anything else draws in it (a
+  // graph's background), so the clear before a full draw leaves it alone.
+  ScreenArea paintedArea{};
 };
 
 }  // namespace wb

@@ -292,6 +292,33 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
   }
 }
 
+// Clearing around an area zeroes every pixel outside it, keeps every pixel inside it, and
+// clears all when the area is empty or off the surface.
+TEST_F(SurfacePrimitivesTest, ClearAroundKeepsOnlyTheArea) {
+  const struct {
+    int left, top, right, bottom;
+  } cases[] = {
+      {60, 56, 579, 311}, {0, 0, 639, 479}, {0, 10, 20, 479}, {-5, -5, 3, 3},
+      {630, 470, 900, 900}, {10, 10, 9, 20}, {700, 0, 800, 479}, {5, 5, 5, 5},
+  };
+  for (const auto& c : cases) {
+    surface.SetFillColor(9);
+    surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    surface.ResetChanges();
+    surface.ClearAround(c.left, c.top, c.right, c.bottom);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+        ASSERT_EQ(surface.Pixel(x, y), inside ? 9 : 0)
+            << c.left << "," << c.top << " " << c.right << "," << c.bottom << " at " << x << ","
+            << y;
+      }
+    }
+    EXPECT_EQ(surface.Changes().Top(), 0);
+    EXPECT_EQ(surface.Changes().Bottom(), kScreenHeight - 1);
+  }
+}
+
 TEST_F(SurfacePrimitivesTest, ChangesComeInRunsAndResetToNone) {
   surface.ResetChanges();
   EXPECT_FALSE(surface.Changes().Any());
