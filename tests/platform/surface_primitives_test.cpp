@@ -184,17 +184,21 @@ TEST_F(SurfacePrimitivesTest, BarsDrawTheReferencePixels) {
 }
 
 // Bars of columns, each column its own one-column bar: tops above, on and below the bottom,
-// off the surface's top, and runs of columns over the left and right edges.
+// off the surface's top, runs of columns over the left and right edges, and runs as wide as
+// the vectors that fill them, and a little wider or narrower.
 TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
   const struct {
-    int left, bottom;
-  } places[] = {{10, 300}, {-20, 100}, {600, 479}, {630, 600}, {-200, 50}, {640, 50}, {0, -1}};
+    int left, bottom, columns;
+  } places[] = {{10, 300, 57},  {-20, 100, 57}, {600, 479, 57}, {630, 600, 57}, {-200, 50, 57},
+                {640, 50, 57},  {0, -1, 57},    {3, 200, 1},    {3, 200, 7},    {3, 200, 15},
+                {3, 200, 16},   {3, 200, 17},   {3, 200, 31},   {3, 200, 32},   {3, 200, 33},
+                {3, 200, 64},   {3, 200, 150},  {60, 311, 520}, {0, 479, 640}};
   uint8_t colour = 1;
   for (const auto& place : places) {
     std::vector<int16_t> tops;
-    for (int i = 0; i < 57; ++i)
+    for (int i = 0; i < place.columns; ++i)
       tops.push_back(static_cast<int16_t>(place.bottom - (i * 37) % 90 + 5));
-    tops[3] = -40;
+    tops[static_cast<std::size_t>(place.columns / 2)] = -40;
     surface.SetFillColor(colour);
     surface.BarOfColumns(place.left, tops, place.bottom);
     for (std::size_t i = 0; i < tops.size(); ++i) {
@@ -204,7 +208,7 @@ TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
     }
     ++colour;
     ASSERT_EQ(FirstDifference(surface, reference), "")
-        << "columns from " << place.left << " down to " << place.bottom;
+        << place.columns << " columns from " << place.left << " down to " << place.bottom;
   }
 }
 
