@@ -394,16 +394,16 @@ void Surface::ClearAround(int left, int top, int right, int bottom) {
     Clear();
     return;
   }
+  // What lies right of the area in one row and left of it in the next is one run of
+  // bytes: one fill per row, and one each for all before and all after the area.
   uint8_t* const pixels = pixels_.data();
-  std::memset(pixels, 0, IndexOf(0, top));
-  for (int y = top; y <= bottom; ++y) {
-    uint8_t* row = pixels + IndexOf(0, y);
-    if (left > 0) FillRow(row, static_cast<std::size_t>(left), 0);
-    if (right < kRightmost) {
-      FillRow(row + right + 1, static_cast<std::size_t>(kRightmost - right), 0);
-    }
+  std::memset(pixels, 0, IndexOf(left, top));
+  const auto gap = static_cast<std::size_t>(kRightmost - right + left);
+  if (gap > 0) {
+    for (int y = top; y < bottom; ++y) FillRow(pixels + IndexOf(right + 1, y), gap, 0);
   }
-  std::memset(pixels + IndexOf(0, bottom + 1), 0, IndexOf(0, kScreenHeight - 1 - bottom));
+  const std::size_t afterArea = IndexOf(right + 1, bottom);
+  std::memset(pixels + afterArea, 0, kPixelCount - afterArea);
   penX_ = penY_ = 0;
   changes_.MarkAll();
 }
