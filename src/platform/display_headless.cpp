@@ -63,7 +63,8 @@ void HeadlessDisplay::CopyChangedColumns(const Surface& surface, int top, int bo
     if (left == 0 && right == kScreenWidth - 1) continue;
     if (wholeRows < y) CopyRows(surface, wholeRows, y - 1);
     wholeRows = y + 1;
-    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(left);
+    const std::size_t at =
+        static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(left);
     CopyPart(lastFrame_->pixels.data() + at, surface.Pixels() + at,
              static_cast<std::size_t>(right - left + 1));
   }

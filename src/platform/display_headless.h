@@ -1,5 +1,6 @@
 // A display without a window: keys come from a script, frames are captured each time the
-// program waits for a key. A capture copies only the parts of rows drawn on since the one before.
+// program waits for a key. A capture copies only the parts of rows drawn on since the one
+// before.
 #pragma once
 
 #include <cstddef>

@@ -535,10 +535,9 @@ void Surface::SlopedLine(int x1, int y1, int x2, int y2) {
   } else {
     Walk<true>(pixels_.data(), walk, pattern_, colour_);
   }
-  changes_.MarkArea(static_cast<int>(std::min(firstY, lastY)),
-                    static_cast<int>(std::max(firstY, lastY)),
-                    static_cast<int>(std::min(firstX, lastX)),
-                    static_cast<int>(std::max(firstX, lastX)));
+  changes_.MarkArea(
+      static_cast<int>(std::min(firstY, lastY)), static_cast<int>(std::max(firstY, lastY)),
+      static_cast<int>(std::min(firstX, lastX)), static_cast<int>(std::max(firstX, lastX)));
 }
 
 void Surface::MoveTo(int x, int y) {

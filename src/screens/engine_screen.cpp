@@ -40,7 +40,7 @@ constexpr int kBoundsLabelWidth = 12;
 constexpr int kSelectedX = 220;
 constexpr int kSummaryX = 404;
 constexpr int kSummaryValueX = 508;
-constexpr int kFigureCells = 5;  // a summary figure's digits
+constexpr std::size_t kFigureCells = 5;  // a summary figure's digits
 
 struct BoundRow {
   std::string_view label;
@@ -56,7 +56,6 @@ constexpr std::array<BoundRow, 4> kBoundRows = {{
     {"Maximum", sim::kMaxRpm, "RPM (maximum)"},
 }};
 constexpr int16_t kBoundItemCount = static_cast<int16_t>(kBoundRows.size());
-
 
 using CurveValues = std::array<uint8_t, kCurvePointCount>;
 
@@ -173,21 +172,27 @@ std::string SelectedValueText(uint8_t value) {
   return "Value " + FormatByte3(value);
 }
 
-void DrawSelectedParameter(const CurveValues& values) {
-  SectionHeading(kSelectedX, kSectionY, 20, "Selected Parameter");
-  const int point = Shell().selectedItem - kFirstCurveItem;
-  Surface& screen = Screen();
-  screen.SetColor(kHighlightColour);
-  screen.OutText(kSelectedX, kFirstRowY, SelectedIndexText(point));
-  screen.OutText(kSelectedX, kFirstRowY + kRowHeight,
-                 SelectedValueText(values[static_cast<std::size_t>(point)]));
-}
-
 // Puts back the cleared background under a text of `cells` cells, as a full draw has it.
-void EraseText(int x, int y, int cells) {
+void EraseText(int x, int y, std::size_t cells) {
   Surface& screen = Screen();
   screen.SetFillColor(kClearedColour);
-  screen.Bar(x, y, x + kCellSize * cells - 1, y + kCellSize - 1);
+  screen.Bar(x, y, x + kCellSize * static_cast<int>(cells) - 1, y + kCellSize - 1);
+}
+
+// Repainting in place, the texts' cells are cleared first (the texts keep their lengths).
+void DrawSelectedParameter(const CurveValues& values, bool inPlace) {
+  SectionHeading(kSelectedX, kSectionY, 20, "Selected Parameter");
+  const int point = Shell().selectedItem - kFirstCurveItem;
+  const std::array<std::string, 2> rows = {
+      SelectedIndexText(point), SelectedValueText(values[static_cast<std::size_t>(point)])};
+  Surface& screen = Screen();
+  screen.SetColor(kHighlightColour);
+  int y = kFirstRowY;
+  for (const std::string& text : rows) {
+    if (inPlace) EraseText(kSelectedX, y, text.size());
+    screen.OutText(kSelectedX, y, text);
+    y += kRowHeight;
+  }
 }
 
 void DrawPowerCurveGraph() {
@@ -200,7 +205,7 @@ void DrawPowerCurveGraph() {
   screen.Bar(kGraphLeft, kGraphTop, kGraphRight, kGraphBottom);
   if (selection) {
     DrawHeldArea(values, *selection, kWholeCurve);
-    DrawSelectedParameter(values);
+    DrawSelectedParameter(values, false);
   }
   DrawCurveLine(values, kWholeCurve);
   DrawRpmMarkers(markers, 0, kScreenWidth - 1);
@@ -263,9 +268,7 @@ void RepaintPowerCurveGraph() {
     RepaintGraphPoints(values, selection, *changed);
   }
   if (selection && (selection != shown.highlighted || values != shown.values)) {
-    EraseText(kSelectedX, kFirstRowY, 20);
-    EraseText(kSelectedX, kFirstRowY + kRowHeight, 9);
-    DrawSelectedParameter(values);
+    DrawSelectedParameter(values, true);
   }
   shown.values = values;
   shown.highlighted = selection;

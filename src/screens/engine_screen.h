@@ -10,8 +10,9 @@ namespace wb {
 // The power curve graph's background, which a full draw paints first.
 inline constexpr ScreenArea kPowerCurveGraphArea{60, 56, 579, 311};
 
-// Draws the screen inside the frame; the graph only when redraw is true (the surface was
-// just cleared), everything else also when repainting in place.
+// Draws the screen inside the frame: all of it when redraw is true (the surface was just
+// cleared); when repainting in place, the graph's columns whose points changed value or
+// highlight since it was drawn, and everything else.
 void DrawEngineScreen(bool redraw);
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
