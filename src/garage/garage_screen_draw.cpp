@@ -57,13 +57,16 @@ void Text(int x, int y, int colour, std::string_view text) {
   screen.OutText(x, y, text);
 }
 
-std::string CarRowText(const CarEntry& car) {
-  return car.base + "  " + car.longName;
-}
-
-// Draws one car row with its mark; tells whether a mark was drawn.
+// Draws one car row, "BASE  Long name", with its mark; tells whether a mark was drawn. The
+// two names go as two texts, two cells apart: the blanks between them draw nothing, and no
+// row of a long list builds a string.
 bool DrawCarEntry(int x, int markX, int row, const CarEntry& car, int colour) {
-  Text(x, RowY(row), colour, CarRowText(car));
+  constexpr int kCellWidth = 8;
+  Text(x, RowY(row), colour, car.base);
+  const auto nameCell = static_cast<int64_t>(car.base.size()) + 2;
+  if (x + kCellWidth * nameCell < kScreenWidth) {
+    Text(x + kCellWidth * static_cast<int>(nameCell), RowY(row), colour, car.longName);
+  }
   if (!car.modifiedMark) return false;
   Text(markX, RowY(row), colour, "(*)");
   return true;
