@@ -416,6 +416,15 @@ bool HandleCurveKey(KeyCode key) {
 }  // namespace
 
 void DrawEngineScreen(bool redraw) {
+  if (!redraw && InCurveMode()) {
+    // On the curve only the graph, the selected parameter, the summary and the tab row's
+    // save hint change in place: the bound rows and the hints change with keys that draw in
+    // full.
+    RepaintPowerCurveGraph();
+    DrawPowerSummary(false);
+    DrawTabBar();
+    return;
+  }
   ScreenNameStrip("Engine");
   if (redraw) {
     DrawPowerCurveGraph();

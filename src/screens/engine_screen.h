@@ -12,7 +12,7 @@ inline constexpr ScreenArea kPowerCurveGraphArea{60, 56, 579, 311};
 
 // Draws the screen inside the frame: all of it when redraw is true (the surface was just
 // cleared); when repainting in place, the graph's columns whose points changed value or
-// highlight since it was drawn, and everything else.
+// highlight since it was drawn, and what else the keys that repaint in place can change.
 void DrawEngineScreen(bool redraw);
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
