@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "cardata/car_image.h"
@@ -319,7 +321,18 @@ TEST_F(EngineScreenTest, CurveKeysRepaintInPlaceAsAFullDrawShows) {
       Repeat("Home", 6) + "Right " + Repeat("End", 6),
       Repeat("Left", 3) + "Enter " + Repeat("Left", 8) + "Home Ins",
   };
-  for (const std::string& keys : cases) {
+  std::vector<std::string> scripts(std::begin(cases), std::end(cases));
+  // And random runs of the curve's keys, Enter among them.
+  std::mt19937 random(14);
+  const char* const curveKeys[] = {"Left", "Right", "Up",  "Down", "PgUp", "PgDn",
+                                   "Home", "End",   "Ins", "Del",  "Enter"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(curveKeys) - 1);
+  for (int run = 0; run < 12; ++run) {
+    std::string script;
+    for (int i = 0; i < 14; ++i) script += std::string(curveKeys[pick(random)]) + " ";
+    scripts.push_back(script);
+  }
+  for (const std::string& keys : scripts) {
     const int opened = FullDraws("Tab");
     const Frame inPlace = Open("Tab " + keys);
     int enters = 0;
