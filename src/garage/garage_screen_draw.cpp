@@ -7,6 +7,7 @@
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
 #include "garage/garage_screen_lists.h"
+#include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -61,11 +62,10 @@ void Text(int x, int y, int colour, std::string_view text) {
 // two names go as two texts, two cells apart: the blanks between them draw nothing, and no
 // row of a long list builds a string.
 bool DrawCarEntry(int x, int markX, int row, const CarEntry& car, int colour) {
-  constexpr int kCellWidth = 8;
   Text(x, RowY(row), colour, car.base);
   const auto nameCell = static_cast<int64_t>(car.base.size()) + 2;
-  if (x + kCellWidth * nameCell < kScreenWidth) {
-    Text(x + kCellWidth * static_cast<int>(nameCell), RowY(row), colour, car.longName);
+  if (x + kGlyphSize * nameCell < kScreenWidth) {
+    Text(x + kGlyphSize * static_cast<int>(nameCell), RowY(row), colour, car.longName);
   }
   if (!car.modifiedMark) return false;
   Text(markX, RowY(row), colour, "(*)");

@@ -5,6 +5,9 @@
 
 namespace wb {
 
+// A glyph's cell is kGlyphSize x kGlyphSize pixels.
+inline constexpr int kGlyphSize = 8;
+
 const uint8_t* Glyph(uint8_t character);
 // All 256 glyphs in character order: Glyph(c) is GlyphTable() + 8 * c.
 const uint8_t* GlyphTable();

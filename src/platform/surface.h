@@ -80,8 +80,7 @@ class SurfaceChanges {
     top_ = top < top_ ? top : top_;
     bottom_ = bottom > bottom_ ? bottom : bottom_;
   }
-  void MarkRows(int top, int bottom) { MarkArea(top, bottom, 0, kScreenWidth - 1); }
-  void MarkAll() { MarkRows(0, kScreenHeight - 1); }
+  void MarkAll() { MarkArea(0, kScreenHeight - 1, 0, kScreenWidth - 1); }
   void MarkPalette() { paletteChanged_ = true; }
   void Reset();
 

@@ -10,6 +10,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/power_curve.h"
+#include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
 #include "shell/fatal.h"
@@ -31,7 +32,6 @@ constexpr int kGraphColour = 1;
 constexpr int kCurveColour = 14;
 constexpr int kMarkerColour = 7;
 constexpr int kClearedColour = 0;  // what the clear before a full draw leaves
-constexpr int kCellSize = 8;       // a glyph's cell is 8x8
 
 constexpr int kBoundsX = 60;
 constexpr int kSectionY = 320;
@@ -176,7 +176,7 @@ std::string SelectedValueText(uint8_t value) {
 void EraseText(int x, int y, std::size_t cells) {
   Surface& screen = Screen();
   screen.SetFillColor(kClearedColour);
-  screen.Bar(x, y, x + kCellSize * static_cast<int>(cells) - 1, y + kCellSize - 1);
+  screen.Bar(x, y, x + kGlyphSize * static_cast<int>(cells) - 1, y + kGlyphSize - 1);
 }
 
 // Repainting in place, the texts' cells are cleared first (the texts keep their lengths).

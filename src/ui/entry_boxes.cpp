@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/font8x8.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
@@ -12,7 +13,6 @@ namespace wb {
 
 namespace {
 
-inline constexpr int kGlyphSize = 8;
 inline constexpr int kZeroStandIn16 = 8;
 inline constexpr int kZeroStandIn256 = 31;
 inline constexpr char kPointerTriangle = 31;

@@ -1,6 +1,7 @@
 #include "ui/layout.h"
 
 #include "cardata/car_image.h"
+#include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
@@ -10,7 +11,6 @@ namespace wb {
 
 namespace {
 
-inline constexpr int kGlyphWidth = 8;
 inline constexpr int kUnderlineOffset = 11;
 inline constexpr int kValueGap = 2;
 inline constexpr int kStripTop = 1;
@@ -26,7 +26,7 @@ inline constexpr int kEscKeyX = 568;
 inline constexpr int kQuitTextX = 600;
 
 int TextWidth(std::string_view text) {
-  return kGlyphWidth * static_cast<int>(text.size());
+  return kGlyphSize * static_cast<int>(text.size());
 }
 
 bool IsSelected(uint16_t item) {
@@ -41,7 +41,7 @@ void SectionHeading(int x, int y, int width, std::string_view text) {
   screen.SetColor(kHighlightColour);
   screen.OutText(x, y, text);
   screen.SetSolidLine();
-  screen.Line(x, y + kUnderlineOffset, x + kGlyphWidth * width - 1, y + kUnderlineOffset);
+  screen.Line(x, y + kUnderlineOffset, x + kGlyphSize * width - 1, y + kUnderlineOffset);
 }
 
 void ValueRow(int x, int y, int labelWidth, std::string_view label, std::string_view value,
@@ -49,7 +49,7 @@ void ValueRow(int x, int y, int labelWidth, std::string_view label, std::string_
   Surface& screen = Screen();
   screen.SetColor(IsSelected(item) ? kHighlightColour : kTextColour);
   screen.OutText(x, y, label);
-  screen.OutText(x + kGlyphWidth * labelWidth + kValueGap, y, value);
+  screen.OutText(x + kGlyphSize * labelWidth + kValueGap, y, value);
 }
 
 void WordValueRow(int x, int y, int labelWidth, std::string_view label, uint16_t item,

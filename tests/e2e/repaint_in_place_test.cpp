@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "cardata/sim_fields.h"
 #include "platform/surface.h"
 #include "support/car_builder.h"
+#include "support/full_car.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
 
@@ -49,25 +49,8 @@ std::string FirstDifference(const Frame& shown, const Frame& full) {
 class RepaintInPlaceTest : public ::testing::Test {
  protected:
   RepaintInPlaceTest() {
-    for (std::size_t i = 0; i < sim::kPowerCurvePoints; ++i) {
-      car_.SimByte(sim::PowerCurve(i), static_cast<uint8_t>(20 + (i * 53) % 230));
-    }
-    car_.SimByte(sim::kGearCount, 5)
-        .SimWord(sim::kIdleRpm, 800)
-        .SimWord(sim::kShiftDownRpm, 3500)
-        .SimWord(sim::kShiftUpRpm, 6000)
-        .SimWord(sim::kMaxRpm, 7000)
-        .SimWord(sim::kSpeedoCenterX, 60)
-        .SimWord(sim::kSpeedoCenterY, 40)
-        .SimWord(sim::kSpeedoPosCount, 20)
-        .SimWord(sim::kRevMeterPosCount, 30)
-        .LongName("Repaint Coupe");
-    const uint16_t ratios[] = {0, 3200, 2100, 1500, 1150, 900, 0};
-    for (std::size_t gear = 0; gear < std::size(ratios); ++gear) {
-      car_.SimWord(sim::kGearRatio + 2 * gear, ratios[gear]);
-    }
-    test::WriteCar(dir_.Path(), "RPNT", car_);
-    test::WriteCar(dir_.Path(), "SCND", car_);
+    test::WriteCar(dir_.Path(), "RPNT", test::FullCar());
+    test::WriteCar(dir_.Path(), "SCND", test::FullCar());
   }
 
   // Types the keys after `opening` and compares every frame shown at a wait of the main
@@ -99,7 +82,6 @@ class RepaintInPlaceTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  test::CarFileBuilder car_;
 };
 
 TEST_F(RepaintInPlaceTest, EveryScreenShowsWhatAFullDrawShows) {

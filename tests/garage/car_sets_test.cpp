@@ -52,18 +52,7 @@ class BoxRecorder final : public Display {
   }
 };
 
-// Every file of a folder (hidden ones included) with its bytes.
-using Snapshot = std::map<std::string, std::vector<unsigned char>>;
-Snapshot Files(const fs::path& folder) {
-  Snapshot files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = test::ReadBytes(entry);
-  }
-  return files;
-}
-
-std::vector<std::string> NamesOf(const Snapshot& files) {
+std::vector<std::string> NamesOf(const test::FolderFiles& files) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) names.push_back(name);
   return names;
@@ -375,10 +364,11 @@ TEST_F(CarSetsTest, LowerCaseNamesOnDiskAreFoundCopiedAndDeleted) {
   EXPECT_TRUE(HasUnpackedFiles("LO12", "CARS\\"));
 
   ASSERT_TRUE(CopyCarFiles("LO12", "NEW1", "CARS\\", "SPARE\\"));
-  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"CARNEW1.RES", "STDANEW1.PVS",
-                                                               "STDBNEW1.PVS", "STNEW1.3SH"}));
+  EXPECT_EQ(
+      NamesOf(test::FilesIn(Spare())),
+      (std::vector<std::string>{"CARNEW1.RES", "STDANEW1.PVS", "STDBNEW1.PVS", "STNEW1.3SH"}));
   ASSERT_TRUE(DeleteCarFiles("LO12", "CARS\\"));
-  EXPECT_TRUE(Files(Cars()).empty());
+  EXPECT_TRUE(test::FilesIn(Cars()).empty());
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -427,7 +417,7 @@ TEST_F(CarSetsTest, ListSpareFoldersKeepsFortyOneFoldersAndNoFiles) {
 TEST_F(CarSetsTest, CopyCarFilesCopiesTheSetUnderTheNewBaseKeepingItsPacking) {
   test::WriteCarSet(Cars(), "B1B2", Named("Copied"), /*packed=*/true);
   ASSERT_TRUE(CopyCarFiles("B1B2", "N3W4", "CARS\\", "CARS\\"));
-  const Snapshot files = Files(Cars());
+  const test::FolderFiles files = test::FilesIn(Cars());
   EXPECT_EQ(files.at("CARN3W4.RES"), files.at("CARB1B2.RES"));
   EXPECT_EQ(files.at("STN3W4.P3S"), files.at("STB1B2.P3S"));
   EXPECT_EQ(files.at("STDAN3W4.PVS"), files.at("STDAB1B2.PVS"));
@@ -439,7 +429,7 @@ TEST_F(CarSetsTest, ACopyWithoutItsStdaFileCopiesTheRestAndSaysSoOnce) {
   test::WriteCar(Cars(), "B1B2");
   test::WriteShapeFiles(Cars(), "B1B2", {"ST", "STDB"});
   ASSERT_TRUE(CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"));
-  EXPECT_EQ(NamesOf(Files(Spare())),
+  EXPECT_EQ(NamesOf(test::FilesIn(Spare())),
             (std::vector<std::string>{"CARB1B2.RES", "STB1B2.P3S", "STDBB1B2.PVS"}));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].title, "Error: Get Car File Name");
@@ -449,7 +439,7 @@ TEST_F(CarSetsTest, ACopyWithoutItsStdaFileCopiesTheRestAndSaysSoOnce) {
 TEST_F(CarSetsTest, TwoFilesOfOneKindAreReportedAndNothingIsGuessed) {
   test::WriteCarSet(Cars(), "B1B2");
   test::WriteBytes(Cars() / "STDAB1B2.VSH", {9});  // packed and unpacked both present
-  const Snapshot cars = Files(Cars());
+  const test::FolderFiles cars = test::FilesIn(Cars());
   const std::function<FileStatus()> operations[] = {
       [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); },
       [] { return MoveCarFiles("B1B2", "CARS\\", "SPARE\\"); },
@@ -460,8 +450,8 @@ TEST_F(CarSetsTest, TwoFilesOfOneKindAreReportedAndNothingIsGuessed) {
     const FileStatus status = operation();
     EXPECT_EQ(status.error, FileError::kAmbiguous);
     EXPECT_EQ(status.message, "Both STDAB1B2.PVS and STDAB1B2.VSH exist.");
-    EXPECT_EQ(Files(Cars()), cars);
-    EXPECT_TRUE(Files(Spare()).empty());
+    EXPECT_EQ(test::FilesIn(Cars()), cars);
+    EXPECT_TRUE(test::FilesIn(Spare()).empty());
   }
   EXPECT_EQ(GetCarFileName("STDA", "B1B2", "CARS\\", "B1B2"), std::nullopt);
   EXPECT_TRUE(boxes.boxes.empty());
@@ -469,30 +459,31 @@ TEST_F(CarSetsTest, TwoFilesOfOneKindAreReportedAndNothingIsGuessed) {
 
 TEST_F(CarSetsTest, MoveAndRenameCarryTheWholeSet) {
   test::WriteCarSet(Cars(), "B1B2", Named("Mover"), /*packed=*/false);
-  const Snapshot original = Files(Cars());
+  const test::FolderFiles original = test::FilesIn(Cars());
   ASSERT_TRUE(MoveCarFiles("B1B2", "CARS\\", "SPARE\\"));
-  EXPECT_TRUE(Files(Cars()).empty());
-  EXPECT_EQ(Files(Spare()), original);
+  EXPECT_TRUE(test::FilesIn(Cars()).empty());
+  EXPECT_EQ(test::FilesIn(Spare()), original);
 
   ASSERT_TRUE(RenameCarFiles("B1B2", "N3W4", "SPARE\\"));
-  EXPECT_EQ(NamesOf(Files(Spare())), (std::vector<std::string>{"CARN3W4.RES", "STDAN3W4.VSH",
-                                                               "STDBN3W4.VSH", "STN3W4.3SH"}));
-  EXPECT_EQ(Files(Spare()).at("STN3W4.3SH"), original.at("STB1B2.3SH"));
+  EXPECT_EQ(
+      NamesOf(test::FilesIn(Spare())),
+      (std::vector<std::string>{"CARN3W4.RES", "STDAN3W4.VSH", "STDBN3W4.VSH", "STN3W4.3SH"}));
+  EXPECT_EQ(test::FilesIn(Spare()).at("STN3W4.3SH"), original.at("STB1B2.3SH"));
 }
 
 TEST_F(CarSetsTest, MoveRefusesADestinationThatHoldsTheCarAlready) {
   test::WriteCarSet(Cars(), "B1B2");
   test::WriteCar(Spare(), "B1B2", Named("Other"));
-  const Snapshot cars = Files(Cars());
-  const Snapshot spare = Files(Spare());
+  const test::FolderFiles cars = test::FilesIn(Cars());
+  const test::FolderFiles spare = test::FilesIn(Spare());
   const FileStatus moved = MoveCarFiles("B1B2", "CARS\\", "SPARE\\");
   EXPECT_FALSE(moved);
   EXPECT_EQ(moved.message, "CARB1B2.RES exists already.");
   // The same folder under another spelling is the same destination: nothing is deleted.
   EXPECT_FALSE(MoveCarFiles("B1B2", "CARS\\", ".\\cars\\"));
   EXPECT_FALSE(RenameCarFiles("B1B2", "B1B2", "CARS\\"));
-  EXPECT_EQ(Files(Cars()), cars);
-  EXPECT_EQ(Files(Spare()), spare);
+  EXPECT_EQ(test::FilesIn(Cars()), cars);
+  EXPECT_EQ(test::FilesIn(Spare()), spare);
 }
 
 // A car set in the cars directory, and what each set operation must have done with it.
@@ -523,7 +514,7 @@ class SetFaultsTest : public CarSetsTest {
     test::WriteCarSet(Cars(), "B1B2", Named("Precious"));
     // Big enough for several blocks, so a failure can fall in the middle of a file.
     test::WriteBytes(Cars() / "STB1B2.P3S", std::vector<unsigned char>(5000, 0x5A));
-    source = Files(Cars());
+    source = test::FilesIn(Cars());
   }
 
   // Runs the operation on a fresh source set once per step it takes, with that step failing,
@@ -560,8 +551,8 @@ class SetFaultsTest : public CarSetsTest {
   // No file of the source set is lost, no partial or temporary file is left, and a failed
   // operation leaves the source set whole with no new files.
   void ExpectSafe(const SetOperation& op, const FileStatus& status, const std::string& where) {
-    const Snapshot cars = Files(Cars());
-    const Snapshot destination = Files(dir / op.destinationFolder);
+    const test::FolderFiles cars = test::FilesIn(Cars());
+    const test::FolderFiles destination = test::FilesIn(dir / op.destinationFolder);
     for (const auto& [name, bytes] : source) {
       const auto atSource = cars.find(name);
       const auto atDestination = destination.find(Renamed(name, op.destinationBase));
@@ -572,7 +563,7 @@ class SetFaultsTest : public CarSetsTest {
         EXPECT_TRUE(copied) << op.name << " left a partial " << name << where;
       }
     }
-    for (const Snapshot* folder : {&cars, &destination}) {
+    for (const test::FolderFiles* folder : {&cars, &destination}) {
       for (const auto& [name, bytes] : *folder) {
         EXPECT_NE(name.front(), '.') << op.name << " left " << name << where;
       }
@@ -591,7 +582,7 @@ class SetFaultsTest : public CarSetsTest {
     }
   }
 
-  Snapshot source;
+  test::FolderFiles source;
 };
 
 TEST_F(SetFaultsTest, AFailureAtEveryStepLosesNoFileAndLeavesNoPartialFile) {
@@ -613,7 +604,7 @@ TEST_F(SetFaultsTest, ADeleteFailingAtAnyStepLeavesTheResourceFileAndSaysWhatIsL
   const auto remove = [] { return DeleteCarFiles("B1B2", "CARS\\"); };
   const int steps =
       ForEachFailingStep(remove, [&](const FileStatus& status, const std::string& where) {
-        const Snapshot left = Files(Cars());
+        const test::FolderFiles left = test::FilesIn(Cars());
         if (status) {
           EXPECT_TRUE(left.empty()) << where;
           return;
@@ -661,7 +652,7 @@ TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingI
       EXPECT_FALSE(status) << op.name << where;
       EXPECT_FALSE(status.message.empty()) << op.name << where;
       ExpectSafe(op, status, where);
-      EXPECT_EQ(Files(Cars()), source) << op.name << where;
+      EXPECT_EQ(test::FilesIn(Cars()), source) << op.name << where;
     }
   }
 }
@@ -688,14 +679,14 @@ TEST_F(SetFaultsTest, ACopyThatLosesBytesUnnoticedIsCaughtBeforeTheOldSetIsDelet
   }
   EXPECT_FALSE(status);
   EXPECT_EQ(status.message, "Copy of STDAB1B2.PVS is incomplete.");
-  EXPECT_EQ(Files(Cars()), source);
-  EXPECT_TRUE(Files(Spare()).empty());
+  EXPECT_EQ(test::FilesIn(Cars()), source);
+  EXPECT_TRUE(test::FilesIn(Spare()).empty());
 }
 
 TEST_F(SetFaultsTest, AShapeFileOfTheNewSetAtTheDestinationIsACollisionAndStaysAsItWas) {
   MakeSource();
   test::WriteBytes(Spare() / "stb1b2.3sh", {7, 7, 7});  // another extension, any case
-  const Snapshot spare = Files(Spare());
+  const test::FolderFiles spare = test::FilesIn(Spare());
   for (const auto& operation :
        {std::function<FileStatus()>(
             [] { return CopyCarFiles("B1B2", "B1B2", "CARS\\", "SPARE\\"); }),
@@ -703,8 +694,8 @@ TEST_F(SetFaultsTest, AShapeFileOfTheNewSetAtTheDestinationIsACollisionAndStaysA
     const FileStatus status = operation();
     EXPECT_EQ(status.error, FileError::kCollision);
     EXPECT_EQ(status.message, "stb1b2.3sh exists already.");
-    EXPECT_EQ(Files(Spare()), spare);
-    EXPECT_EQ(Files(Cars()), source);
+    EXPECT_EQ(test::FilesIn(Spare()), spare);
+    EXPECT_EQ(test::FilesIn(Cars()), source);
   }
 }
 
@@ -721,9 +712,9 @@ TEST_F(SetFaultsTest, AFailedDeleteAfterACompleteCopyLeavesEveryFileSomewhere) {
   EXPECT_EQ(status.message,
             "Copied to SPARE\\. Could not delete STDAB1B2.PVS. Left in CARS\\: STDAB1B2.PVS, "
             "STDBB1B2.PVS, CARB1B2.RES.");
-  EXPECT_EQ(Files(Spare()), source);  // the whole set arrived
+  EXPECT_EQ(test::FilesIn(Spare()), source);  // the whole set arrived
   // The resource file goes last, so what is left is still a listed car.
-  EXPECT_EQ(NamesOf(Files(Cars())),
+  EXPECT_EQ(NamesOf(test::FilesIn(Cars())),
             (std::vector<std::string>{"CARB1B2.RES", "STDAB1B2.PVS", "STDBB1B2.PVS"}));
 }
 

@@ -12,8 +12,8 @@ namespace wb::test {
 namespace {
 
 // The contents with every name of one car's set renamed to another base.
-FolderContents Renamed(const FolderContents& set, const std::string& from, const std::string& to) {
-  FolderContents renamed;
+FolderFiles Renamed(const FolderFiles& set, const std::string& from, const std::string& to) {
+  FolderFiles renamed;
   for (const auto& [name, bytes] : set) {
     std::string newName = name;
     const std::size_t at = newName.find(from);
@@ -24,20 +24,20 @@ FolderContents Renamed(const FolderContents& set, const std::string& from, const
 }
 
 // The files of one car's set within a folder's contents.
-FolderContents SetOf(const FolderContents& contents, const std::string& base) {
-  FolderContents set;
+FolderFiles SetOf(const FolderFiles& contents, const std::string& base) {
+  FolderFiles set;
   for (const auto& [name, bytes] : contents) {
     if (name.find(base) != std::string::npos) set[name] = bytes;
   }
   return set;
 }
 
-FolderContents Merged(FolderContents a, const FolderContents& b) {
+FolderFiles Merged(FolderFiles a, const FolderFiles& b) {
   a.insert(b.begin(), b.end());
   return a;
 }
 
-FolderContents Without(FolderContents contents, const std::string& base) {
+FolderFiles Without(FolderFiles contents, const std::string& base) {
   for (const auto& [name, bytes] : SetOf(contents, base)) contents.erase(name);
   return contents;
 }
@@ -48,35 +48,35 @@ class GarageFilesTest : public GarageTest {
     GarageTest::SetUp();
     AddCars(Cars(), 2);
     AddCar(Spares(), "S001");
-    carsBefore_ = ContentsOf(Cars());
-    sparesBefore_ = ContentsOf(Spares());
+    carsBefore_ = FilesIn(Cars());
+    sparesBefore_ = FilesIn(Spares());
   }
 
   void ExpectNothingChanged(const std::string& context) {
-    EXPECT_EQ(ContentsOf(Cars()), carsBefore_) << context;
-    EXPECT_EQ(ContentsOf(Spares()), sparesBefore_) << context;
+    EXPECT_EQ(FilesIn(Cars()), carsBefore_) << context;
+    EXPECT_EQ(FilesIn(Spares()), sparesBefore_) << context;
   }
 
-  FolderContents carsBefore_;
-  FolderContents sparesBefore_;
+  FolderFiles carsBefore_;
+  FolderFiles sparesBefore_;
 };
 
 TEST_F(GarageFilesTest, CopyMakesAWholeSetUnderTheNewBase) {
   const SessionResult run = Run(R"(F5 "newc" Enter)");
   EXPECT_EQ(BoxTitle(run.frames[1], 25), "New Four-Letter Base Name");
-  const FolderContents expected =
+  const FolderFiles expected =
       Merged(carsBefore_, Renamed(SetOf(carsBefore_, "C001"), "C001", "NEWC"));
-  EXPECT_EQ(ContentsOf(Cars()), expected);
-  EXPECT_EQ(ContentsOf(Spares()), sparesBefore_);
+  EXPECT_EQ(FilesIn(Cars()), expected);
+  EXPECT_EQ(FilesIn(Spares()), sparesBefore_);
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(3), 14), "NEWC  Car C001");
   EXPECT_EQ(Text(run.LastFrame(), 212, 72 + 24, 3), "  3");
 }
 
 TEST_F(GarageFilesTest, RenameWithALowerCaseEntryRenamesTheSetInCapitals) {
   const SessionResult run = Run(R"(Down F6 "b1b2" Enter)");
-  const FolderContents expected =
+  const FolderFiles expected =
       Merged(Without(carsBefore_, "C002"), Renamed(SetOf(carsBefore_, "C002"), "C002", "B1B2"));
-  EXPECT_EQ(ContentsOf(Cars()), expected);
+  EXPECT_EQ(FilesIn(Cars()), expected);
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), "B1B2  Car C002");
 }
 
@@ -126,16 +126,16 @@ TEST_F(GarageFilesTest, DeleteAsksFirstAndRemovesTheWholeSetOnYes) {
   ExpectNothingChanged("answered no");
 
   const SessionResult agreed = Run("F8 y");
-  EXPECT_EQ(ContentsOf(Cars()), Without(carsBefore_, "C001"));
-  EXPECT_EQ(ContentsOf(Spares()), sparesBefore_);
+  EXPECT_EQ(FilesIn(Cars()), Without(carsBefore_, "C001"));
+  EXPECT_EQ(FilesIn(Spares()), sparesBefore_);
   EXPECT_EQ(Text(agreed.LastFrame(), 60, RowY(1), 14), "C002  Car C002");
   EXPECT_EQ(Text(agreed.LastFrame(), 60, RowY(2), 14), std::string(14, ' '));
 }
 
 TEST_F(GarageFilesTest, F2MovesTheCursorCarIntoTheSpareLocation) {
   const SessionResult run = Run("F9 F2");
-  EXPECT_EQ(ContentsOf(Cars()), Without(carsBefore_, "C001"));
-  EXPECT_EQ(ContentsOf(Spares()), Merged(sparesBefore_, SetOf(carsBefore_, "C001")));
+  EXPECT_EQ(FilesIn(Cars()), Without(carsBefore_, "C001"));
+  EXPECT_EQ(FilesIn(Spares()), Merged(sparesBefore_, SetOf(carsBefore_, "C001")));
   const Frame& frame = run.LastFrame();
   EXPECT_EQ(Text(frame, 60, RowY(1), 14), "C002  Car C002");
   EXPECT_EQ(Text(frame, 336, RowY(1), 14), "C001  Car C001");
@@ -145,14 +145,14 @@ TEST_F(GarageFilesTest, F2MovesTheCursorCarIntoTheSpareLocation) {
 TEST_F(GarageFilesTest, F2IntoASubFolderMovesTheCarThere) {
   fs::create_directories(Spares() / "OLD");
   Run("F9 Enter F2");
-  EXPECT_EQ(ContentsOf(Cars()), Without(carsBefore_, "C001"));
-  EXPECT_EQ(ContentsOf(Spares() / "OLD"), SetOf(carsBefore_, "C001"));
-  EXPECT_EQ(ContentsOf(Spares()), sparesBefore_);
+  EXPECT_EQ(FilesIn(Cars()), Without(carsBefore_, "C001"));
+  EXPECT_EQ(FilesIn(Spares() / "OLD"), SetOf(carsBefore_, "C001"));
+  EXPECT_EQ(FilesIn(Spares()), sparesBefore_);
 }
 
 TEST_F(GarageFilesTest, F2OnABaseTheSparesAlreadyHoldIsACollision) {
   WriteCar(Spares(), "C001", CarFileBuilder().LongName("Other"));
-  sparesBefore_ = ContentsOf(Spares());
+  sparesBefore_ = FilesIn(Spares());
   const Frame box = Run("F9 F2").LastFrame();
   EXPECT_EQ(BoxTitle(box, 30), "Error: Move Car C001 to Spares");
   EXPECT_EQ(BoxMessage(box, 28), "Car files colision detected.");
@@ -161,18 +161,18 @@ TEST_F(GarageFilesTest, F2OnABaseTheSparesAlreadyHoldIsACollision) {
 
 TEST_F(GarageFilesTest, F3CopiesTheSpareCarIntoTheCarsAndKeepsIt) {
   AddResFiles(Cars(), 29, 'D');  // 31 cars in all
-  carsBefore_ = ContentsOf(Cars());
+  carsBefore_ = FilesIn(Cars());
 
   const SessionResult run = Run("F9 F3");
-  EXPECT_EQ(ContentsOf(Cars()), Merged(carsBefore_, SetOf(sparesBefore_, "S001")));
-  EXPECT_EQ(ContentsOf(Spares()), sparesBefore_);
+  EXPECT_EQ(FilesIn(Cars()), Merged(carsBefore_, SetOf(sparesBefore_, "S001")));
+  EXPECT_EQ(FilesIn(Spares()), sparesBefore_);
   EXPECT_EQ(Text(run.LastFrame(), 212, 72 + 8 * 32, 3), " 32");
   EXPECT_EQ(Colour(run.LastFrame(), 212, 72 + 8 * 32, 3), kLightRed) << "32 cars, pane open";
 }
 
 TEST_F(GarageFilesTest, F3IsRefusedWithThePlayableCountReached) {
   AddResFiles(Cars(), 30, 'D');
-  carsBefore_ = ContentsOf(Cars());
+  carsBefore_ = FilesIn(Cars());
   const SessionResult run = Run("F9 F3");
   EXPECT_EQ(run.LastFrame().pixels, run.frames[run.frames.size() - 2].pixels);
   EXPECT_EQ(Text(run.LastFrame(), 392, 456, 2), "  ") << "no F3 hint";
@@ -181,7 +181,7 @@ TEST_F(GarageFilesTest, F3IsRefusedWithThePlayableCountReached) {
 
 TEST_F(GarageFilesTest, F3OnABaseTheCarsAlreadyHoldIsACollision) {
   WriteCar(Spares(), "C002", CarFileBuilder().LongName("Other"));
-  sparesBefore_ = ContentsOf(Spares());
+  sparesBefore_ = FilesIn(Spares());
   const Frame box = Run("F9 F3").LastFrame();
   EXPECT_EQ(BoxTitle(box, 34), "Error: Copy Spare Car C002 to Cars");
   EXPECT_EQ(BoxMessage(box, 28), "Car files colision detected.");
@@ -237,9 +237,9 @@ TEST_F(GarageFilesTest, ADeleteThatStopsSaysWhatIsLeftAndTheCarStaysListed) {
   EXPECT_NE(run.errorOutput.find("Left in CARS\\: STDAC001.PVS, STDBC001.PVS, CARC001.RES."),
             std::string::npos)
       << "the whole message is on standard error";
-  FolderContents left = carsBefore_;
+  FolderFiles left = carsBefore_;
   left.erase("STC001.P3S");
-  EXPECT_EQ(ContentsOf(Cars()), left);
+  EXPECT_EQ(FilesIn(Cars()), left);
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), "C001  Car C001");
 }
 

@@ -41,22 +41,10 @@ inline std::string NumberedBase(char letter, int number) {
   return text;
 }
 
-// Every ordinary file of a folder (not its sub-folders) with its bytes.
-using FolderContents = std::map<std::string, std::vector<unsigned char>>;
-inline FolderContents ContentsOf(const fs::path& folder) {
-  FolderContents contents;
-  if (!fs::exists(folder)) return contents;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      contents[entry.path().filename().string()] = ReadBytes(entry.path());
-  }
-  return contents;
-}
-
 // The names of a folder's files, sorted.
 inline std::vector<std::string> NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& [name, bytes] : ContentsOf(folder)) names.push_back(name);
+  for (const auto& [name, bytes] : FilesIn(folder)) names.push_back(name);
   return names;
 }
 

@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, OpenPaneHintsTest,
 
 TEST_F(GarageTest, WithoutCarsF2DoesNothingWhileThePaneIsOpen) {
   AddCar(Spares(), "S001");
-  const FolderContents before = ContentsOf(Spares());
+  const FolderFiles before = FilesIn(Spares());
   const SessionResult run = Run("F9 F2");
   EXPECT_EQ(run.LastFrame().pixels, run.frames[run.frames.size() - 2].pixels);
-  EXPECT_EQ(ContentsOf(Spares()), before);
+  EXPECT_EQ(FilesIn(Spares()), before);
   EXPECT_TRUE(NamesIn(Cars()).empty());
 }
 
@@ -267,8 +267,8 @@ TEST_F(GarageTest, AFolderSpeltLikeTheCarsDirectoryListsItsOwnCarsInThePane) {
   WriteSettingsFile(".\\SpareCars\\OLD\\", ".\\SpareCars\\");
   AddCar(Spares() / "OLD", "C001");
   AddCar(Spares(), "S001");
-  const FolderContents spares = ContentsOf(Spares());
-  const FolderContents cars = ContentsOf(Spares() / "OLD");
+  const FolderFiles spares = FilesIn(Spares());
+  const FolderFiles cars = FilesIn(Spares() / "OLD");
   const Frame inside = Run("F9 Enter").LastFrame();
   EXPECT_EQ(Text(inside, 336, RowY(1), 14), "C001  Car C001");
   EXPECT_EQ(Text(inside, 336, RowY(2), 14), std::string(14, ' '));
@@ -279,8 +279,8 @@ TEST_F(GarageTest, AFolderSpeltLikeTheCarsDirectoryListsItsOwnCarsInThePane) {
   const Frame copy = Run("F9 Enter F3").LastFrame();
   EXPECT_EQ(BoxTitle(copy, 34), "Error: Copy Spare Car C001 to Cars");
   EXPECT_EQ(BoxMessage(copy, 28), "Car files colision detected.");
-  EXPECT_EQ(ContentsOf(Spares()), spares);
-  EXPECT_EQ(ContentsOf(Spares() / "OLD"), cars);
+  EXPECT_EQ(FilesIn(Spares()), spares);
+  EXPECT_EQ(FilesIn(Spares() / "OLD"), cars);
 }
 
 TEST_F(SparePaneTest, ALongLocationGoesOnTheLineBelow) {

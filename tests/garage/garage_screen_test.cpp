@@ -283,17 +283,17 @@ TEST_F(GarageTest, ManyUnreadableFilesFillTheBoxAndTheRestAreCounted) {
 
 TEST_F(GarageTest, AKeyTypedAheadActsOnTheCursorBroughtBackIntoRange) {
   AddCars(Cars(), 2);
-  const FolderContents before = ContentsOf(Cars());
+  const FolderFiles before = FilesIn(Cars());
   // The delete removes the last car; the rename typed with it must act on the first car,
   // not on the row that has just gone.
   const SessionResult run = Run(R"(Down {F8 y F6 "zzzz" Enter})");
-  FolderContents expected;
+  FolderFiles expected;
   for (const std::string& name : PackedSetNames("C001")) {
     std::string renamed = name;
     renamed.replace(renamed.find("C001"), 4, "ZZZZ");
     expected[renamed] = before.at(name);
   }
-  EXPECT_EQ(ContentsOf(Cars()), expected);
+  EXPECT_EQ(FilesIn(Cars()), expected);
   EXPECT_EQ(Text(run.LastFrame(), 60, RowY(1), 14), "ZZZZ  Car C001");
   EXPECT_EQ(BoxTitle(run.LastFrame(), 10), std::string(10, ' ')) << "drawn in full after the batch";
 }

@@ -19,6 +19,8 @@ namespace wb {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AllNamesIn;
+using test::BytesOf;
 using test::FaultFs;
 using test::FsOp;
 using test::ReadBytes;
@@ -26,18 +28,6 @@ using test::ScopedCurrentDir;
 using test::ScopedFileSystem;
 using test::TempDir;
 using test::WriteBytes;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
-
-std::set<std::string> NamesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 fs::perms PermissionsOf(const fs::path& path) {
   return fs::status(path).permissions() & fs::perms::all;
@@ -59,7 +49,7 @@ class FileWrites : public ::testing::Test {
   void SetUp() override {
     fs::create_directory(Inside());
     fs::create_directory(Outside());
-    WriteBytes(Outside() / "precious.txt", Bytes("the user's own text"));
+    WriteBytes(Outside() / "precious.txt", BytesOf("the user's own text"));
   }
   fs::path Inside() const { return root / "garage"; }
   fs::path Outside() const { return root / "outside"; }
@@ -85,13 +75,13 @@ TEST_F(FileWrites, ALinkPlantedWhereATemporaryFileUsedToGoLeadsNowhere) {
   // The link is named as temporary files once were; the write must neither follow it nor
   // turn the car file into a link.
   fs::create_symlink("../outside/precious.txt", Inside() / ".CARANSX.RES.TMP");
-  WriteBytes(Inside() / "CARANSX.RES", Bytes("old car"));
-  ASSERT_TRUE(WriteWholeFile("garage\\CARANSX.RES", Bytes("new car")));
-  EXPECT_EQ(ReadBytes(Inside() / "CARANSX.RES"), Bytes("new car"));
+  WriteBytes(Inside() / "CARANSX.RES", BytesOf("old car"));
+  ASSERT_TRUE(WriteWholeFile("garage\\CARANSX.RES", BytesOf("new car")));
+  EXPECT_EQ(ReadBytes(Inside() / "CARANSX.RES"), BytesOf("new car"));
   EXPECT_FALSE(fs::is_symlink(Inside() / "CARANSX.RES"));
-  EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), Bytes("the user's own text"));
+  EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), BytesOf("the user's own text"));
   EXPECT_EQ(fs::read_symlink(Inside() / ".CARANSX.RES.TMP"), "../outside/precious.txt");
-  EXPECT_EQ(NamesIn(Inside()), (std::set<std::string>{".CARANSX.RES.TMP", "CARANSX.RES"}));
+  EXPECT_EQ(AllNamesIn(Inside()), (std::set<std::string>{".CARANSX.RES.TMP", "CARANSX.RES"}));
 }
 
 TEST_F(FileWrites, ANewFileIsNeverCreatedThroughALink) {
@@ -103,15 +93,15 @@ TEST_F(FileWrites, ANewFileIsNeverCreatedThroughALink) {
     EXPECT_EQ(host.LastError(), HostError::kExists) << name;
   }
   EXPECT_FALSE(fs::exists(Outside() / "nothing"));
-  EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), Bytes("the user's own text"));
+  EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), BytesOf("the user's own text"));
 }
 
 TEST_F(FileWrites, EveryWriteHasItsOwnTemporaryFileOfTheProgramsNaming) {
   FaultFs watching;
   {
     ScopedFileSystem use(watching);
-    ASSERT_TRUE(WriteWholeFile("garage\\CARA.RES", Bytes("1")));
-    ASSERT_TRUE(WriteWholeFile("garage\\CARA.RES", Bytes("2")));
+    ASSERT_TRUE(WriteWholeFile("garage\\CARA.RES", BytesOf("1")));
+    ASSERT_TRUE(WriteWholeFile("garage\\CARA.RES", BytesOf("2")));
   }
   std::set<std::string> temporaries;
   for (const std::string& line : watching.Log()) {
@@ -122,7 +112,7 @@ TEST_F(FileWrites, EveryWriteHasItsOwnTemporaryFileOfTheProgramsNaming) {
     temporaries.insert(name);
   }
   EXPECT_EQ(temporaries.size(), 2u);
-  EXPECT_EQ(NamesIn(Inside()), std::set<std::string>{"CARA.RES"});
+  EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARA.RES"});
 }
 
 TEST_F(FileWrites, FifosDevicesAndFoldersAreNeverOpenedReadWrittenOrCopied) {
@@ -136,11 +126,11 @@ TEST_F(FileWrites, FifosDevicesAndFoldersAreNeverOpenedReadWrittenOrCopied) {
     EXPECT_EQ(why.error, FileError::kNotRegular) << name;
     EXPECT_EQ(why.message, std::string(name) + " is not a regular file.");
     EXPECT_EQ(CopyFileContents(path, "garage\\OUT.BIN").error, FileError::kNotRegular) << name;
-    EXPECT_EQ(WriteWholeFile(path, Bytes("x")).error, FileError::kNotRegular) << name;
+    EXPECT_EQ(WriteWholeFile(path, BytesOf("x")).error, FileError::kNotRegular) << name;
   }
   EXPECT_TRUE(fs::is_fifo(Inside() / "PIPE.BIN"));
   EXPECT_EQ(fs::read_symlink(Inside() / "ZERO.BIN"), "/dev/zero");
-  EXPECT_EQ(NamesIn(Inside()), (std::set<std::string>{"DIR.BIN", "PIPE.BIN", "ZERO.BIN"}));
+  EXPECT_EQ(AllNamesIn(Inside()), (std::set<std::string>{"DIR.BIN", "PIPE.BIN", "ZERO.BIN"}));
 }
 
 TEST_F(FileWrites, AWriteKeepsTheFilesPermissionBits) {
@@ -151,50 +141,50 @@ TEST_F(FileWrites, AWriteKeepsTheFilesPermissionBits) {
       P::owner_all | P::group_read | P::group_exec};
   for (const P permissions : cases) {
     const fs::path file = Inside() / "CARP.RES";
-    WriteBytes(file, Bytes("old"));
+    WriteBytes(file, BytesOf("old"));
     fs::permissions(file, permissions);
-    ASSERT_TRUE(WriteWholeFile("garage\\CARP.RES", Bytes("new")));
-    EXPECT_EQ(ReadBytes(file), Bytes("new"));
+    ASSERT_TRUE(WriteWholeFile("garage\\CARP.RES", BytesOf("new")));
+    EXPECT_EQ(ReadBytes(file), BytesOf("new"));
     EXPECT_EQ(PermissionsOf(file), permissions) << static_cast<int>(permissions);
   }
   // A new file gets what the user's umask allows of read and write for all.
   const mode_t mask = umask(0);
   umask(mask);
-  ASSERT_TRUE(WriteWholeFile("garage\\NEW.RES", Bytes("new")));
+  ASSERT_TRUE(WriteWholeFile("garage\\NEW.RES", BytesOf("new")));
   EXPECT_EQ(static_cast<mode_t>(PermissionsOf(Inside() / "NEW.RES")), 0666 & ~mask);
 }
 
 TEST_F(FileWrites, AWriteGoesThroughASymbolicLinkToItsTarget) {
   fs::create_directory(Inside() / "store");
-  WriteBytes(Inside() / "store" / "real.res", Bytes("old"));
+  WriteBytes(Inside() / "store" / "real.res", BytesOf("old"));
   fs::create_symlink("store/real.res", Inside() / "CARL.RES");
   fs::create_symlink("CARL.RES", Inside() / "CARM.RES");  // a link to a link
-  ASSERT_TRUE(WriteWholeFile("garage\\CARL.RES", Bytes("through one")));
-  EXPECT_EQ(ReadBytes(Inside() / "store" / "real.res"), Bytes("through one"));
-  ASSERT_TRUE(WriteWholeFile("garage\\carm.res", Bytes("through two")));
-  EXPECT_EQ(ReadBytes(Inside() / "store" / "real.res"), Bytes("through two"));
+  ASSERT_TRUE(WriteWholeFile("garage\\CARL.RES", BytesOf("through one")));
+  EXPECT_EQ(ReadBytes(Inside() / "store" / "real.res"), BytesOf("through one"));
+  ASSERT_TRUE(WriteWholeFile("garage\\carm.res", BytesOf("through two")));
+  EXPECT_EQ(ReadBytes(Inside() / "store" / "real.res"), BytesOf("through two"));
   EXPECT_EQ(fs::read_symlink(Inside() / "CARL.RES"), "store/real.res");
   EXPECT_EQ(fs::read_symlink(Inside() / "CARM.RES"), "CARL.RES");
-  EXPECT_EQ(NamesIn(Inside() / "store"), std::set<std::string>{"real.res"});
+  EXPECT_EQ(AllNamesIn(Inside() / "store"), std::set<std::string>{"real.res"});
 
   fs::create_symlink("store/gone.res", Inside() / "CARG.RES");
-  const FileStatus broken = WriteWholeFile("garage\\CARG.RES", Bytes("x"));
+  const FileStatus broken = WriteWholeFile("garage\\CARG.RES", BytesOf("x"));
   EXPECT_EQ(broken.message, "CARG.RES is a link that leads nowhere.");
   EXPECT_FALSE(fs::exists(Inside() / "store" / "gone.res"));
 }
 
 TEST_F(FileWrites, AFileWithHardLinksStaysOneFile) {
-  WriteBytes(Inside() / "CARH.RES", Bytes("old"));
+  WriteBytes(Inside() / "CARH.RES", BytesOf("old"));
   fs::create_hard_link(Inside() / "CARH.RES", Outside() / "backup-of-carh.res");
-  ASSERT_TRUE(WriteWholeFile("garage\\CARH.RES", Bytes("new bytes")));
-  EXPECT_EQ(ReadBytes(Outside() / "backup-of-carh.res"), Bytes("new bytes"));
+  ASSERT_TRUE(WriteWholeFile("garage\\CARH.RES", BytesOf("new bytes")));
+  EXPECT_EQ(ReadBytes(Outside() / "backup-of-carh.res"), BytesOf("new bytes"));
   EXPECT_EQ(fs::hard_link_count(Inside() / "CARH.RES"), 2u);
   EXPECT_TRUE(fs::equivalent(Inside() / "CARH.RES", Outside() / "backup-of-carh.res"));
-  EXPECT_EQ(NamesIn(Inside()), std::set<std::string>{"CARH.RES"});
+  EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARH.RES"});
 }
 
 TEST_F(FileWrites, AFolderThatTakesNoNewFileStillHasItsWritableFilesWritten) {
-  WriteBytes(Inside() / "CARR.RES", Bytes("old"));
+  WriteBytes(Inside() / "CARR.RES", BytesOf("old"));
   const ino_t inode = InodeOf(Inside() / "CARR.RES");
   FaultFs readOnly;
   readOnly.ReadOnlyFolder("garage/");
@@ -202,15 +192,15 @@ TEST_F(FileWrites, AFolderThatTakesNoNewFileStillHasItsWritableFilesWritten) {
   FileStatus fresh;
   {
     ScopedFileSystem use(readOnly);
-    existing = WriteWholeFile("garage\\CARR.RES", Bytes("new, in place"));
-    fresh = WriteWholeFile("garage\\CARN.RES", Bytes("new"));
+    existing = WriteWholeFile("garage\\CARR.RES", BytesOf("new, in place"));
+    fresh = WriteWholeFile("garage\\CARN.RES", BytesOf("new"));
   }
   EXPECT_TRUE(existing) << existing.message;
-  EXPECT_EQ(ReadBytes(Inside() / "CARR.RES"), Bytes("new, in place"));
+  EXPECT_EQ(ReadBytes(Inside() / "CARR.RES"), BytesOf("new, in place"));
   EXPECT_EQ(InodeOf(Inside() / "CARR.RES"), inode) << "the same file, written in place";
   EXPECT_EQ(fresh.error, FileError::kOpenWrite);
   EXPECT_EQ(fresh.message, "Could not create CARN.RES.");
-  EXPECT_EQ(NamesIn(Inside()), std::set<std::string>{"CARR.RES"});
+  EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARR.RES"});
 }
 
 // Runs a write once per step with that step failing (or, with kill, with everything from
@@ -229,7 +219,7 @@ int FailEachStepOf(const fs::path& folder, const std::string& name,
   const int steps = counter.Steps();
   for (int step = 1; step <= steps; ++step) {
     prepare();
-    const std::set<std::string> before = NamesIn(folder);
+    const std::set<std::string> before = AllNamesIn(folder);
     FaultFs faults;
     if (kill) {
       faults.KillAtStep(step);
@@ -247,16 +237,16 @@ int FailEachStepOf(const fs::path& folder, const std::string& name,
     EXPECT_TRUE(now == old || now == fresh) << where;
     if (!kill) {
       EXPECT_EQ(now, status ? fresh : old) << where;
-      EXPECT_EQ(NamesIn(folder), before) << "no temporary file is left, " << where;
+      EXPECT_EQ(AllNamesIn(folder), before) << "no temporary file is left, " << where;
     }
     RemoveStaleTemporaryFiles("garage\\");
-    EXPECT_EQ(NamesIn(folder), before) << "after the clean-up, " << where;
+    EXPECT_EQ(AllNamesIn(folder), before) << "after the clean-up, " << where;
   }
   return steps;
 }
 
 TEST_F(FileWrites, AWriteThatFailsOrIsKilledAtAnyStepLeavesTheOldOrTheNewFile) {
-  const std::vector<uint8_t> old = Bytes("the old contents");
+  const std::vector<uint8_t> old = BytesOf("the old contents");
   const std::vector<uint8_t> fresh(3000, 0x42);
   const auto plain = [&] {
     fs::remove(Outside() / "link.res");
@@ -293,7 +283,7 @@ TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSo) {
 }
 
 TEST_F(FileWrites, AFullDiskIsCalledAFullDisk) {
-  WriteBytes(Inside() / "CARF.RES", Bytes("old"));
+  WriteBytes(Inside() / "CARF.RES", BytesOf("old"));
   for (const uint64_t room : {0u, 100u}) {
     FaultFs full;
     full.DiskFullAfter(room);
@@ -304,14 +294,14 @@ TEST_F(FileWrites, AFullDiskIsCalledAFullDisk) {
     }
     EXPECT_EQ(status.error, FileError::kDiskFull) << room;
     EXPECT_EQ(status.message, "Disk full writing CARF.RES.") << room;
-    EXPECT_EQ(ReadBytes(Inside() / "CARF.RES"), Bytes("old"));
+    EXPECT_EQ(ReadBytes(Inside() / "CARF.RES"), BytesOf("old"));
   }
 }
 
 TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
   const fs::path g = Inside();
-  WriteBytes(g / ".CARX.RES.0123456789AB.TMP", Bytes("stale"));
-  WriteBytes(g / ".PITCREW3.CFG.FEDCBA987654.TMP", Bytes("stale"));
+  WriteBytes(g / ".CARX.RES.0123456789AB.TMP", BytesOf("stale"));
+  WriteBytes(g / ".PITCREW3.CFG.FEDCBA987654.TMP", BytesOf("stale"));
   const std::vector<std::string> kept = {
       ".CARX.RES.RECOVER",           // another feature's file beside the car
       ".CARX.RES.TMP",               // not this program's naming
@@ -319,7 +309,7 @@ TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
       ".hidden",
       "CARX.RES",
   };
-  for (const std::string& name : kept) WriteBytes(g / name, Bytes("keep"));
+  for (const std::string& name : kept) WriteBytes(g / name, BytesOf("keep"));
   fs::create_symlink("../outside/precious.txt", g / ".LINK.RES.0123456789AB.TMP");
   MakeFifo(g / ".FIFO.RES.0123456789AB.TMP");
   fs::create_directory(g / ".DIR.RES.0123456789AB.TMP");
@@ -328,8 +318,8 @@ TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
   std::set<std::string> expected(kept.begin(), kept.end());
   expected.insert(
       {".LINK.RES.0123456789AB.TMP", ".FIFO.RES.0123456789AB.TMP", ".DIR.RES.0123456789AB.TMP"});
-  EXPECT_EQ(NamesIn(g), expected);
-  EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), Bytes("the user's own text"));
+  EXPECT_EQ(AllNamesIn(g), expected);
+  EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), BytesOf("the user's own text"));
   EXPECT_EQ(RemoveStaleTemporaryFiles("missing\\"), 0);
 }
 
@@ -350,12 +340,12 @@ TEST_F(FileWrites, AFolderLockIsHeldByOneHolderAtATime) {
 }
 
 TEST_F(FileWrites, AStampChangesWithTheContentsOrTheTime) {
-  WriteBytes(Inside() / "CARS.RES", Bytes("abc"));
+  WriteBytes(Inside() / "CARS.RES", BytesOf("abc"));
   const std::optional<FileStamp> first = StampOf("garage\\CARS.RES", 2048);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->size, 3u);
-  EXPECT_EQ(first->hash, ContentHash(Bytes("abc")));
-  EXPECT_NE(ContentHash(Bytes("abc")), ContentHash(Bytes("abd")));
+  EXPECT_EQ(first->hash, ContentHash(BytesOf("abc")));
+  EXPECT_NE(ContentHash(BytesOf("abc")), ContentHash(BytesOf("abd")));
   EXPECT_EQ(StampOf("garage\\CARS.RES", 2048), first);
   fs::last_write_time(Inside() / "CARS.RES",
                       fs::last_write_time(Inside() / "CARS.RES") - std::chrono::hours(1));

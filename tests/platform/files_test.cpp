@@ -16,6 +16,8 @@ namespace wb {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AllNamesIn;
+using test::BytesOf;
 using test::FaultFs;
 using test::FsOp;
 using test::ReadBytes;
@@ -23,23 +25,10 @@ using test::ScopedCurrentDir;
 using test::ScopedFileSystem;
 using test::TempDir;
 
-std::vector<unsigned char> Text(std::string_view text) {
-  return {text.begin(), text.end()};
-}
-
 std::vector<uint8_t> Pattern(std::size_t size) {
   std::vector<uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
   return bytes;
-}
-
-// Every name in a folder, hidden ones included: temporary files show up here.
-std::set<std::string> NamesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 std::vector<std::string> Names(const std::vector<FoundEntry>& entries) {
@@ -101,7 +90,7 @@ TEST_F(FilesInFolder, SearchListsOneFolderSortedIgnoringCase) {
   fs::create_directory(dir / "Sub");
   fs::create_directory(dir / "Sub" / "OLD");
   for (const char* name : {"zeta.res", "CARB.RES", "cara.res", ".hidden.res"}) {
-    test::WriteBytes(dir / "Sub" / name, Text("x"));
+    test::WriteBytes(dir / "Sub" / name, BytesOf("x"));
   }
   EXPECT_EQ(Names(FindFiles("Sub\\*", Selection::kFiles)),
             (std::vector<std::string>{"cara.res", "CARB.RES", "zeta.res"}));
@@ -119,7 +108,7 @@ TEST_F(FilesInFolder, SearchListsOneFolderSortedIgnoringCase) {
 }
 
 TEST_F(FilesInFolder, SearchCodesTellMatchesNoMatchAndMissingFolder) {
-  test::WriteBytes(dir / "CAR1234.RES", Text("x"));
+  test::WriteBytes(dir / "CAR1234.RES", BytesOf("x"));
   EXPECT_EQ(SearchFiles("CAR????.RES", Selection::kFiles).FinalCode(), kSearchNoMoreFiles);
   EXPECT_EQ(SearchFiles("ST*.P3S", Selection::kFiles).FinalCode(), kSearchFileNotFound);
   EXPECT_EQ(SearchFiles("Missing\\*", Selection::kFiles).FinalCode(), kSearchPathNotFound);
@@ -128,7 +117,7 @@ TEST_F(FilesInFolder, SearchCodesTellMatchesNoMatchAndMissingFolder) {
 
 TEST_F(FilesInFolder, ExistingFilesAreFoundUnderAnySpelling) {
   fs::create_directory(dir / "cars");
-  test::WriteBytes(dir / "cars" / "car1234.res", Text("lower"));
+  test::WriteBytes(dir / "cars" / "car1234.res", BytesOf("lower"));
   EXPECT_TRUE(PathExists("CARS\\CAR1234.RES"));
   EXPECT_EQ(FileSize("Cars\\Car1234.Res"), 5u);
   const auto file = ReadWholeFile("CARS\\CAR1234.RES", 100);
@@ -157,7 +146,7 @@ TEST_F(FilesInFolder, ReadWholeFileStopsAtTheLimitAndTellsWhetherMoreFollowed) {
 }
 
 TEST_F(FilesInFolder, ReadWholeFileGivesNothingWhenAReadFails) {
-  test::WriteBytes(dir / "A.BIN", Text("abc"));
+  test::WriteBytes(dir / "A.BIN", BytesOf("abc"));
   FaultFs faults;
   faults.FailNth(FsOp::kRead, 1);
   ScopedFileSystem use(faults);
@@ -166,9 +155,9 @@ TEST_F(FilesInFolder, ReadWholeFileGivesNothingWhenAReadFails) {
 
 TEST_F(FilesInFolder, NewFilesGetCapitalsAndAnExistingSpellingIsReplacedInPlace) {
   ASSERT_TRUE(WriteWholeFile("new.cfg", Pattern(10)));
-  test::WriteBytes(dir / "car1234.res", Text("old"));
+  test::WriteBytes(dir / "car1234.res", BytesOf("old"));
   ASSERT_TRUE(WriteWholeFile("CAR1234.RES", Pattern(5)));
-  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"NEW.CFG", "car1234.res"}));
+  EXPECT_EQ(AllNamesIn(dir.Path()), (std::set<std::string>{"NEW.CFG", "car1234.res"}));
   EXPECT_EQ(ReadBytes(dir / "car1234.res"), Pattern(5));
   ASSERT_TRUE(CopyFileContents("NEW.CFG", "copy.cfg"));
   EXPECT_TRUE(fs::exists(dir / "COPY.CFG"));
@@ -209,7 +198,7 @@ void FailEachStep(const fs::path& folder, const std::vector<uint8_t>& oldDestina
   ASSERT_GE(counter.Steps(), 5);  // open, write, flush, close, rename at least
   ::testing::Test::RecordProperty("fault_cases", counter.Steps());
   restore();
-  const std::set<std::string> before = NamesIn(folder);
+  const std::set<std::string> before = AllNamesIn(folder);
   for (int step = 1; step <= counter.Steps(); ++step) {
     FaultFs faults;
     faults.FailStep(step);
@@ -230,7 +219,8 @@ void FailEachStep(const fs::path& folder, const std::vector<uint8_t>& oldDestina
         EXPECT_EQ(ReadBytes(destination), oldDestination) << where;
       }
     }
-    EXPECT_EQ(NamesIn(folder).size(), before.size() + (status && oldDestination.empty())) << where;
+    EXPECT_EQ(AllNamesIn(folder).size(), before.size() + (status && oldDestination.empty()))
+        << where;
     restore();
   }
 }
@@ -243,12 +233,12 @@ TEST_F(FilesInFolder, AFailureAtAnyStepOfACopyLeavesNoPartialFile) {
 
 TEST_F(FilesInFolder, ACopyNeverReplacesAFileInAnySpelling) {
   test::WriteBytes(dir / "SRC.BIN", Pattern(50));
-  test::WriteBytes(dir / "dst.bin", Text("mine"));
+  test::WriteBytes(dir / "dst.bin", BytesOf("mine"));
   const FileStatus copied = CopyFileContents("SRC.BIN", "DST.BIN");
   EXPECT_EQ(copied.error, FileError::kExists);
   EXPECT_EQ(copied.message, "DST.BIN exists already.");
-  EXPECT_EQ(ReadBytes(dir / "dst.bin"), Text("mine"));
-  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"SRC.BIN", "dst.bin"}));
+  EXPECT_EQ(ReadBytes(dir / "dst.bin"), BytesOf("mine"));
+  EXPECT_EQ(AllNamesIn(dir.Path()), (std::set<std::string>{"SRC.BIN", "dst.bin"}));
 }
 
 TEST_F(FilesInFolder, AFailureAtAnyStepOfAnAtomicWriteKeepsTheOldFile) {
@@ -291,20 +281,20 @@ TEST_F(FilesInFolder, CopyReportsFullDiskReadOnlyDestinationAndLostBytes) {
     EXPECT_FALSE(status) << c.what;
     EXPECT_EQ(status.error, c.error) << c.what;
     EXPECT_EQ(status.message, c.message) << c.what;
-    EXPECT_TRUE(NamesIn(dir / "RO").empty()) << c.what;
+    EXPECT_TRUE(AllNamesIn(dir / "RO").empty()) << c.what;
   }
 }
 
 TEST_F(FilesInFolder, AReadOnlyFileIsNotReplaced) {
-  test::WriteBytes(dir / "SRC.BIN", Text("new"));
-  test::WriteBytes(dir / "KEEP.RES", Text("old"));
+  test::WriteBytes(dir / "SRC.BIN", BytesOf("new"));
+  test::WriteBytes(dir / "KEEP.RES", BytesOf("old"));
   fs::permissions(dir / "KEEP.RES", fs::perms::owner_read | fs::perms::group_read);
   const FileStatus written = WriteWholeFile("KEEP.RES", Pattern(4));
   EXPECT_EQ(written.error, FileError::kReadOnly);
   EXPECT_EQ(written.message, "KEEP.RES is read-only.");
   EXPECT_EQ(CopyFileContents("SRC.BIN", "keep.res").error, FileError::kExists);
-  EXPECT_EQ(ReadBytes(dir / "KEEP.RES"), Text("old"));
-  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"KEEP.RES", "SRC.BIN"}));
+  EXPECT_EQ(ReadBytes(dir / "KEEP.RES"), BytesOf("old"));
+  EXPECT_EQ(AllNamesIn(dir.Path()), (std::set<std::string>{"KEEP.RES", "SRC.BIN"}));
 }
 
 TEST_F(FilesInFolder, MakeFolderRefusesEmptyAndExistingNamesInAnySpelling) {
