@@ -348,6 +348,7 @@ void SurfaceChanges::Reset() {
   top_ = kScreenHeight;
   bottom_ = -1;
   paletteChanged_ = false;
+  everything_ = false;
 }
 
 Surface& Screen() {

@@ -66,7 +66,8 @@ class SurfaceChanges {
 
   // Columns left..right of rows top..bottom, which the caller has clipped to the surface.
   void MarkArea(int top, int bottom, int left, int right) {
-    if (top > bottom || left > right) return;
+    // After a clear every pixel is named already, and a full draw marks thousands of areas.
+    if (everything_ || top > bottom || left > right) return;
     const auto firstWord = static_cast<std::size_t>(top) / 64;
     const auto lastWord = static_cast<std::size_t>(bottom) / 64;
     const uint64_t firstBits = ~uint64_t{0} << (static_cast<unsigned>(top) % 64);
@@ -80,7 +81,10 @@ class SurfaceChanges {
     top_ = top < top_ ? top : top_;
     bottom_ = bottom > bottom_ ? bottom : bottom_;
   }
-  void MarkAll() { MarkArea(0, kScreenHeight - 1, 0, kScreenWidth - 1); }
+  void MarkAll() {
+    MarkArea(0, kScreenHeight - 1, 0, kScreenWidth - 1);
+    everything_ = true;
+  }
   void MarkPalette() { paletteChanged_ = true; }
   void Reset();
 
@@ -100,6 +104,7 @@ class SurfaceChanges {
   int top_ = kScreenHeight;
   int bottom_ = -1;
   bool paletteChanged_ = false;
+  bool everything_ = false;  // every pixel of every row is marked
 
   static constexpr std::array<int16_t, kScreenHeight> NoColumns(int16_t value) {
     std::array<int16_t, kScreenHeight> columns{};

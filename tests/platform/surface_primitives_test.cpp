@@ -323,6 +323,34 @@ TEST_F(SurfacePrimitivesTest, ClearAroundKeepsOnlyTheArea) {
   }
 }
 
+// A clear names every pixel, so what is drawn after it adds nothing; once the record is reset
+// it names only what is drawn again.
+TEST_F(SurfacePrimitivesTest, ChangesAfterAClearNameEverythingUntilReset) {
+  for (const bool around : {false, true}) {
+    surface.ResetChanges();
+    if (around) {
+      surface.ClearAround(60, 56, 579, 311);
+    } else {
+      surface.Clear();
+    }
+    surface.SetColor(15);
+    surface.OutText(10, 100, "A");
+    surface.Line(0, 300, 20, 310);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      ASSERT_TRUE(surface.Changes().RowChanged(y)) << y;
+      ASSERT_EQ(surface.Changes().Left(y), 0) << y;
+      ASSERT_EQ(surface.Changes().Right(y), kScreenWidth - 1) << y;
+    }
+    surface.ResetChanges();
+    surface.OutText(10, 100, "A");
+    std::vector<std::pair<int, int>> runs;
+    surface.Changes().ForEachRun([&runs](int top, int bottom) { runs.emplace_back(top, bottom); });
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{100, 107}})) << around;
+    EXPECT_EQ(surface.Changes().Left(100), 10);
+    EXPECT_EQ(surface.Changes().Right(100), 17);
+  }
+}
+
 TEST_F(SurfacePrimitivesTest, ChangesComeInRunsAndResetToNone) {
   surface.ResetChanges();
   EXPECT_FALSE(surface.Changes().Any());
