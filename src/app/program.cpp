@@ -125,10 +125,11 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle(const ScreenArea& painted) {
+void DrawFrameAndTitle(const ScreenArea& background, int backgroundColour) {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
-  s.ClearAround(painted.left, painted.top, painted.right, painted.bottom);
+  s.ClearWithBar(background.left, background.top, background.right, background.bottom,
+                 backgroundColour);
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
@@ -146,7 +147,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle(CurrentScreen().paintedArea);
+    DrawFrameAndTitle(CurrentScreen().backgroundArea, CurrentScreen().backgroundColour);
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);

@@ -22,11 +22,13 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea},
-    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea,
+                   kPowerCurveGraphColour},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea,
+                   kRpmVelocityGraphColour},
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
-    ScreenRoutines{kGfxView, DrawAlways<DrawGfxScreen>, HandleGfxKey, kGfxPreviewArea},
+    ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, kGfxPreviewArea, kGfxPreviewColour},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

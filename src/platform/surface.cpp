@@ -386,7 +386,30 @@ void Surface::Clear() {
   changes_.MarkAll();
 }
 
-void Surface::ClearAround(int left, int top, int right, int bottom) {
+#if defined(WB_AVX2_PATHS)
+namespace {
+
+// Stores the 640-byte row `pattern` over rows top..bottom in 32-byte vectors. The empty asm
+// keeps the compiler from turning the loop back into a call per row, which costs more than
+// the copy of a row here.
+[[gnu::target("avx2")]] void StoreRows(uint8_t* pixels, const uint8_t* pattern, int top,
+                                       int bottom) {
+  static_assert(kScreenWidth % 32 == 0);
+  const auto* from = reinterpret_cast<const __m256i*>(pattern);
+  for (int y = top; y <= bottom; ++y) {
+    auto* to = reinterpret_cast<__m256i*>(pixels + IndexOf(0, y));
+    for (int i = 0; i < kScreenWidth / 32; ++i) {
+      __m256i bytes = _mm256_load_si256(from + i);
+      asm("" : "+x"(bytes));
+      _mm256_storeu_si256(to + i, bytes);
+    }
+  }
+}
+
+}  // namespace
+#endif
+
+void Surface::ClearWithBar(int left, int top, int right, int bottom, int colour) {
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, kRightmost);
@@ -395,15 +418,19 @@ void Surface::ClearAround(int left, int top, int right, int bottom) {
     Clear();
     return;
   }
-  // What lies right of the area in one row and left of it in the next is one run of
-  // bytes: one fill per row, and one each for all before and all after the area.
+  alignas(32) std::array<uint8_t, kScreenWidth> row{};
+  std::fill(row.begin() + left, row.begin() + right + 1, static_cast<uint8_t>(colour));
   uint8_t* const pixels = pixels_.data();
-  std::memset(pixels, 0, IndexOf(left, top));
-  const auto gap = static_cast<std::size_t>(kRightmost - right + left);
-  if (gap > 0) {
-    for (int y = top; y < bottom; ++y) FillRow(pixels + IndexOf(right + 1, y), gap, 0);
+  std::memset(pixels, 0, IndexOf(0, top));
+#if defined(WB_AVX2_PATHS)
+  if (HasAvx2()) {
+    StoreRows(pixels, row.data(), top, bottom);
+  } else
+#endif
+  {
+    for (int y = top; y <= bottom; ++y) std::memcpy(pixels + IndexOf(0, y), row.data(), row.size());
   }
-  const std::size_t afterArea = IndexOf(right + 1, bottom);
+  const std::size_t afterArea = IndexOf(0, bottom + 1);
   std::memset(pixels + afterArea, 0, kPixelCount - afterArea);
   penX_ = penY_ = 0;
   changes_.MarkAll();

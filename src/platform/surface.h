@@ -131,10 +131,11 @@ class Surface {
   // adapter did; on the 256-colour surface the palette is loaded explicitly instead.
   void SetBackgroundColor(int colour);
   void Clear();
-  // Clears every pixel outside the rectangle left..right x top..bottom and leaves those
-  // inside as they are, for a caller that paints all of the rectangle over at once (which
-  // saves writing it twice). The record of changes names every row, like Clear.
-  void ClearAround(int left, int top, int right, int bottom);
+  // The pixels of Clear followed by a Bar of the rectangle left..right x top..bottom in
+  // `colour`, each written once: for a screen whose full draw starts with a graph's
+  // background, which the clear then paints, row by row, instead of the clear and the bar
+  // each writing it. The record of changes names every row, like Clear.
+  void ClearWithBar(int left, int top, int right, int bottom, int colour);
 
   void PutPixel(int x, int y, int colour);
   uint8_t Pixel(int x, int y) const;
@@ -184,7 +185,7 @@ class Surface {
   uint16_t pattern_ = 0xFFFF;
   int backgroundIndex_ = 0;
   int penX_ = 0, penY_ = 0;
-  std::array<uint8_t, kPixelCount> pixels_{};
+  alignas(64) std::array<uint8_t, kPixelCount> pixels_{};  // rows of whole vectors
   std::array<Rgb6, 256> palette_{};
   mutable SurfaceChanges changes_;
 };

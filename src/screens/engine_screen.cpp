@@ -28,7 +28,7 @@ constexpr int kGraphTop = kPowerCurveGraphArea.top;
 constexpr int kGraphRight = kPowerCurveGraphArea.right;
 constexpr int kGraphBottom = kPowerCurveGraphArea.bottom;
 constexpr int kColumnWidth = 5;
-constexpr int kGraphColour = 1;
+constexpr int kGraphColour = kPowerCurveGraphColour;
 constexpr int kCurveColour = 14;
 constexpr int kMarkerColour = 7;
 constexpr int kClearedColour = 0;  // what the clear before a full draw leaves
@@ -200,9 +200,7 @@ void DrawPowerCurveGraph() {
   const CurveValues values = ReadCurve();
   const std::optional<CurveRange> selection = GetCurveSelection();
   const MarkerColumns markers = ReadMarkerColumns();
-  Surface& screen = Screen();
-  screen.SetFillColor(kGraphColour);
-  screen.Bar(kGraphLeft, kGraphTop, kGraphRight, kGraphBottom);
+  // The clear before this draw painted the graph's background.
   if (selection) {
     DrawHeldArea(values, *selection, kWholeCurve);
     DrawSelectedParameter(values, false);

@@ -7,8 +7,9 @@
 
 namespace wb {
 
-// The power curve graph's background, which a full draw paints first.
+// The power curve graph's background, which the clear before a full draw paints.
 inline constexpr ScreenArea kPowerCurveGraphArea{60, 56, 579, 311};
+inline constexpr int kPowerCurveGraphColour = 1;
 
 // Draws the screen inside the frame: all of it when redraw is true (the surface was just
 // cleared); when repainting in place, the graph's columns whose points changed value or

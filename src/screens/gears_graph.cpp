@@ -19,7 +19,7 @@ constexpr int kGraphLeft = kRpmVelocityGraphArea.left;
 constexpr int kGraphTop = kRpmVelocityGraphArea.top;
 constexpr int kGraphRight = kRpmVelocityGraphArea.right;
 constexpr int kGraphBottom = kRpmVelocityGraphArea.bottom;
-constexpr int kGraphColour = 1;
+constexpr int kGraphColour = kRpmVelocityGraphColour;
 constexpr int kMessageColour = 2;
 constexpr int kFirstGearColour = 10;
 constexpr int kLastGearColour = 12;
@@ -127,8 +127,6 @@ void DrawGearLine(std::size_t gear, std::size_t lastGear, uint16_t ratio, uint16
 void DrawRpmVelocityGraph(uint8_t gears) {
   SectionHeading(kGraphLeft, 40, 40, "RPM/Velocity Graph");
   Surface& screen = Screen();
-  screen.SetFillColor(kGraphColour);
-  screen.Bar(kGraphLeft, kGraphTop, kGraphRight, kGraphBottom);
   const uint16_t down = ReadSimWord(sim::kShiftDownRpm);
   const uint16_t up = ReadSimWord(sim::kShiftUpRpm);
   const uint16_t max = ReadSimWord(sim::kMaxRpm);

@@ -10,9 +10,10 @@
 
 namespace wb {
 
-// The RPM/velocity graph's blue area, which a full draw paints first; its bottom-left corner
-// is 0 mph at 0 rpm.
+// The RPM/velocity graph's blue area, which the clear before a full draw paints; its
+// bottom-left corner is 0 mph at 0 rpm.
 inline constexpr ScreenArea kRpmVelocityGraphArea{60, 56, 329, 263};
+inline constexpr int kRpmVelocityGraphColour = 1;
 
 // Draws the screen inside the frame; the graph and the knob picture only when redraw is true
 // (the surface was just cleared), the table, figures and hints also when repainting in place.
@@ -20,7 +21,8 @@ void DrawGearsScreen(bool redraw);
 
 // The graph of engine speed (64 rpm per pixel, upwards) against road speed (1 mph per pixel,
 // to the right) with a line for each of gears 1..gears that has a ratio; a message instead
-// when the RPM bounds cannot be drawn.
+// when the RPM bounds cannot be drawn. Drawn on the blue area that the clear before a full
+// draw painted.
 void DrawRpmVelocityGraph(uint8_t gears);
 
 // The 80 x 80 knob picture with its top-left corner at (x, y) and the labels of neutral and

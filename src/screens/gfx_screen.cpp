@@ -62,15 +62,18 @@ using gfx::kPreviewBottom;
 using gfx::kPreviewLeft;
 using gfx::kPreviewRight;
 using gfx::kPreviewTop;
-constexpr int kPreviewColour = 1;
+constexpr int kPreviewColour = kGfxPreviewColour;
 
 // Up and Down stop moving the selection here, whatever the object.
 constexpr int16_t kParamLimit = 256;
 
-void DrawPreviewArea() {
+// After a clear the area is painted already.
+void DrawPreviewArea(bool cleared) {
   Surface& screen = Screen();
-  screen.SetFillColor(kPreviewColour);
-  screen.Bar(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom);
+  if (!cleared) {
+    screen.SetFillColor(kPreviewColour);
+    screen.Bar(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom);
+  }
   // The bar's last row is covered again, which leaves a 320 x 200 area.
   screen.SetColor(kBackgroundColour);
   screen.SetSolidLine();
@@ -205,10 +208,10 @@ void EditSelectedParameter(Object object) {
 
 }  // namespace
 
-void DrawGfxScreen() {
+void DrawGfxScreen(bool redraw) {
   const Object object = CurrentObject();
   ScreenNameStrip("GFX");
-  DrawPreviewArea();
+  DrawPreviewArea(redraw);
   DrawObjectPart(object);
   DrawTabBar();
   DrawHints(object);

@@ -9,12 +9,15 @@
 
 namespace wb {
 
-// The preview area, standing for the game screen, which every draw paints first.
+// The preview area, standing for the game screen, which every draw paints first (a full
+// draw has the clear before it paint it).
 inline constexpr ScreenArea kGfxPreviewArea{160, 56, 479, 256};
+inline constexpr int kGfxPreviewColour = 1;
 
-// Draws the screen inside the frame, the same whether or not the surface was just cleared;
-// brings the selected parameter into the range of the shown object.
-void DrawGfxScreen();
+// Draws the screen inside the frame, the same whether or not the surface was just cleared
+// (redraw: it was, with the preview area painted); brings the selected parameter into the
+// range of the shown object.
+void DrawGfxScreen(bool redraw);
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
 bool HandleGfxKey(KeyCode key);

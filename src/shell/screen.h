@@ -23,9 +23,11 @@ struct ScreenRoutines {
   // Handles one key (never Esc, never F1..F10 on the editor screens); returns true when the
   // screen must be cleared and drawn in full.
   bool (*handleKey)(KeyCode key);
-  // An area that a full draw paints over entirely before anything else draws in it (a
-  // graph's background), so the clear before a full draw leaves it alone.
-  ScreenArea paintedArea{};
+  // A graph's background: an area that a full draw would fill with one colour before anything
+  // else draws in it. The clear before a full draw fills it instead, in the same pass, and
+  // the full draw starts on it.
+  ScreenArea backgroundArea{};
+  int backgroundColour = 0;
 };
 
 }  // namespace wb

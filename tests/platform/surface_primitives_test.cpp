@@ -296,9 +296,9 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
   }
 }
 
-// Clearing around an area zeroes every pixel outside it, keeps every pixel inside it, and
-// clears all when the area is empty or off the surface.
-TEST_F(SurfacePrimitivesTest, ClearAroundKeepsOnlyTheArea) {
+// A clear with a bar zeroes every pixel outside the area and paints every pixel inside it,
+// whatever was there; an empty area, or one off the surface, leaves a plain clear.
+TEST_F(SurfacePrimitivesTest, ClearWithBarIsAClearAndABar) {
   const struct {
     int left, top, right, bottom;
   } cases[] = {
@@ -309,11 +309,11 @@ TEST_F(SurfacePrimitivesTest, ClearAroundKeepsOnlyTheArea) {
     surface.SetFillColor(9);
     surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
     surface.ResetChanges();
-    surface.ClearAround(c.left, c.top, c.right, c.bottom);
+    surface.ClearWithBar(c.left, c.top, c.right, c.bottom, 4);
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) {
         const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
-        ASSERT_EQ(surface.Pixel(x, y), inside ? 9 : 0)
+        ASSERT_EQ(surface.Pixel(x, y), inside ? 4 : 0)
             << c.left << "," << c.top << " " << c.right << "," << c.bottom << " at " << x << ","
             << y;
       }
@@ -329,7 +329,7 @@ TEST_F(SurfacePrimitivesTest, ChangesAfterAClearNameEverythingUntilReset) {
   for (const bool around : {false, true}) {
     surface.ResetChanges();
     if (around) {
-      surface.ClearAround(60, 56, 579, 311);
+      surface.ClearWithBar(60, 56, 579, 311, 1);
     } else {
       surface.Clear();
     }

@@ -893,7 +893,7 @@ TEST(GfxKeyTest, AnObjectOutsideOneToThreeIsAFatalCheck) {
     for (bool drawing : {true, false}) {
       try {
         if (drawing) {
-          DrawGfxScreen();
+          DrawGfxScreen(false);
         } else {
           HandleGfxKey(key::kTab);
         }
