@@ -386,28 +386,54 @@ void Surface::Clear() {
   changes_.MarkAll();
 }
 
-#if defined(WB_AVX2_PATHS)
 namespace {
 
-// Stores the 640-byte row `pattern` over rows top..bottom in 32-byte vectors. The empty asm
-// keeps the compiler from turning the loop back into a call per row, which costs more than
-// the copy of a row here.
-[[gnu::target("avx2")]] void StoreRows(uint8_t* pixels, const uint8_t* pattern, int top,
-                                       int bottom) {
+#if defined(WB_AVX2_PATHS)
+// Stores `row`, zero but for columns left..right, over rows top..bottom in 32-byte vectors,
+// all of them held in registers: a load between the stores (of a copy of the row, say) waits
+// on the stores before it wherever the two lie a multiple of 4 KB apart, which costs more
+// than the stores. Only the vectors holding the bar's edges differ from all-zero or
+// all-colour. The empty asm keeps the compiler from turning a run back into a call.
+[[gnu::target("avx2")]] void StoreBarRowsAvx2(uint8_t* pixels, const uint8_t* row, int left,
+                                              int right, int top, int bottom) {
+  constexpr int kRowVectors = kScreenWidth / 32;
   static_assert(kScreenWidth % 32 == 0);
-  const auto* from = reinterpret_cast<const __m256i*>(pattern);
+  const int first = left / 32;
+  const int last = right / 32;
+  const auto* vectors = reinterpret_cast<const __m256i*>(row);
+  const __m256i firstEdge = _mm256_load_si256(vectors + first);
+  const __m256i lastEdge = _mm256_load_si256(vectors + last);
+  const __m256i inside = _mm256_set1_epi8(static_cast<char>(row[left]));
+  __m256i zero = _mm256_setzero_si256();
   for (int y = top; y <= bottom; ++y) {
     auto* to = reinterpret_cast<__m256i*>(pixels + IndexOf(0, y));
-    for (int i = 0; i < kScreenWidth / 32; ++i) {
-      __m256i bytes = _mm256_load_si256(from + i);
-      asm("" : "+x"(bytes));
-      _mm256_storeu_si256(to + i, bytes);
+    for (int i = 0; i < first; ++i) {
+      asm("" : "+x"(zero));
+      _mm256_storeu_si256(to + i, zero);
+    }
+    _mm256_storeu_si256(to + first, firstEdge);
+    for (int i = first + 1; i < last; ++i) _mm256_storeu_si256(to + i, inside);
+    _mm256_storeu_si256(to + last, lastEdge);
+    for (int i = last + 1; i < kRowVectors; ++i) {
+      asm("" : "+x"(zero));
+      _mm256_storeu_si256(to + i, zero);
     }
   }
 }
+#endif
+
+// Stores `row`, zero but for columns left..right, over rows top..bottom.
+void StoreBarRows(uint8_t* pixels, const uint8_t* row, int left, int right, int top, int bottom) {
+#if defined(WB_AVX2_PATHS)
+  if (HasAvx2()) {
+    StoreBarRowsAvx2(pixels, row, left, right, top, bottom);
+    return;
+  }
+#endif
+  for (int y = top; y <= bottom; ++y) std::memcpy(pixels + IndexOf(0, y), row, kScreenWidth);
+}
 
 }  // namespace
-#endif
 
 void Surface::ClearWithBar(int left, int top, int right, int bottom, int colour) {
   left = std::max(left, 0);
@@ -422,16 +448,9 @@ void Surface::ClearWithBar(int left, int top, int right, int bottom, int colour)
   std::fill(row.begin() + left, row.begin() + right + 1, static_cast<uint8_t>(colour));
   uint8_t* const pixels = pixels_.data();
   std::memset(pixels, 0, IndexOf(0, top));
-#if defined(WB_AVX2_PATHS)
-  if (HasAvx2()) {
-    StoreRows(pixels, row.data(), top, bottom);
-  } else
-#endif
-  {
-    for (int y = top; y <= bottom; ++y) std::memcpy(pixels + IndexOf(0, y), row.data(), row.size());
-  }
-  const std::size_t afterArea = IndexOf(0, bottom + 1);
-  std::memset(pixels + afterArea, 0, kPixelCount - afterArea);
+  StoreBarRows(pixels, row.data(), left, right, top, bottom);
+  const std::size_t afterBar = IndexOf(0, bottom + 1);
+  std::memset(pixels + afterBar, 0, kPixelCount - afterBar);
   penX_ = penY_ = 0;
   changes_.MarkAll();
 }

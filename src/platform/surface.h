@@ -132,9 +132,10 @@ class Surface {
   void SetBackgroundColor(int colour);
   void Clear();
   // The pixels of Clear followed by a Bar of the rectangle left..right x top..bottom in
-  // `colour`, each written once: for a screen whose full draw starts with a graph's
-  // background, which the clear then paints, row by row, instead of the clear and the bar
-  // each writing it. The record of changes names every row, like Clear.
+  // `colour` (none when left > right or top > bottom), each written once: for a screen whose
+  // full draw starts with a graph's background, which the clear then paints, row by row,
+  // instead of the clear and the bar each writing it. The record of changes names every
+  // row, like Clear.
   void ClearWithBar(int left, int top, int right, int bottom, int colour);
 
   void PutPixel(int x, int y, int colour);

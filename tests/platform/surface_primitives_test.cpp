@@ -296,30 +296,50 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
   }
 }
 
-// A clear with a bar zeroes every pixel outside the area and paints every pixel inside it,
-// whatever was there; an empty area, or one off the surface, leaves a plain clear.
-TEST_F(SurfacePrimitivesTest, ClearWithBarIsAClearAndABar) {
-  const struct {
-    int left, top, right, bottom;
-  } cases[] = {
-      {60, 56, 579, 311},   {0, 0, 639, 479}, {0, 10, 20, 479},   {-5, -5, 3, 3},
-      {630, 470, 900, 900}, {10, 10, 9, 20},  {700, 0, 800, 479}, {5, 5, 5, 5},
+// A clear with a bar leaves the pixels of a clear followed by the bar, whatever was there:
+// areas at and across the edges of the surface's 32-pixel blocks, partly or wholly off the
+// surface, a single pixel, none at all; every row counts as changed.
+TEST_F(SurfacePrimitivesTest, ClearWithBarIsAClearThenABar) {
+  struct Area {
+    int left, top, right, bottom, colour;
   };
-  for (const auto& c : cases) {
+  std::vector<Area> cases = {
+      {60, 56, 579, 311, 1},   {0, 0, 639, 479, 4}, {0, 10, 20, 479, 2},   {-5, -5, 3, 3, 8},
+      {630, 470, 900, 900, 9}, {10, 10, 9, 20, 3},  {700, 0, 800, 479, 5}, {5, 5, 5, 5, 11},
+      {32, 0, 63, 15, 6},      {31, 17, 64, 40, 7}, {0, 0, 639, 0, 0},     {96, 200, 96, 479, 12},
+  };
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> x(-40, 680), y(-40, 520), colour(0, 255);
+  for (int i = 0; i < 40; ++i) {
+    const int left = x(random), top = y(random);
+    cases.push_back({left, top, left + x(random) / 2, top + y(random) / 4, colour(random)});
+  }
+  for (const Area& c : cases) {
     surface.SetFillColor(9);
     surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
     surface.ResetChanges();
-    surface.ClearWithBar(c.left, c.top, c.right, c.bottom, 4);
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
-        ASSERT_EQ(surface.Pixel(x, y), inside ? 4 : 0)
-            << c.left << "," << c.top << " " << c.right << "," << c.bottom << " at " << x << ","
-            << y;
-      }
+    surface.SetFillColor(13);
+    surface.SetColor(15);
+    surface.MoveTo(50, 50);
+    surface.ClearWithBar(c.left, c.top, c.right, c.bottom, c.colour);
+    reference.pixels.assign(kPixelCount, 0);
+    if (c.left <= c.right && c.top <= c.bottom) {
+      reference.Bar(c.left, c.top, c.right, c.bottom, static_cast<uint8_t>(c.colour));
     }
-    EXPECT_EQ(surface.Changes().Top(), 0);
-    EXPECT_EQ(surface.Changes().Bottom(), kScreenHeight - 1);
+    const std::string area = std::to_string(c.left) + "," + std::to_string(c.top) + " " +
+                             std::to_string(c.right) + "," + std::to_string(c.bottom);
+    ASSERT_EQ(FirstDifference(surface, reference), "") << area;
+    for (int row = 0; row < kScreenHeight; ++row) {
+      ASSERT_TRUE(surface.Changes().RowChanged(row)) << area << ", row " << row;
+    }
+    EXPECT_EQ(surface.Changes().Left(200), 0);
+    EXPECT_EQ(surface.Changes().Right(200), kScreenWidth - 1);
+    EXPECT_EQ(surface.Color(), 15) << "the drawing colour stays";
+    surface.Bar(600, 400, 600, 400);
+    EXPECT_EQ(surface.Pixel(600, 400), 13) << area << ": the fill colour stays";
+    surface.SetColor(1);
+    surface.LineTo(0, 3);
+    EXPECT_EQ(surface.Pixel(0, 0), 1) << area << ": the pen went back to 0,0";
   }
 }
 
