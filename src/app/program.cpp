@@ -128,12 +128,11 @@ int RunStartSequence() {
 void DrawFrameAndTitle(const ScreenArea& background, int backgroundColour) {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
-  s.ClearWithBar(background.left, background.top, background.right, background.bottom,
-                 backgroundColour);
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
-  s.Rectangle(4, 4, 635, 475);
+  s.ClearWithFrameAndBar({4, 4, 635, 475, 15}, {background.left, background.top, background.right,
+                                                background.bottom, backgroundColour});
   s.Bar(8, 1, 286, 8);
   s.OutText(12, 1, kProgramTitle);
 }

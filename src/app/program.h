@@ -21,8 +21,8 @@ int RunProgram();
 // Puts every module's program-wide state back to its start-of-program values.
 void ResetProgramState();
 
-// Clears the surface to the background, with the area `background` in its own colour, and
-// draws the frame and the title strip.
+// Clears the surface to the background, with the frame and the area `background` in its own
+// colour, and draws the title strip.
 void DrawFrameAndTitle(const ScreenArea& background = {}, int backgroundColour = 0);
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);

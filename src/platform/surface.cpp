@@ -388,69 +388,118 @@ void Surface::Clear() {
 
 namespace {
 
+constexpr int kRowVectors = kScreenWidth / 32;
+static_assert(kScreenWidth % 32 == 0);
+
+// A row of 32-byte vectors that are all zero but the first and the last, the vectors `first`
+// and `last`, and those between these two, which all take one colour (1 <= first <= last
+// <= kRowVectors - 2): a row of the frame's sides and a bar between them.
+struct RowShape {
+  int first = 1;
+  int last = 1;
+};
+
 #if defined(WB_AVX2_PATHS)
-// Stores `row`, zero but for columns left..right, over rows top..bottom in 32-byte vectors,
-// all of them held in registers: a load between the stores (of a copy of the row, say) waits
-// on the stores before it wherever the two lie a multiple of 4 KB apart, which costs more
-// than the stores. Only the vectors holding the bar's edges differ from all-zero or
-// all-colour. The empty asm keeps the compiler from turning a run back into a call.
-[[gnu::target("avx2")]] void StoreBarRowsAvx2(uint8_t* pixels, const uint8_t* row, int left,
-                                              int right, int top, int bottom) {
-  constexpr int kRowVectors = kScreenWidth / 32;
-  static_assert(kScreenWidth % 32 == 0);
-  const int first = left / 32;
-  const int last = right / 32;
+// Stores `row`, of the given shape, over rows top..bottom with every vector held in a
+// register: a load between the stores (of a copy of the row, say) waits on the stores before
+// it wherever the two lie a multiple of 4 KB apart, which costs more than the stores. The
+// empty asm keeps the compiler from turning the zero runs back into calls.
+[[gnu::target("avx2")]] void StoreShapedRowsAvx2(uint8_t* pixels, const uint8_t* row,
+                                                 RowShape shape, int top, int bottom) {
   const auto* vectors = reinterpret_cast<const __m256i*>(row);
-  const __m256i firstEdge = _mm256_load_si256(vectors + first);
-  const __m256i lastEdge = _mm256_load_si256(vectors + last);
-  const __m256i inside = _mm256_set1_epi8(static_cast<char>(row[left]));
+  const __m256i head = _mm256_load_si256(vectors);
+  const __m256i tail = _mm256_load_si256(vectors + kRowVectors - 1);
+  const __m256i firstEdge = _mm256_load_si256(vectors + shape.first);
+  const __m256i lastEdge = _mm256_load_si256(vectors + shape.last);
+  const __m256i inside =
+      _mm256_set1_epi8(static_cast<char>(row[32 * std::min(shape.first + 1, shape.last)]));
   __m256i zero = _mm256_setzero_si256();
   for (int y = top; y <= bottom; ++y) {
     auto* to = reinterpret_cast<__m256i*>(pixels + IndexOf(0, y));
-    for (int i = 0; i < first; ++i) {
+    _mm256_storeu_si256(to, head);
+    for (int i = 1; i < shape.first; ++i) {
       asm("" : "+x"(zero));
       _mm256_storeu_si256(to + i, zero);
     }
-    _mm256_storeu_si256(to + first, firstEdge);
-    for (int i = first + 1; i < last; ++i) _mm256_storeu_si256(to + i, inside);
-    _mm256_storeu_si256(to + last, lastEdge);
-    for (int i = last + 1; i < kRowVectors; ++i) {
+    _mm256_storeu_si256(to + shape.first, firstEdge);
+    for (int i = shape.first + 1; i < shape.last; ++i) _mm256_storeu_si256(to + i, inside);
+    _mm256_storeu_si256(to + shape.last, lastEdge);
+    for (int i = shape.last + 1; i < kRowVectors - 1; ++i) {
       asm("" : "+x"(zero));
       _mm256_storeu_si256(to + i, zero);
     }
+    _mm256_storeu_si256(to + kRowVectors - 1, tail);
   }
 }
 #endif
 
-// Stores `row`, zero but for columns left..right, over rows top..bottom.
-void StoreBarRows(uint8_t* pixels, const uint8_t* row, int left, int right, int top, int bottom) {
+// Stores `row`, of the given shape, over rows top..bottom (none when top > bottom).
+void StoreShapedRows(uint8_t* pixels, const uint8_t* row, RowShape shape, int top, int bottom) {
 #if defined(WB_AVX2_PATHS)
   if (HasAvx2()) {
-    StoreBarRowsAvx2(pixels, row, left, right, top, bottom);
+    StoreShapedRowsAvx2(pixels, row, shape, top, bottom);
     return;
   }
 #endif
   for (int y = top; y <= bottom; ++y) std::memcpy(pixels + IndexOf(0, y), row, kScreenWidth);
 }
 
+bool Empty(const ColouredRect& rect) {
+  return rect.left > rect.right || rect.top > rect.bottom;
+}
+
+// Whether the one-pass clear can paint this frame and bar: the frame's sides in the first
+// and the last vector of their rows, its top and bottom rows on the surface, and the bar, if
+// any, inside the frame and clear of those vectors.
+bool FitsOnePass(const ColouredRect& frame, const ColouredRect& bar) {
+  const bool frameFits = frame.left >= 0 && frame.left < 32 && frame.right >= kScreenWidth - 32 &&
+                         frame.right <= kRightmost && frame.top >= 0 && frame.top < frame.bottom &&
+                         frame.bottom <= kLowest;
+  return frameFits && (Empty(bar) || (bar.left >= 32 && bar.right < kScreenWidth - 32 &&
+                                      bar.top > frame.top && bar.bottom < frame.bottom));
+}
+
 }  // namespace
 
-void Surface::ClearWithBar(int left, int top, int right, int bottom, int colour) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, kRightmost);
-  bottom = std::min(bottom, kLowest);
-  if (left > right || top > bottom) {
+void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar) {
+  if (!FitsOnePass(frame, bar)) {
+    // The same pixels, drawn one after the other.
+    const uint8_t colour = colour_, fill = fillColour_;
+    const uint16_t pattern = pattern_;
     Clear();
+    SetSolidLine();
+    SetColor(frame.colour);
+    Rectangle(frame.left, frame.top, frame.right, frame.bottom);
+    if (!Empty(bar)) {
+      SetFillColor(bar.colour);
+      Bar(bar.left, bar.top, bar.right, bar.bottom);
+    }
+    colour_ = colour, fillColour_ = fill, pattern_ = pattern;
+    penX_ = penY_ = 0;
     return;
   }
-  alignas(32) std::array<uint8_t, kScreenWidth> row{};
-  std::fill(row.begin() + left, row.begin() + right + 1, static_cast<uint8_t>(colour));
   uint8_t* const pixels = pixels_.data();
-  std::memset(pixels, 0, IndexOf(0, top));
-  StoreBarRows(pixels, row.data(), left, right, top, bottom);
-  const std::size_t afterBar = IndexOf(0, bottom + 1);
-  std::memset(pixels + afterBar, 0, kPixelCount - afterBar);
+  alignas(32) std::array<uint8_t, kScreenWidth> row{};
+  // Above the frame, its top row, and below its bottom row.
+  std::memset(pixels, 0, IndexOf(0, frame.top));
+  std::fill(row.begin() + frame.left, row.begin() + frame.right + 1,
+            static_cast<uint8_t>(frame.colour));
+  std::memcpy(pixels + IndexOf(0, frame.top), row.data(), row.size());
+  std::memcpy(pixels + IndexOf(0, frame.bottom), row.data(), row.size());
+  std::memset(pixels + IndexOf(0, frame.bottom + 1), 0, kPixelCount - IndexOf(0, frame.bottom + 1));
+  // Between them the sides, and the bar's rows.
+  row.fill(0);
+  row[static_cast<std::size_t>(frame.left)] = static_cast<uint8_t>(frame.colour);
+  row[static_cast<std::size_t>(frame.right)] = static_cast<uint8_t>(frame.colour);
+  if (Empty(bar)) {
+    StoreShapedRows(pixels, row.data(), {}, frame.top + 1, frame.bottom - 1);
+  } else {
+    StoreShapedRows(pixels, row.data(), {}, frame.top + 1, bar.top - 1);
+    StoreShapedRows(pixels, row.data(), {}, bar.bottom + 1, frame.bottom - 1);
+    std::fill(row.begin() + bar.left, row.begin() + bar.right + 1,
+              static_cast<uint8_t>(bar.colour));
+    StoreShapedRows(pixels, row.data(), {bar.left / 32, bar.right / 32}, bar.top, bar.bottom);
+  }
   penX_ = penY_ = 0;
   changes_.MarkAll();
 }

@@ -113,6 +113,16 @@ class SurfaceChanges {
   }
 };
 
+// A rectangle between two corners, its edges included, and a colour; empty when
+// left > right or top > bottom.
+struct ColouredRect {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+  int colour = 0;
+};
+
 class Surface {
  public:
   // Opens the surface with 16 (maxColor 15) or 256 (maxColor 255) colour indices: all pixels
@@ -131,12 +141,13 @@ class Surface {
   // adapter did; on the 256-colour surface the palette is loaded explicitly instead.
   void SetBackgroundColor(int colour);
   void Clear();
-  // The pixels of Clear followed by a Bar of the rectangle left..right x top..bottom in
-  // `colour` (none when left > right or top > bottom), each written once: for a screen whose
-  // full draw starts with a graph's background, which the clear then paints, row by row,
-  // instead of the clear and the bar each writing it. The record of changes names every
-  // row, like Clear.
-  void ClearWithBar(int left, int top, int right, int bottom, int colour);
+  // The pixels of Clear, then of Rectangle with `frame`'s corners in solid lines of its
+  // colour, then of a Bar of `bar` in its colour (none when bar is empty), each written once:
+  // a full draw's clear paints the program's frame and a screen's graph background in the
+  // same pass, row by row, instead of the clear, the lines and the bar each writing them. The
+  // drawing state stays; the pen goes to 0,0 and the record of changes names every row, as
+  // after Clear.
+  void ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar);
 
   void PutPixel(int x, int y, int colour);
   uint8_t Pixel(int x, int y) const;

@@ -296,50 +296,70 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
   }
 }
 
-// A clear with a bar leaves the pixels of a clear followed by the bar, whatever was there:
-// areas at and across the edges of the surface's 32-pixel blocks, partly or wholly off the
-// surface, a single pixel, none at all; every row counts as changed.
-TEST_F(SurfacePrimitivesTest, ClearWithBarIsAClearThenABar) {
-  struct Area {
-    int left, top, right, bottom, colour;
-  };
-  std::vector<Area> cases = {
-      {60, 56, 579, 311, 1},   {0, 0, 639, 479, 4}, {0, 10, 20, 479, 2},   {-5, -5, 3, 3, 8},
-      {630, 470, 900, 900, 9}, {10, 10, 9, 20, 3},  {700, 0, 800, 479, 5}, {5, 5, 5, 5, 11},
-      {32, 0, 63, 15, 6},      {31, 17, 64, 40, 7}, {0, 0, 639, 0, 0},     {96, 200, 96, 479, 12},
+// A clear with a frame and a bar leaves the pixels of a clear, the frame's four lines and the
+// bar, whatever was there: the program's frame with and without a graph's background, bars
+// at and across the edges of the 32-pixel blocks, and frames and bars the one pass does not
+// take (a bar over the frame or off the surface, a frame inside the surface); every row
+// counts as changed and the drawing state stays.
+TEST_F(SurfacePrimitivesTest, ClearWithFrameAndBarIsAClearThenARectangleThenABar) {
+  const ColouredRect frame{4, 4, 635, 475, 15};
+  std::vector<std::pair<ColouredRect, ColouredRect>> cases = {
+      {frame, {}},
+      {frame, {60, 56, 579, 311, 1}},
+      {frame, {60, 56, 329, 263, 1}},
+      {frame, {160, 56, 479, 256, 1}},
+      {frame, {32, 5, 607, 474, 2}},
+      {frame, {63, 100, 64, 100, 3}},
+      {frame, {100, 40, 100, 300, 4}},
+      {frame, {0, 0, 639, 479, 5}},
+      {frame, {20, 100, 200, 200, 6}},
+      {frame, {600, 470, 900, 900, 7}},
+      {{0, 0, 639, 479, 9}, {40, 40, 50, 50, 8}},
+      {{40, 40, 600, 400, 9}, {60, 56, 579, 311, 1}},
+      {{4, 4, 635, 4, 9}, {}},
   };
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> x(-40, 680), y(-40, 520), colour(0, 255);
+  std::uniform_int_distribution<int> x(32, 607), y(5, 474), colour(0, 255);
   for (int i = 0; i < 40; ++i) {
     const int left = x(random), top = y(random);
-    cases.push_back({left, top, left + x(random) / 2, top + y(random) / 4, colour(random)});
+    cases.push_back({frame,
+                     {left, top, std::min(607, left + x(random) / 2),
+                      std::min(474, top + y(random) / 4), colour(random)}});
   }
-  for (const Area& c : cases) {
+  for (const auto& [f, bar] : cases) {
     surface.SetFillColor(9);
     surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
     surface.ResetChanges();
     surface.SetFillColor(13);
-    surface.SetColor(15);
+    surface.SetColor(14);
+    surface.SetLinePattern(kDottedLine);
     surface.MoveTo(50, 50);
-    surface.ClearWithBar(c.left, c.top, c.right, c.bottom, c.colour);
+    surface.ClearWithFrameAndBar(f, bar);
     reference.pixels.assign(kPixelCount, 0);
-    if (c.left <= c.right && c.top <= c.bottom) {
-      reference.Bar(c.left, c.top, c.right, c.bottom, static_cast<uint8_t>(c.colour));
+    reference.Line(f.left, f.top, f.right, f.top, 0xFFFF, static_cast<uint8_t>(f.colour));
+    reference.Line(f.right, f.top, f.right, f.bottom, 0xFFFF, static_cast<uint8_t>(f.colour));
+    reference.Line(f.right, f.bottom, f.left, f.bottom, 0xFFFF, static_cast<uint8_t>(f.colour));
+    reference.Line(f.left, f.bottom, f.left, f.top, 0xFFFF, static_cast<uint8_t>(f.colour));
+    if (bar.left <= bar.right && bar.top <= bar.bottom) {
+      reference.Bar(bar.left, bar.top, bar.right, bar.bottom, static_cast<uint8_t>(bar.colour));
     }
-    const std::string area = std::to_string(c.left) + "," + std::to_string(c.top) + " " +
-                             std::to_string(c.right) + "," + std::to_string(c.bottom);
+    const std::string area = std::to_string(bar.left) + "," + std::to_string(bar.top) + " " +
+                             std::to_string(bar.right) + "," + std::to_string(bar.bottom) +
+                             " in the frame " + std::to_string(f.left) + "," +
+                             std::to_string(f.top);
     ASSERT_EQ(FirstDifference(surface, reference), "") << area;
     for (int row = 0; row < kScreenHeight; ++row) {
       ASSERT_TRUE(surface.Changes().RowChanged(row)) << area << ", row " << row;
     }
     EXPECT_EQ(surface.Changes().Left(200), 0);
     EXPECT_EQ(surface.Changes().Right(200), kScreenWidth - 1);
-    EXPECT_EQ(surface.Color(), 15) << "the drawing colour stays";
+    EXPECT_EQ(surface.Color(), 14) << area << ": the drawing colour stays";
     surface.Bar(600, 400, 600, 400);
     EXPECT_EQ(surface.Pixel(600, 400), 13) << area << ": the fill colour stays";
-    surface.SetColor(1);
-    surface.LineTo(0, 3);
-    EXPECT_EQ(surface.Pixel(0, 0), 1) << area << ": the pen went back to 0,0";
+    const uint8_t skipped = surface.Pixel(0, 2);
+    surface.LineTo(0, 15);
+    EXPECT_EQ(surface.Pixel(0, 0), 14) << area << ": the pen went back to 0,0";
+    EXPECT_EQ(surface.Pixel(0, 2), skipped) << area << ": the dotted pattern stays";
   }
 }
 
@@ -349,7 +369,7 @@ TEST_F(SurfacePrimitivesTest, ChangesAfterAClearNameEverythingUntilReset) {
   for (const bool around : {false, true}) {
     surface.ResetChanges();
     if (around) {
-      surface.ClearWithBar(60, 56, 579, 311, 1);
+      surface.ClearWithFrameAndBar({4, 4, 635, 475, 15}, {60, 56, 579, 311, 1});
     } else {
       surface.Clear();
     }
