@@ -474,7 +474,9 @@ void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect
       SetFillColor(bar.colour);
       Bar(bar.left, bar.top, bar.right, bar.bottom);
     }
-    colour_ = colour, fillColour_ = fill, pattern_ = pattern;
+    colour_ = colour;
+    fillColour_ = fill;
+    pattern_ = pattern;
     penX_ = penY_ = 0;
     return;
   }
