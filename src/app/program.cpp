@@ -125,14 +125,13 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle(const ScreenArea& background, int backgroundColour) {
+void DrawFrameAndTitle(const ColouredRect& background) {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
-  s.ClearWithFrameAndBar({4, 4, 635, 475, 15}, {background.left, background.top, background.right,
-                                                background.bottom, backgroundColour});
+  s.ClearWithFrameAndBar({4, 4, 635, 475, 15}, background);
   s.Bar(8, 1, 286, 8);
   s.OutText(12, 1, kProgramTitle);
 }
@@ -146,7 +145,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle(CurrentScreen().backgroundArea, CurrentScreen().backgroundColour);
+    DrawFrameAndTitle(CurrentScreen().background);
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);

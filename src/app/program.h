@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/screen.h"
+#include "platform/surface.h"
 
 namespace wb {
 
@@ -21,9 +21,9 @@ int RunProgram();
 // Puts every module's program-wide state back to its start-of-program values.
 void ResetProgramState();
 
-// Clears the surface to the background, with the frame and the area `background` in its own
+// Clears the surface to the background, with the frame and the area `background` in its
 // colour, and draws the title strip.
-void DrawFrameAndTitle(const ScreenArea& background = {}, int backgroundColour = 0);
+void DrawFrameAndTitle(const ColouredRect& background = {});
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.

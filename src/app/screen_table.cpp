@@ -22,13 +22,11 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea,
-                   kPowerCurveGraphColour},
-    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea,
-                   kRpmVelocityGraphColour},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea},
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
-    ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, kGfxPreviewArea, kGfxPreviewColour},
+    ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, kGfxPreviewArea},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "platform/keyboard.h"
-#include "shell/screen.h"
+#include "platform/surface.h"
 
 namespace wb {
 
-// The power curve graph's background, which the clear before a full draw paints.
-inline constexpr ScreenArea kPowerCurveGraphArea{60, 56, 579, 311};
-inline constexpr int kPowerCurveGraphColour = 1;
+// The power curve graph's background and its colour, which the clear before a full draw
+// paints.
+inline constexpr ColouredRect kPowerCurveGraphArea{60, 56, 579, 311, 1};
 
 // Draws the screen inside the frame: all of it when redraw is true (the surface was just
 // cleared); when repainting in place, the graph's columns whose points changed value or

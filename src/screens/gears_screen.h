@@ -6,14 +6,13 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
-#include "shell/screen.h"
+#include "platform/surface.h"
 
 namespace wb {
 
 // The RPM/velocity graph's blue area, which the clear before a full draw paints; its
 // bottom-left corner is 0 mph at 0 rpm.
-inline constexpr ScreenArea kRpmVelocityGraphArea{60, 56, 329, 263};
-inline constexpr int kRpmVelocityGraphColour = 1;
+inline constexpr ColouredRect kRpmVelocityGraphArea{60, 56, 329, 263, 1};
 
 // Draws the screen inside the frame; the graph and the knob picture only when redraw is true
 // (the surface was just cleared), the table, figures and hints also when repainting in place.

@@ -62,7 +62,7 @@ using gfx::kPreviewBottom;
 using gfx::kPreviewLeft;
 using gfx::kPreviewRight;
 using gfx::kPreviewTop;
-constexpr int kPreviewColour = kGfxPreviewColour;
+constexpr int kPreviewColour = kGfxPreviewArea.colour;
 
 // Up and Down stop moving the selection here, whatever the object.
 constexpr int16_t kParamLimit = 256;

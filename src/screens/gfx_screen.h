@@ -5,14 +5,13 @@
 #pragma once
 
 #include "platform/keyboard.h"
-#include "shell/screen.h"
+#include "platform/surface.h"
 
 namespace wb {
 
-// The preview area, standing for the game screen, which every draw paints first (a full
-// draw has the clear before it paint it).
-inline constexpr ScreenArea kGfxPreviewArea{160, 56, 479, 256};
-inline constexpr int kGfxPreviewColour = 1;
+// The preview area, standing for the game screen, and its colour, which every draw paints
+// first (a full draw has the clear before it paint it).
+inline constexpr ColouredRect kGfxPreviewArea{160, 56, 479, 256, 1};
 
 // Draws the screen inside the frame, the same whether or not the surface was just cleared
 // (redraw: it was, with the preview area painted); brings the selected parameter into the

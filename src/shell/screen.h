@@ -4,16 +4,9 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/surface.h"
 
 namespace wb {
-
-// A rectangle of the surface, its edges included; empty when left > right.
-struct ScreenArea {
-  int left = 0;
-  int top = 0;
-  int right = -1;
-  int bottom = -1;
-};
 
 struct ScreenRoutines {
   int16_t viewMode;
@@ -23,11 +16,10 @@ struct ScreenRoutines {
   // Handles one key (never Esc, never F1..F10 on the editor screens); returns true when the
   // screen must be cleared and drawn in full.
   bool (*handleKey)(KeyCode key);
-  // A graph's background: an area that a full draw would fill with one colour before anything
+  // A graph's background: an area that a full draw would fill with its colour before anything
   // else draws in it. The clear before a full draw fills it instead, in the same pass, and
-  // the full draw starts on it.
-  ScreenArea backgroundArea{};
-  int backgroundColour = 0;
+  // the full draw starts on it. None when empty.
+  ColouredRect background{};
 };
 
 }  // namespace wb
