@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The vector paths, each with a plain loop beside it that gives the same pixels. A build can
+// leave them out (WRENCHBAY_PIXEL_VECTORS) so that the tests run the loops a processor
+// without those instructions runs.
+#if defined(__SSE2__) && !defined(WB_PIXELS_WITHOUT_VECTORS)
 #include <emmintrin.h>
+#define WB_SSE2_PATHS 1
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(WB_PIXELS_WITHOUT_VECTORS) && !defined(WB_PIXELS_WITHOUT_AVX2)
 #include <immintrin.h>
 #define WB_AVX2_PATHS 1
 #endif
@@ -243,7 +248,7 @@ void WalkRuns(uint8_t* pixels, LineWalk walk, uint8_t colour) {
 // made stalls the processor.
 void FillReachedColumns(uint8_t* row, const uint8_t* tops, std::size_t width, uint8_t reached,
                         uint8_t colour) {
-#if defined(__SSE2__)
+#if defined(WB_SSE2_PATHS)
   if (width >= 16) {
     // Unsigned tops[x] <= reached is max(tops[x], reached) == reached.
     const __m128i limit = _mm_set1_epi8(static_cast<char>(reached));
@@ -291,16 +296,12 @@ void FillReachedColumns(uint8_t* row, const uint8_t* tops, std::size_t width, ui
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 32), last);
 }
-#endif
 
 bool HasAvx2() {
-#if defined(WB_AVX2_PATHS)
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
-#else
-  return false;
-#endif
 }
+#endif
 
 // The eight pixels of a glyph row as byte masks in memory order: the byte of the i-th pixel
 // from the left is 0xFF where the row's bit 7 - i is set.
@@ -434,7 +435,8 @@ struct RowShape {
 #endif
 
 // Stores `row`, of the given shape, over rows top..bottom (none when top > bottom).
-void StoreShapedRows(uint8_t* pixels, const uint8_t* row, RowShape shape, int top, int bottom) {
+void StoreShapedRows(uint8_t* pixels, const uint8_t* row, [[maybe_unused]] RowShape shape, int top,
+                     int bottom) {
 #if defined(WB_AVX2_PATHS)
   if (HasAvx2()) {
     StoreShapedRowsAvx2(pixels, row, shape, top, bottom);
@@ -782,7 +784,7 @@ void Surface::DrawGlyphs(int x, int y, std::string_view text) {
     cell += 8 * i;
   }
 #endif
-#if defined(__SSE2__)
+#if defined(WB_SSE2_PATHS)
   const __m128i sixteen = _mm_set1_epi8(static_cast<char>(colour_));
   for (; i + 1 < text.size(); i += 2, cell += 16) {
     const uint64_t* left = masks + 8 * static_cast<uint8_t>(text[i]);

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstring>
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// A build can leave the vector path out (WRENCHBAY_PIXEL_VECTORS) so that the tests run the
+// table loop a processor without SSSE3 runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(WB_PIXELS_WITHOUT_VECTORS) && !defined(WB_PIXELS_WITHOUT_AVX2)
 #include <immintrin.h>
 #define WB_ROWS_SSSE3 1
 #endif
