@@ -20,7 +20,8 @@
 //   - a car set of the garage is no longer complete anywhere in it (unless the keys held a
 //     delete, F8, answered with y later on),
 //   - a shape file is left without its resource file, or a set without shape files that
-//     its original had (after a kill: unless every file left is a whole copy of an original),
+//     its original had (after a kill, or when removing a file of that set was the call that
+//     failed, as a delete stops there: unless every file left is a whole copy of an original),
 //   - a resource file no longer loads,
 //   - a name starting with "." (a temporary or partial file) is left in a garage folder,
 //     other than the other feature's file, or the stale temporary file when removing it was
@@ -540,6 +541,30 @@ bool OnlyWholeShapeFiles(const FolderFiles& files, const SetName& named,
   return true;
 }
 
+// A delete, or the delete that ends a move, removes the resource file last and stops at the
+// first file it cannot remove, naming what is left; a second delete finishes the set. So a
+// set may lack shape files when removing one of its files, in its folder, was the call that
+// failed.
+bool StoppedAtAFileOf(const fs::path& folder, const SetName& named, const Allowance& allowance) {
+  constexpr std::string_view kRemove = "Remove ";
+  constexpr std::string_view kFails = "  <- fails";
+  for (const std::string& call : allowance.failedCalls) {
+    if (!call.starts_with(kRemove) || !call.ends_with(kFails)) continue;
+    const fs::path removed(
+        call.substr(kRemove.size(), call.size() - kRemove.size() - kFails.size()));
+    if (Upper(removed.lexically_normal().parent_path().generic_string()) !=
+        Upper(folder.generic_string())) {
+      continue;
+    }
+    const std::string name = Upper(removed.filename().string());
+    if (name == named.lead + "CAR" + named.base + ".RES") return true;
+    for (std::string_view prefix : kShapePrefixes) {
+      if (name.starts_with(named.lead + std::string(prefix) + named.base + ".")) return true;
+    }
+  }
+  return false;
+}
+
 bool HiddenFileMayStay(const fs::path& name, const Allowance& allowance) {
   if (name == kOtherFeature) return true;
   if (name != kStaleTemporary || allowance.killed) return false;
@@ -587,8 +612,9 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
                      std::all_of(shapes.begin(), shapes.end(),
                                  [&](const std::string& p) { return set.shapes.count(p) == 1; });
             });
-        const bool cutByAKill = allowance.killed && OnlyWholeShapeFiles(files, *named, sets);
-        if (!likeAnOriginal && !cutByAKill) {
+        const bool cut = (allowance.killed || StoppedAtAFileOf(folder, *named, allowance)) &&
+                         OnlyWholeShapeFiles(files, *named, sets);
+        if (!likeAnOriginal && !cut) {
           problems.push_back("set with some shape files missing: " + where);
         }
       }

@@ -149,6 +149,8 @@ KEY_SEEDS.update({
     "copy_disk_full": faulty(DISK_FULL, 20, KEY_TASKS["copy_and_rename"]),
     "move_killed": faulty(KILL, 30, KEY_TASKS["move_to_spares"]),
     "delete_failing": faulty(FAIL_STEP, 40, KEY_TASKS["delete"]),
+    # Removing the set's third shape file fails: the delete stops with two files left.
+    "delete_stopping_midway": faulty(FAIL_STEP, 16, "Down F8 y"),
 })
 
 
