@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 // A build can leave the vector path out (WRENCHBAY_PIXEL_VECTORS) so that the tests run the
 // table loop a processor without SSSE3 runs.
@@ -22,28 +23,40 @@ std::size_t RowStart(int y) {
   return static_cast<std::size_t>(y) * kScreenWidth;
 }
 
-// Rows waiting to be uploaded as one block.
+// The columns a conversion works on come in blocks of this many.
+constexpr int kColumnBlock = 16;
+static_assert(kScreenWidth % kColumnBlock == 0);
+
+// Rows waiting to be uploaded as one block, and the columns drawn on in any of them, widened
+// to whole column blocks.
 template <typename Upload>
 class PendingRows {
  public:
   explicit PendingRows(Upload upload) : upload_(upload) {}
-  void Add(int y) {
+  void Add(int y, int left, int right) {
     if (top_ >= 0 && y - bottom_ > kRowsBridged) Flush();
-    if (top_ < 0) top_ = y;
+    if (top_ < 0) {
+      top_ = y;
+      left_ = kScreenWidth;
+      right_ = -1;
+    }
     bottom_ = y;
+    left_ = std::min(left_, left / kColumnBlock * kColumnBlock);
+    right_ = std::max(right_, (right / kColumnBlock + 1) * kColumnBlock - 1);
   }
   void Flush() {
-    if (top_ >= 0) upload_(top_, bottom_);
+    if (top_ >= 0) upload_(top_, bottom_, left_, right_);
     top_ = -1;
   }
 
  private:
   Upload upload_;
-  int top_ = -1, bottom_ = -1;
+  int top_ = -1, bottom_ = -1, left_ = 0, right_ = -1;
 };
 
-void ConvertRowByTable(const uint8_t* in, uint32_t* out, const uint32_t* argbOfIndex) {
-  for (int x = 0; x < kScreenWidth; ++x) out[x] = argbOfIndex[in[x]];
+// `count` pixels, a multiple of kColumnBlock.
+void ConvertRowByTable(const uint8_t* in, uint32_t* out, const uint32_t* argbOfIndex, int count) {
+  for (int x = 0; x < count; ++x) out[x] = argbOfIndex[in[x]];
 }
 
 #if defined(WB_ROWS_SSSE3)
@@ -51,7 +64,7 @@ void ConvertRowByTable(const uint8_t* in, uint32_t* out, const uint32_t* argbOfI
 // looked up by byte shuffles and interleaved into ARGB. A block with an index of 16 or more
 // (the 256-colour surface) goes through the whole table instead.
 [[gnu::target("ssse3")]] void ConvertRowBy16Colours(const uint8_t* in, uint32_t* out,
-                                                    const uint32_t* argbOfIndex) {
+                                                    const uint32_t* argbOfIndex, int count) {
   alignas(16) uint8_t blues[16], greens[16], reds[16];
   for (int i = 0; i < 16; ++i) {
     blues[i] = static_cast<uint8_t>(argbOfIndex[i]);
@@ -63,7 +76,7 @@ void ConvertRowByTable(const uint8_t* in, uint32_t* out, const uint32_t* argbOfI
   const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(reds));
   const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
   const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
-  for (int x = 0; x < kScreenWidth; x += 16) {
+  for (int x = 0; x < count; x += 16) {
     const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(indices, high), _mm_setzero_si128())) !=
         0xFFFF) {
@@ -84,7 +97,7 @@ void ConvertRowByTable(const uint8_t* in, uint32_t* out, const uint32_t* argbOfI
 }
 #endif
 
-using ConvertRow = void (*)(const uint8_t*, uint32_t*, const uint32_t*);
+using ConvertRow = void (*)(const uint8_t*, uint32_t*, const uint32_t*, int);
 
 ConvertRow RowConverter() {
 #if defined(WB_ROWS_SSSE3)
@@ -122,11 +135,13 @@ bool FrameTexture::TakeColours(const Surface& surface) {
   return true;
 }
 
-bool FrameTexture::TakeRow(const Surface& surface, int y) {
-  uint8_t* shown = shownPixels_.data() + RowStart(y);
-  const uint8_t* drawn = surface.Pixels() + RowStart(y);
-  if (std::memcmp(shown, drawn, kScreenWidth) == 0) return false;
-  std::memcpy(shown, drawn, kScreenWidth);
+bool FrameTexture::TakeRow(const Surface& surface, int y, int left, int right) {
+  const std::size_t start = RowStart(y) + static_cast<std::size_t>(left);
+  const auto count = static_cast<std::size_t>(right - left + 1);
+  uint8_t* shown = shownPixels_.data() + start;
+  const uint8_t* drawn = surface.Pixels() + start;
+  if (std::memcmp(shown, drawn, count) == 0) return false;
+  std::memcpy(shown, drawn, count);
   return true;
 }
 
@@ -139,15 +154,18 @@ bool FrameTexture::Update(const Surface& surface) {
   bool changed = false;
   if (everyRow) {
     std::memcpy(shownPixels_.data(), surface.Pixels(), shownPixels_.size());
-    UploadRows(0, kScreenHeight - 1);
+    UploadRows(0, kScreenHeight - 1, 0, kScreenWidth - 1);
     changed = true;
   } else {
-    // Screens often draw rows again as they were: those are left alone.
-    PendingRows pending([this](int top, int bottom) { UploadRows(top, bottom); });
+    // Screens often draw rows again as they were: those are left alone. Only the columns
+    // drawn on can differ from those shown.
+    PendingRows pending(
+        [this](int top, int bottom, int left, int right) { UploadRows(top, bottom, left, right); });
     changes.ForEachRun([&](int top, int bottom) {
       for (int y = top; y <= bottom; ++y) {
-        if (!TakeRow(surface, y)) continue;
-        pending.Add(y);
+        const int left = changes.Left(y), right = changes.Right(y);
+        if (left > right || !TakeRow(surface, y, left, right)) continue;
+        pending.Add(y, left, right);
         changed = true;
       }
     });
@@ -157,10 +175,10 @@ bool FrameTexture::Update(const Surface& surface) {
   return changed;
 }
 
-// The locked rows are write-only: every pixel of them is written. The rows SDL gives are
+// The locked area is write-only: every pixel of it is written. The rows SDL gives are
 // 4-byte aligned, as an ARGB texture's rows are.
-void FrameTexture::UploadRows(int top, int bottom) {
-  const SDL_Rect area{0, top, kScreenWidth, bottom - top + 1};
+void FrameTexture::UploadRows(int top, int bottom, int left, int right) {
+  const SDL_Rect area{left, top, right - left + 1, bottom - top + 1};
   void* pixels = nullptr;
   int pitch = 0;
   // A texture that cannot be written now is written whole at the next update.
@@ -172,7 +190,7 @@ void FrameTexture::UploadRows(int top, int bottom) {
   for (int y = top; y <= bottom; ++y) {
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                             static_cast<std::ptrdiff_t>(y - top) * pitch);
-    convert(shownPixels_.data() + RowStart(y), out, argbOfIndex_.data());
+    convert(shownPixels_.data() + RowStart(y) + left, out, argbOfIndex_.data(), area.w);
   }
   SDL_UnlockTexture(texture_);
 }

@@ -1,6 +1,6 @@
 // The window's copy of the frame: an ARGB8888 streaming texture kept up to date with the
 // surface by converting, through a 256-entry table, and uploading only the rows that changed
-// since the last update.
+// since the last update, and in them only the columns drawn on.
 #pragma once
 
 #include <array>
@@ -35,10 +35,12 @@ class FrameTexture {
  private:
   // Takes the colours the surface shows; true when they differ from those in the texture.
   bool TakeColours(const Surface& surface);
-  // Copies row y of the surface into the frame shown; false when it was there already.
-  bool TakeRow(const Surface& surface, int y);
-  // Converts rows top..bottom of the frame shown into the texture.
-  void UploadRows(int top, int bottom);
+  // Copies columns left..right of row y of the surface into the frame shown; false when they
+  // were there already.
+  bool TakeRow(const Surface& surface, int y, int left, int right);
+  // Converts columns left..right (whole blocks of 16) of rows top..bottom of the frame shown
+  // into the texture.
+  void UploadRows(int top, int bottom, int left, int right);
 
   SDL_Texture* texture_ = nullptr;
   bool hasFrame_ = false;

@@ -235,18 +235,32 @@ TEST_F(Window, EveryPresentShowsTheSurfaceExactly) {
   expectShown("a few rows");
   EXPECT_EQ(window_->FramesPresented(), 2u);
 
+  // Only the columns drawn on are converted: areas at both ends of the same rows, and ones
+  // that start and end on either side of the 16-pixel blocks the conversion works in.
+  surface->SetColor(200);
+  surface->OutText(1, 200, "L");
+  surface->OutText(628, 203, "R");
+  surface->SetFillColor(1);
+  surface->Bar(15, 220, 16, 221);
+  surface->Bar(47, 222, 48, 400);
+  surface->PutPixel(639, 479, 2);
+  window_->Present(*surface);
+  expectShown("columns at the ends and across blocks");
+  EXPECT_EQ(window_->FramesPresented(), 3u);
+
+  surface->SetFillColor(2);
   window_->Present(*surface);
   surface->Bar(10, 300, 12, 302);  // drawn again as it was
   window_->Present(*surface);
-  EXPECT_EQ(window_->FramesPresented(), 2u) << "nothing changed: nothing presented";
+  EXPECT_EQ(window_->FramesPresented(), 3u) << "nothing changed: nothing presented";
 
   surface->SetPalette(200, {0, 63, 63});
   window_->Present(*surface);
   expectShown("a changed colour");
-  EXPECT_EQ(window_->FramesPresented(), 3u);
+  EXPECT_EQ(window_->FramesPresented(), 4u);
   surface->SetPalette(200, {0, 63, 63});  // set as it was
   window_->Present(*surface);
-  EXPECT_EQ(window_->FramesPresented(), 3u);
+  EXPECT_EQ(window_->FramesPresented(), 4u);
 }
 
 // On the 16-colour surface index 0 shows the background colour: setting it changes every row
