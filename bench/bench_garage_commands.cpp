@@ -25,12 +25,17 @@ double RunSeconds(const wb::bench::CarFolder& folder, const std::string& keys,
 void BM_RenameInBigGarage(benchmark::State& state) {
   const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
   // The first car alternates between two names that both sort before every other car, so
-  // that each run renames the car under the cursor.
+  // that each run renames the car under the cursor. Google Benchmark calls this function
+  // more than once in a process (it estimates the iterations first), so the count of renames,
+  // and with it the name the car has now, is kept from one call to the next.
   const std::string names[2] = {"0AAA", "0BBB"};
-  RunSeconds(folder, "F6 \"" + names[0] + "\" Enter Esc y", state);  // from "1000"
+  static int run = 0;
+  if (run == 0) {
+    RunSeconds(folder, "F6 \"" + names[0] + "\" Enter Esc y", state);  // from "1000"
+    run = 1;
+  }
   double renameSeconds = 0;
   double startQuitSeconds = 0;
-  int run = 1;
   for (auto _ : state) {
     renameSeconds += RunSeconds(folder, "F6 \"" + names[run % 2] + "\" Enter Esc y", state);
     ++run;
