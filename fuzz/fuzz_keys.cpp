@@ -541,17 +541,25 @@ bool OnlyWholeShapeFiles(const FolderFiles& files, const SetName& named,
   return true;
 }
 
+// The paths of the removals that the fault made fail, as the fault's log names them.
+std::vector<fs::path> FailedRemovals(const Allowance& allowance) {
+  constexpr std::string_view kRemove = "Remove ";
+  constexpr std::string_view kFails = "  <- fails";
+  std::vector<fs::path> removals;
+  for (const std::string& call : allowance.failedCalls) {
+    if (!call.starts_with(kRemove) || !call.ends_with(kFails)) continue;
+    removals.emplace_back(
+        call.substr(kRemove.size(), call.size() - kRemove.size() - kFails.size()));
+  }
+  return removals;
+}
+
 // A delete, or the delete that ends a move, removes the resource file last and stops at the
 // first file it cannot remove, naming what is left; a second delete finishes the set. So a
 // set may lack shape files when removing one of its files, in its folder, was the call that
 // failed.
 bool StoppedAtAFileOf(const fs::path& folder, const SetName& named, const Allowance& allowance) {
-  constexpr std::string_view kRemove = "Remove ";
-  constexpr std::string_view kFails = "  <- fails";
-  for (const std::string& call : allowance.failedCalls) {
-    if (!call.starts_with(kRemove) || !call.ends_with(kFails)) continue;
-    const fs::path removed(
-        call.substr(kRemove.size(), call.size() - kRemove.size() - kFails.size()));
+  for (const fs::path& removed : FailedRemovals(allowance)) {
     if (Upper(removed.lexically_normal().parent_path().generic_string()) !=
         Upper(folder.generic_string())) {
       continue;
@@ -569,11 +577,10 @@ bool HiddenFileMayStay(const fs::path& name, const Allowance& allowance) {
   if (name == kOtherFeature) return true;
   if (name != kStaleTemporary || allowance.killed) return false;
   // Only when removing it was the step that failed.
-  return std::any_of(allowance.failedCalls.begin(), allowance.failedCalls.end(),
-                     [](const std::string& call) {
-                       return call.starts_with("Remove ") &&
-                              call.find(kStaleTemporary.string()) != std::string::npos;
-                     });
+  const std::vector<fs::path> removals = FailedRemovals(allowance);
+  return std::any_of(removals.begin(), removals.end(), [](const fs::path& removed) {
+    return removed.string().find(kStaleTemporary.string()) != std::string::npos;
+  });
 }
 
 std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSet>& sets,
