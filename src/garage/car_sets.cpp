@@ -53,29 +53,39 @@ CarFileSet SetFromListing(std::string_view base, std::string_view dir,
   return set;
 }
 
-bool HasShapeExtension(std::string_view name) {
-  const std::string_view extension = name.substr(name.size() - 4);
-  return std::any_of(kShapeExtensions.begin(), kShapeExtensions.end(), [&](std::string_view shape) {
-    return SameNameIgnoringCase(extension, shape);
-  });
+}  // namespace
+
+bool IsShapeFileName(std::string_view name) {
+  // Most names of a big folder are asked this: each character is looked at once.
+  const auto upper = [&](std::size_t i) {
+    const char c = name[i];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  std::size_t dot = 0;
+  if (name.size() == 10 && upper(0) == 'S' && upper(1) == 'T') {
+    dot = 6;
+  } else if (name.size() == 12 && upper(0) == 'S' && upper(1) == 'T' && upper(2) == 'D' &&
+             (upper(3) == 'A' || upper(3) == 'B')) {
+    dot = 8;
+  } else {
+    return false;
+  }
+  if (name[dot] != '.') return false;
+  const char a = upper(dot + 1);
+  const char b = upper(dot + 2);
+  const char c = upper(dot + 3);
+  // .P3S, .PVS, .3SH, .VSH
+  return (a == 'P' && (b == '3' || b == 'V') && c == 'S') ||
+         ((a == '3' || a == 'V') && b == 'S' && c == 'H');
 }
 
-// The base of a name a car set may hold: "CAR" + base + ".RES", or a shape prefix + base + a
-// shape extension, in any letter case; nothing for any other name.
 std::optional<std::string_view> CarSetBaseOf(std::string_view name) {
   if (IsResourceFileName(name)) return name.substr(3, 4);
-  if (name.size() == 10 && SameNameIgnoringCase(name.substr(0, 2), "ST") &&
-      HasShapeExtension(name)) {
-    return name.substr(2, 4);
-  }
-  if (name.size() == 12 &&
-      (SameNameIgnoringCase(name.substr(0, 4), "STDA") ||
-       SameNameIgnoringCase(name.substr(0, 4), "STDB")) &&
-      HasShapeExtension(name)) {
-    return name.substr(4, 4);
-  }
+  if (IsShapeFileName(name)) return name.substr(name.size() - 8, 4);
   return std::nullopt;
 }
+
+namespace {
 
 // Keeps the entries of the sets of some bases (of every set when none is given), as a listing
 // reads them: no other name of the folder is kept.
@@ -118,21 +128,26 @@ class SetEntriesSink final : public EntrySink {
   std::vector<std::string_view> bases_;
 };
 
+// Hands sink the entries of dir. In a command that ends with a scan of the folder, the listing
+// is the one the scan takes; and when nothing in the folder changed since the kept scan's
+// listing, that listing answers instead of a new one.
+bool ListForLookUp(std::string_view dir, EntrySink& sink) {
+  KeptScan* kept = KeptScanToValidate(dir);
+  if (!kept) return ListFolderTo(dir, false, sink);
+  if (kept->ReplayUnchanged(dir, sink)) return true;
+  kept->BeginListing(dir, KeptScan::Validation::kNames);
+  EntrySinkPair both(sink, *kept);
+  const bool listed = ListFolderTo(dir, false, both);
+  kept->EndListing(listed);
+  return listed;
+}
+
 // The entries of the sets of the bases in dir, from one listing of it, sorted by NameLess.
 std::optional<std::vector<FoundEntry>> ListSetEntries(std::string_view dir,
                                                       std::vector<std::string_view> bases) {
   std::vector<FoundEntry> entries;
   SetEntriesSink sink(entries, std::move(bases));
-  // In a command that ends with a scan of the folder, this listing is the one the scan takes.
-  if (KeptScan* kept = KeptScanToValidate(dir)) {
-    kept->BeginListing(dir, KeptScan::Validation::kNames);
-    EntrySinkPair both(sink, *kept);
-    const bool listed = ListFolderTo(dir, false, both);
-    kept->EndListing(listed);
-    if (!listed) return std::nullopt;
-  } else if (!ListFolderTo(dir, false, sink)) {
-    return std::nullopt;
-  }
+  if (!ListForLookUp(dir, sink)) return std::nullopt;
   std::sort(entries.begin(), entries.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return NameLess(a.name, b.name); });
   return entries;

@@ -113,6 +113,12 @@ bool IsValidBaseName(std::string_view s);
 // A name a scan takes for a car: "CAR" + four characters + ".RES" in any case, the four holding
 // no path separator.
 bool IsResourceFileName(std::string_view name);
+// A shape file's name: "ST" + four characters, or "STDA" or "STDB" + four characters, then
+// one of kShapeExtensions, in any letter case.
+bool IsShapeFileName(std::string_view name);
+// The base of a name a car set may hold: "CAR" + base + ".RES", or a shape prefix + base + a
+// shape extension, in any letter case; nothing for any other name.
+std::optional<std::string_view> CarSetBaseOf(std::string_view name);
 
 // True when dir holds the ordinary file "CAR" + base + ".RES" (any spelling of the name).
 bool CarExists(std::string_view base, std::string_view dir);

@@ -80,6 +80,7 @@ KeptScan::Base KeptScan::UpperBase(std::string_view base) {
 }
 
 void KeptScan::Forget() {
+  Unwatch(watch_);
   *this = KeptScan();
 }
 
@@ -95,6 +96,11 @@ void KeptScan::BeginListing(std::string_view dir, Validation validation) {
   unpacked_.clear();
   ownChanges_.clear();
   freshScope_ = 0;
+  // Before the listing, so that whatever changes while it runs is seen.
+  Unwatch(watch_);
+  watch_ = WatchFolder(dir);
+  replayable_ = false;
+  setNames_.clear();
   now_ = CurrentFileSystem().NowNs();
 }
 
@@ -117,6 +123,7 @@ void KeptScan::EndListing(bool listed) {
   std::sort(unpacked_.begin(), unpacked_.end());
   asked_[0] = '\0';
   freshScope_ = CurrentListingScope();
+  replayable_ = watch_ >= 0;
 }
 
 bool KeptScan::Fresh(std::string_view dir) const {
@@ -148,7 +155,17 @@ bool KeptScan::Wants(std::string_view name) const {
   if (name.size() < kNameLength - 1 || name.size() > kNameLength + 1) return false;
   const char first = UpperAsciiLetter(name.front());
   if (first == 'C') return IsResourceFileName(name);
-  return first == 'S' && UnpackedBaseOf(name).has_value();
+  if (first != 'S') return false;
+  // The packed shape files only for a replay of the listing.
+  return watch_ >= 0 ? IsShapeFileName(name) : UnpackedBaseOf(name).has_value();
+}
+
+void KeptScan::KeepSetName(std::string_view name, EntryKind kind) {
+  SetName kept{};
+  std::copy(name.begin(), name.end(), kept.name.begin());
+  kept.size = static_cast<uint8_t>(name.size()) & 0xF;
+  kept.kind = static_cast<uint8_t>(kind) & 3;
+  setNames_.push_back(kept);
 }
 
 void KeptScan::AddRecord(std::string_view name, EntryKind kind) {
@@ -167,8 +184,11 @@ void KeptScan::AddUnpacked(std::string_view name) {
 
 void KeptScan::Take(std::string_view name, EntryKind kind) {
   if (!IsResourceFileName(name)) {
+    if (watch_ >= 0) KeepSetName(name, kind);
     // Only a file makes its set unpacked, as the set operations take only files.
-    if (kind == EntryKind::kFile) AddUnpacked(name);
+    if (kind == EntryKind::kFile && UpperAsciiLetter(name.back()) == 'H' && UnpackedBaseOf(name)) {
+      AddUnpacked(name);
+    }
     return;
   }
   if (Record* record = Find(name)) {
@@ -211,6 +231,28 @@ void KeptScan::TakeWithInfo(std::string_view name, const EntryInfo& info) {
 
 void KeptScan::NoteOwnChange(std::string_view name) {
   ownChanges_.emplace_back(name);
+  replayable_ = false;
+}
+
+bool KeptScan::ReplayUnchanged(std::string_view dir, EntrySink& sink) {
+  if (!replayable_ || !listed_ || dir_ != dir || CurrentListingScope() == 0) return false;
+  if (FolderMayHaveChanged(watch_, dir)) {
+    replayable_ = false;
+    return false;
+  }
+  const auto hand = [&](std::string_view name, EntryKind kind) {
+    if (!sink.Wants(name)) return;
+    if (!sink.WantsInfo(name)) return sink.Take(name, kind);
+    EntryInfo info;
+    info.kind = EntryKind::kOther;
+    sink.TakeWithInfo(name, ExactEntryDetails(dir_ + std::string(name)).value_or(info));
+  };
+  for (const Record& record : records_) hand(record.Name(), record.Kind());
+  for (const SetName& name : setNames_) hand(name.Name(), static_cast<EntryKind>(name.kind));
+  ownChanges_.clear();
+  validation_ = Validation::kNames;
+  freshScope_ = CurrentListingScope();
+  return true;
 }
 
 void KeptScan::ApplyOwnChanges() {

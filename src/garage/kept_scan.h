@@ -16,6 +16,12 @@
 // does not show that another program rewrote in place (so that no name came or went) is looked
 // at by the next scan that lists the folder itself; whatever a command does with a car file
 // (open, copy, move) reads it from the disk, never from here.
+//
+// Where the host can watch the folder, the watch begins before each listing, and the listing
+// keeps every name of a car set (shape files too). A later command's set lookup then takes
+// those names instead of listing the folder again, as long as no name came, went or was
+// renamed in the folder since the listing began (by the program itself or by any other) and
+// no name there leads elsewhere; the lookup's names then count as that command's listing.
 #pragma once
 
 #include <array>
@@ -82,6 +88,11 @@ class KeptScan final : public EntrySink {
   // Why a record's file was unreadable, as its last read said.
   const std::string& Message(const Record& record) const;
   void SetMessage(const Record& record, std::string message);
+  // Hands sink the names of the car sets the listing kept, as a listing of dir would now,
+  // and counts as a listing of it in the current scope (names only); false, handing nothing,
+  // unless the folder is watched and nothing in it changed since that listing began.
+  bool ReplayUnchanged(std::string_view dir, EntrySink& sink);
+
   // The long name of a readable record shown in a row by the previous scan, if it was.
   const std::string* ShownLongName(const Record& record) const;
   // The rows this scan shows, for the next one.
@@ -96,6 +107,14 @@ class KeptScan final : public EntrySink {
 
  private:
   using Base = std::array<char, 4>;
+  // The name of a file of a car set other than its resource file, as the listing showed it.
+  struct SetName {
+    std::array<char, 12> name;
+    uint8_t size : 4;
+    uint8_t kind : 2;
+    std::string_view Name() const { return {name.data(), size}; }
+  };
+  void KeepSetName(std::string_view name, EntryKind kind);
   static Base UpperBase(std::string_view base);
   void AddRecord(std::string_view name, EntryKind kind);
   void AddUnpacked(std::string_view name);
@@ -118,6 +137,9 @@ class KeptScan final : public EntrySink {
   std::vector<std::pair<std::string, std::string>> messages_;  // name, why unreadable
   std::vector<std::pair<std::string, std::string>> shown_;     // name, long name
   std::vector<std::string> ownChanges_;
+  int watch_ = -1;                // of the folder, from before the latest listing began
+  bool replayable_ = false;       // the latest listing was whole, and watched from its start
+  std::deque<SetName> setNames_;  // kept while the folder is watched
 };
 
 // The kept scans of the cars list and of the spare list.

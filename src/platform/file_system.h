@@ -119,6 +119,17 @@ class FileSystem {
   // The wall clock the file system stamps files by, in nanoseconds since the epoch.
   virtual int64_t NowNs();
 
+  // Starts watching a folder's names: an entry made, removed or renamed, the folder itself
+  // moved or removed (not what is written in its files). Gives a handle, or -1 when this
+  // host cannot vouch for the folder (a network share, whose other clients change it unseen).
+  virtual int WatchFolder(const std::string&) { return -1; }
+  // Whether the names and kinds a listing of hostFolder shows may differ from when the watch
+  // began: an entry came, went or was renamed since, the path leads to another folder now,
+  // a listing of it since met a name that leads elsewhere (whose target changes unseen), or
+  // the handle is unknown.
+  virtual bool FolderMayHaveChanged(int, const std::string&) { return true; }
+  virtual void Unwatch(int) {}
+
   // Why the latest failed operation failed.
   virtual HostError LastError() const = 0;
 };

@@ -343,6 +343,19 @@ bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& 
   return host_paths::ListHostFolder(CurrentFileSystem(), hostFolder, includeHidden, sink);
 }
 
+int WatchFolder(std::string_view folderPrefix) {
+  return CurrentFileSystem().WatchFolder(host_paths::ResolveFolder(folderPrefix));
+}
+
+bool FolderMayHaveChanged(int watch, std::string_view folderPrefix) {
+  if (watch < 0) return true;
+  return CurrentFileSystem().FolderMayHaveChanged(watch, host_paths::ResolveFolder(folderPrefix));
+}
+
+void Unwatch(int watch) {
+  if (watch >= 0) CurrentFileSystem().Unwatch(watch);
+}
+
 EntrySinkPair::Wanted EntrySinkPair::WantedBy(std::string_view name) const {
   // The same characters at the same place: the name just asked about.
   if (name.data() == asked_.data() && name.size() == asked_.size()) return wanted_;

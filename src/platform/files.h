@@ -66,6 +66,15 @@ std::optional<std::vector<FoundEntry>> ListFolderEntries(std::string_view folder
 // starting with "." only when includeHidden), unsorted; false when it cannot be listed.
 bool ListFolderTo(std::string_view folderPrefix, bool includeHidden, EntrySink& sink);
 
+// Watches the folder named by a program prefix, as a listing of it would find it, so that a
+// listing taken after this can be known to be still what the folder holds. A handle, or -1
+// when the host cannot tell (FileSystem::WatchFolder).
+int WatchFolder(std::string_view folderPrefix);
+// Whether the prefix may name another folder now than when the watch began, or anything in
+// that folder may have changed since (true for -1).
+bool FolderMayHaveChanged(int watch, std::string_view folderPrefix);
+void Unwatch(int watch);
+
 // Two sinks served by one listing: each is handed the entries it wants, as it wants them.
 class EntrySinkPair final : public EntrySink {
  public:

@@ -11,6 +11,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#endif
 
 #include "platform/file_system.h"
 
@@ -101,6 +108,7 @@ class PosixFileSystem final : public FileSystem {
       if (name == "." || name == "..") continue;
       if (!includeHidden && name.front() == '.') continue;
       if (!sink.Wants(name)) continue;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) MetIndirectName(folder);
       if (sink.WantsInfo(name)) {
         sink.TakeWithInfo(name, InfoAt(dirfd(dir), entry->d_name));
       } else {
@@ -249,7 +257,59 @@ class PosixFileSystem final : public FileSystem {
 
   void Unlock(int handle) override { close(handle); }
 
-  HostError LastError() const override { return lastError_; }
+  int WatchFolder(const std::string& hostFolder) override {
+#ifdef __linux__
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    struct stat before;
+    if (stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) return -1;
+    if (!ReportsEveryChange(folder)) return -1;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0) return -1;
+    // Only the folder's own events: a watch that asks for its files' events too would slow
+    // down every open, read and close of a file in it, the scan's own reads included.
+    constexpr uint32_t kNamesChanged = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                       IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    struct stat after;
+    // The folder watched must be the one the name led to before: it could have been swapped.
+    if (inotify_add_watch(watch, folder.c_str(), kNamesChanged) < 0 ||
+        stat(folder.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
+        after.st_ino != before.st_ino) {
+      close(watch);
+      return -1;
+    }
+    watches_[watch] = {folder, before.st_dev, before.st_ino, false};
+    return watch;
+#else
+    (void)hostFolder;
+    return -1;
+#endif
+  }
+
+  bool FolderMayHaveChanged(int watch, const std::string& hostFolder) override {
+    const auto at = watches_.find(watch);
+    if (at == watches_.end()) return true;
+    Watched& watched = at->second;
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    if (watched.mayHaveChanged || watched.folder != folder) return true;
+    // Any event at all (an overflow of the queue included) counts; so does a failed read.
+    char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    if (got != -1 || errno != EAGAIN) watched.mayHaveChanged = true;
+    struct stat now;
+    if (stat(folder.c_str(), &now) != 0 || now.st_dev != watched.device ||
+        now.st_ino != watched.inode) {
+      watched.mayHaveChanged = true;
+    }
+    return watched.mayHaveChanged;
+  }
+
+  void Unwatch(int watch) override {
+    if (watches_.erase(watch) > 0) close(watch);
+  }
+
+  HostError LastError() const override {
+    return lastError_;
+  }
 
  private:
   // Records errno (or the given error) as the latest failure; returns -1 for handles.
@@ -257,7 +317,9 @@ class PosixFileSystem final : public FileSystem {
     lastError_ = error;
     return -1;
   }
-  int Fail() { return Fail(FromErrno(errno)); }
+  int Fail() {
+    return Fail(FromErrno(errno));
+  }
   // Passes a call's success through, recording errno when it failed.
   bool Done(bool ok) {
     if (!ok) Fail();
@@ -300,6 +362,34 @@ class PosixFileSystem final : public FileSystem {
     return KindOfMode(info.st_mode);
   }
 
+  // A listing of folder met a name that is a symbolic link (or whose kind the file system
+  // does not tell): what it leads to can change without any change in the folder.
+  void MetIndirectName(const std::string& folder) {
+    for (auto& [handle, watched] : watches_) {
+      if (watched.folder == folder) watched.mayHaveChanged = true;
+    }
+  }
+
+#ifdef __linux__
+  // The local file systems, where the kernel sees, and reports to a watch, every change made
+  // by any program. A network share's other clients, or a layer beneath an overlay, change
+  // it unseen.
+  static bool ReportsEveryChange(const std::string& folder) {
+    struct statfs info;
+    if (statfs(folder.c_str(), &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+      case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+      case XFS_SUPER_MAGIC:
+      case BTRFS_SUPER_MAGIC:
+      case TMPFS_MAGIC:
+      case F2FS_SUPER_MAGIC:
+        return true;
+      default:
+        return false;
+    }
+  }
+#endif
+
   // What a listed name leads to; kOther when it leads nowhere.
   static EntryInfo InfoAt(int dirHandle, const char* name) {
     EntryInfo info;
@@ -308,8 +398,16 @@ class PosixFileSystem final : public FileSystem {
     return info;
   }
 
+  struct Watched {
+    std::string folder;
+    dev_t device;
+    ino_t inode;
+    bool mayHaveChanged;
+  };
+
   HostError lastError_ = HostError::kNone;
-  int lastOpened_ = -1;  // the latest handle RegularOnly let through, until it is closed
+  std::map<int, Watched> watches_;  // by handle
+  int lastOpened_ = -1;             // the latest handle RegularOnly let through, until it is closed
   EntryInfo lastOpenedInfo_;
 };
 

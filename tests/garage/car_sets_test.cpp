@@ -105,6 +105,21 @@ TEST(IsValidBaseName, FourLettersOrDigitsOfEitherCase) {
   }
 }
 
+TEST(CarSetBaseOf, TakesTheResourceAndTheShapeNamesOfASetInAnyCase) {
+  const std::vector<std::pair<std::string, std::string>> sets = {
+      {"CAR1a2B.RES", "1a2B"},  {"car0001.res", "0001"}, {"ST0001.P3S", "0001"},
+      {"st0001.3sh", "0001"},   {"ST0001.PVS", "0001"},  {"STDA0001.PVS", "0001"},
+      {"stdb0001.vsh", "0001"}, {"STDB0001.P3S", "0001"}};
+  for (const auto& [name, base] : sets) {
+    EXPECT_EQ(CarSetBaseOf(name).value_or("none"), base) << name;
+  }
+  for (const std::string name :
+       {"STDA.P3S", "ST0001.P3", "ST0001.P3SX", "SX0001.P3S", "ST0001_P3S", "STDC0001.PVS",
+        "STDA0001.RES", "ST0001.RES", "ST0001.PVH", "ST0001.33S", "CAR0001.P3S", "CAR00/1.RES"}) {
+    EXPECT_FALSE(CarSetBaseOf(name).has_value()) << name;
+  }
+}
+
 TEST_F(CarSetsTest, CarExistsLooksOnlyAtTheResourceFileInAnySpelling) {
   test::WriteShapeFiles(Cars(), "SHAP", {"ST", "STDA", "STDB"});
   test::WriteCar(Cars(), "B1B2");

@@ -125,6 +125,14 @@ TEST_F(GarageOutsideChangesTest, ADeleteShowsACarThatCameMeanwhile) {
   EXPECT_EQ(Row(run.LastFrame(), 3), "C003  Car C003");
 }
 
+// Whether the host can watch the folder: then a command's set lookup takes the start-up
+// listing's names when nothing in the folder changed since, and lists nothing.
+bool HostWatches(const fs::path& folder) {
+  const int watch = HostFileSystem().WatchFolder(folder.string());
+  HostFileSystem().Unwatch(watch);
+  return watch >= 0;
+}
+
 TEST_F(GarageOutsideChangesTest, StartUpAndARenameListEachFolderOnce) {
   fs::create_directories(Spares() / "OLD");
   AddCar(Spares(), "S001");
@@ -137,12 +145,36 @@ TEST_F(GarageOutsideChangesTest, StartUpAndARenameListEachFolderOnce) {
   EXPECT_EQ(counting.listings["./SpareCars"], 1) << "start-up";
   EXPECT_EQ(counting.listings["."], 1) << "start-up";
   counting.listings.clear();
+  const bool watched = HostWatches(Cars());
   {
     ScopedFileSystem use(counting);
     const SessionResult run = Run(R"(F6 "R001" Enter Esc y)");
     EXPECT_EQ(Row(run.frames[run.frames.size() - 2], 3), "R001  Car C001");
   }
-  EXPECT_EQ(counting.listings["CARS"], 2) << "start-up, and the rename";
+  EXPECT_EQ(counting.listings["CARS"], watched ? 1 : 2)
+      << (watched ? "start-up; the rename takes its names" : "start-up, and the rename");
+  counting.listings.clear();
+  {
+    ScopedFileSystem use(counting);
+    const SessionResult run =
+        RunChanging(R"(F6 "R002" Enter Esc y)", [&] { AddCar(Cars(), "B001"); });
+    EXPECT_EQ(Row(run.frames[run.frames.size() - 2], 1), "B001  Car B001");
+  }
+  EXPECT_EQ(counting.listings["CARS"], 2) << "a change since start-up: the rename lists again";
+}
+
+// A name that another program gave a car since start-up, in another letter case, is taken:
+// the rename must see it, whatever it knew from start-up.
+TEST_F(GarageOutsideChangesTest, ANameTakenMeanwhileInAnotherCaseIsRefused) {
+  const SessionResult run = RunChanging(R"(F6 "R001" Enter)", [&] { AddCar(Cars(), "r001"); });
+  EXPECT_EQ(BoxTitle(run.LastFrame(), 16), "Error: Bad Input");
+  EXPECT_EQ(BoxMessage(run.LastFrame(), 37), "That car base name is already in use.");
+  for (const std::string& name : PackedSetNames("C001")) {
+    EXPECT_TRUE(fs::exists(Cars() / name)) << name << " kept";
+  }
+  for (const std::string& name : PackedSetNames("R001")) {
+    EXPECT_FALSE(fs::exists(Cars() / name)) << name << " not made";
+  }
 }
 
 }  // namespace

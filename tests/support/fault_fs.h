@@ -58,6 +58,11 @@ class ForwardingFs : public FileSystem {
   int LockFolder(const std::string& p) override { return inner_.LockFolder(p); }
   void Unlock(int h) override { inner_.Unlock(h); }
   int64_t NowNs() override { return inner_.NowNs(); }
+  int WatchFolder(const std::string& p) override { return inner_.WatchFolder(p); }
+  bool FolderMayHaveChanged(int w, const std::string& p) override {
+    return inner_.FolderMayHaveChanged(w, p);
+  }
+  void Unwatch(int w) override { inner_.Unwatch(w); }
   HostError LastError() const override { return inner_.LastError(); }
 
  protected:
@@ -145,6 +150,9 @@ class FaultFs final : public FileSystem {
   std::string CurrentDir() override { return inner_.CurrentDir(); }
   int LockFolder(const std::string& hostFolder) override;
   void Unlock(int handle) override { inner_.Unlock(handle); }
+  // Watches no folder, so that every lookup lists the folder and meets the faults set up for
+  // listings; a watch made before this was installed is still ended.
+  void Unwatch(int watch) override { inner_.Unwatch(watch); }
   HostError LastError() const override { return injected_ ? *injected_ : inner_.LastError(); }
 
  private:
