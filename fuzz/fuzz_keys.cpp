@@ -176,6 +176,9 @@ class GarageOnlyFileSystem final : public wb::test::ForwardingFs {
   int LockFolder(const std::string& folder) override {
     return Inside(folder) ? inner_.LockFolder(folder) : -1;
   }
+  int WatchFolder(const std::string& folder) override {
+    return Inside(folder) ? inner_.WatchFolder(folder) : -1;
+  }
 
  private:
   bool Inside(const std::string& path) const { return InsideGarage(path, root_); }
@@ -744,6 +747,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Restore(garage.dir.Path(), garage.pristine);
     GarageOnlyFileSystem sandbox(garage.root);
     wb::test::FaultFs faults(sandbox);
+    // A command after one that changed nothing takes the earlier listing's names.
+    faults.ForwardWatches();
     Inject(fault, faults);
     wb::test::SessionResult result;
     {

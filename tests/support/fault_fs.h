@@ -150,8 +150,18 @@ class FaultFs final : public FileSystem {
   std::string CurrentDir() override { return inner_.CurrentDir(); }
   int LockFolder(const std::string& hostFolder) override;
   void Unlock(int handle) override { inner_.Unlock(handle); }
-  // Watches no folder, so that every lookup lists the folder and meets the faults set up for
-  // listings; a watch made before this was installed is still ended.
+  // Watches no folder unless told to, so that every lookup lists the folder and meets the
+  // faults set up for listings; a watch made before this was installed is still ended.
+  FaultFs& ForwardWatches() {
+    forwardWatches_ = true;
+    return *this;
+  }
+  int WatchFolder(const std::string& hostFolder) override {
+    return forwardWatches_ ? inner_.WatchFolder(hostFolder) : -1;
+  }
+  bool FolderMayHaveChanged(int watch, const std::string& hostFolder) override {
+    return !forwardWatches_ || inner_.FolderMayHaveChanged(watch, hostFolder);
+  }
   void Unwatch(int watch) override { inner_.Unwatch(watch); }
   HostError LastError() const override { return injected_ ? *injected_ : inner_.LastError(); }
 
@@ -177,6 +187,7 @@ class FaultFs final : public FileSystem {
   std::optional<uint64_t> diskRoom_;
   int dropHalfOfWrite_ = 0;
   bool fired_ = false;
+  bool forwardWatches_ = false;
   std::optional<HostError> injected_;
   std::vector<std::string> log_;
 };
