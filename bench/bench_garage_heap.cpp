@@ -1,8 +1,9 @@
 // The heap a scan of a big cars folder needs at its peak, against the bytes of the names it
-// keeps (those of the resource files: the records it keeps for the next scan are of those), and
-// against the names of every file of the folder's car sets. Every allocation of the program
-// goes through the counting operator new below; "ratio" is the peak over the names kept,
-// "ratio_all_names" the peak over every set file's name.
+// keeps for the next command, and against the names of every file of the folder's car sets.
+// A scan keeps the resource files' names; where the host watches the folder, it keeps the
+// shape files' names too, for a set lookup that finds the folder unchanged. Every allocation
+// of the program goes through the counting operator new below; "ratio" is the peak over the
+// names kept, "ratio_all_names" the peak over every set file's name ("watched" says which).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,6 +15,7 @@
 #include "car_folder.h"
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
+#include "platform/file_system.h"
 #include "shell/settings.h"
 
 namespace {
@@ -75,7 +77,10 @@ std::size_t NameBytes(const wb::bench::CarFolder& folder, bool resourceFilesOnly
 void BM_ScanHeapAt20000Cars(benchmark::State& state) {
   const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
   const std::size_t names = NameBytes(folder, false);
-  const std::size_t keptNames = NameBytes(folder, true);
+  const int watch = wb::HostFileSystem().WatchFolder(folder.dir.Path().string());
+  wb::HostFileSystem().Unwatch(watch);
+  const bool watched = watch >= 0;
+  const std::size_t keptNames = NameBytes(folder, !watched);
   wb::CurrentSettings().carsDir = folder.prefix;
   wb::CurrentSettings().spareCarsDir = folder.prefix + "SPARES\\";
   std::size_t peak = 0;
@@ -92,6 +97,7 @@ void BM_ScanHeapAt20000Cars(benchmark::State& state) {
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
   state.counters["name_bytes"] = static_cast<double>(names);
   state.counters["kept_name_bytes"] = static_cast<double>(keptNames);
+  state.counters["watched"] = watched ? 1 : 0;
   state.counters["ratio_all_names"] = static_cast<double>(peak) / static_cast<double>(names);
   state.counters["ratio"] = static_cast<double>(peak) / static_cast<double>(keptNames);
 }
