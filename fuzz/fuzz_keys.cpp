@@ -747,8 +747,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Restore(garage.dir.Path(), garage.pristine);
     GarageOnlyFileSystem sandbox(garage.root);
     wb::test::FaultFs faults(sandbox);
-    // A command after one that changed nothing takes the earlier listing's names.
+    // A command after one that changed nothing takes the earlier listing's names, as in a
+    // big garage.
     faults.ForwardWatches();
+    const wb::test::WatchEveryFolder watchEveryFolder;
     Inject(fault, faults);
     wb::test::SessionResult result;
     {

@@ -135,6 +135,11 @@ class FileSystem {
 };
 
 FileSystem& HostFileSystem();
+// The smallest folder the host watches, by the size the file system gives it (64 KiB, some
+// 2,000 names on ext4): a watch costs the process about a millisecond as it ends, more than
+// a listing of a smaller folder costs. Tests lower it to watch their small folders.
+uint64_t SmallestWatchedFolder();
+void SetSmallestWatchedFolder(uint64_t bytes);
 // Installs fs for all file operations (nullptr restores the host's).
 void InstallFileSystem(FileSystem* fs);
 FileSystem& CurrentFileSystem();

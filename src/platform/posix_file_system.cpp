@@ -262,19 +262,24 @@ class PosixFileSystem final : public FileSystem {
     const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
     struct stat before;
     if (stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) return -1;
+    if (static_cast<uint64_t>(before.st_size) < SmallestWatchedFolder()) return -1;
     if (!ReportsEveryChange(folder)) return -1;
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0) return -1;
+    // One group of watches for the process: the kernel takes a group down only after a grace
+    // period, which an explicit close waits for (milliseconds), and so does the exit.
+    if (group_ < 0) group_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (group_ < 0) return -1;
     // Only the folder's own events: a watch that asks for its files' events too would slow
-    // down every open, read and close of a file in it, the scan's own reads included.
+    // down every open, read and close of a file in it, the scan's own reads included. A
+    // folder watched already (by the other kept scan) is not watched twice.
     constexpr uint32_t kNamesChanged = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                       IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-    struct stat after;
+                                       IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_CREATE;
+    const int watch = inotify_add_watch(group_, folder.c_str(), kNamesChanged);
+    if (watch < 0) return -1;
     // The folder watched must be the one the name led to before: it could have been swapped.
-    if (inotify_add_watch(watch, folder.c_str(), kNamesChanged) < 0 ||
-        stat(folder.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
+    struct stat after;
+    if (stat(folder.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
         after.st_ino != before.st_ino) {
-      close(watch);
+      inotify_rm_watch(group_, watch);
       return -1;
     }
     watches_[watch] = {folder, before.st_dev, before.st_ino, false};
@@ -288,23 +293,23 @@ class PosixFileSystem final : public FileSystem {
   bool FolderMayHaveChanged(int watch, const std::string& hostFolder) override {
     const auto at = watches_.find(watch);
     if (at == watches_.end()) return true;
+    TakeEvents();
     Watched& watched = at->second;
     const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
-    if (watched.mayHaveChanged || watched.folder != folder) return true;
-    // Any event at all (an overflow of the queue included) counts; so does a failed read.
-    char events[4096];
-    const ssize_t got = read(watch, events, sizeof events);
-    if (got != -1 || errno != EAGAIN) watched.mayHaveChanged = true;
     struct stat now;
-    if (stat(folder.c_str(), &now) != 0 || now.st_dev != watched.device ||
-        now.st_ino != watched.inode) {
+    if (watched.folder != folder || stat(folder.c_str(), &now) != 0 ||
+        now.st_dev != watched.device || now.st_ino != watched.inode) {
       watched.mayHaveChanged = true;
     }
     return watched.mayHaveChanged;
   }
 
   void Unwatch(int watch) override {
-    if (watches_.erase(watch) > 0) close(watch);
+#ifdef __linux__
+    if (watches_.erase(watch) > 0) inotify_rm_watch(group_, watch);
+#else
+    watches_.erase(watch);
+#endif
   }
 
   HostError LastError() const override {
@@ -362,6 +367,32 @@ class PosixFileSystem final : public FileSystem {
     return KindOfMode(info.st_mode);
   }
 
+  // Marks the watches that had an event as changed: any event at all; every watch when the
+  // queue overflowed or cannot be read.
+  void TakeEvents() {
+#ifdef __linux__
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+      const ssize_t got = read(group_, events, sizeof events);
+      if (got < 0 && errno == EAGAIN) return;
+      if (got <= 0) return MarkEveryWatch();
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+        inotify_event event;
+        std::memcpy(&event, events + at, sizeof event);
+        if (event.mask & IN_Q_OVERFLOW) MarkEveryWatch();
+        if (const auto watched = watches_.find(event.wd); watched != watches_.end()) {
+          watched->second.mayHaveChanged = true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+      }
+    }
+#endif
+  }
+
+  void MarkEveryWatch() {
+    for (auto& [handle, watched] : watches_) watched.mayHaveChanged = true;
+  }
+
   // A listing of folder met a name that is a symbolic link (or whose kind the file system
   // does not tell): what it leads to can change without any change in the folder.
   void MetIndirectName(const std::string& folder) {
@@ -406,12 +437,14 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostError lastError_ = HostError::kNone;
+  int group_ = -1;                  // of the watches, made at the first one
   std::map<int, Watched> watches_;  // by handle
   int lastOpened_ = -1;             // the latest handle RegularOnly let through, until it is closed
   EntryInfo lastOpenedInfo_;
 };
 
 FileSystem* installed = nullptr;
+uint64_t smallestWatchedFolder = 64 * 1024;
 
 }  // namespace
 
@@ -448,6 +481,14 @@ void InstallFileSystem(FileSystem* fs) {
 
 FileSystem& CurrentFileSystem() {
   return installed ? *installed : HostFileSystem();
+}
+
+uint64_t SmallestWatchedFolder() {
+  return smallestWatchedFolder;
+}
+
+void SetSmallestWatchedFolder(uint64_t bytes) {
+  smallestWatchedFolder = bytes;
 }
 
 }  // namespace wb

@@ -13,6 +13,7 @@
 
 #include "shell/settings.h"
 #include "support/car_builder.h"
+#include "support/fault_fs.h"
 #include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
@@ -119,6 +120,9 @@ class GarageTest : public ::testing::Test {
 
  private:
   TempDir root_;
+  // A command that follows one that changed nothing takes the earlier listing's names, as
+  // in a big garage.
+  WatchEveryFolder watchEveryFolder_;
 };
 
 }  // namespace wb::test

@@ -145,7 +145,8 @@ TEST_F(GarageOutsideChangesTest, StartUpAndARenameListEachFolderOnce) {
   EXPECT_EQ(counting.listings["./SpareCars"], 1) << "start-up";
   EXPECT_EQ(counting.listings["."], 1) << "start-up";
   counting.listings.clear();
-  const bool watched = HostWatches(Cars());
+  // The garage's root is on the cars folder's file system, and no kept scan watches it.
+  const bool watched = HostWatches(Root());
   {
     ScopedFileSystem use(counting);
     const SessionResult run = Run(R"(F6 "R001" Enter Esc y)");

@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/files.h"
+#include "support/fault_fs.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -44,6 +45,7 @@ class FolderWatchTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
+  test::WatchEveryFolder watchEveryFolder_;
   TempDir dir_;
   std::string folder_;
   FileSystem& host_ = HostFileSystem();
@@ -112,6 +114,11 @@ TEST_F(FolderWatchTest, AListingThatMeetsALinkCannotVouchForTheFolder) {
   NoNames sink;
   EXPECT_TRUE(host_.ListFolderTo(folder_, false, sink));
   EXPECT_TRUE(MayHaveChanged()) << "what the link leads to can change unseen";
+}
+
+TEST_F(FolderWatchTest, AFolderSmallerThanTheSmallestWatchedIsNotWatched) {
+  SetSmallestWatchedFolder(uint64_t{1} << 40);
+  EXPECT_EQ(host_.WatchFolder(folder_), -1) << "listed again: cheaper than a watch";
 }
 
 TEST_F(FolderWatchTest, AnotherPathOrAnUnknownHandleIsNeverVouchedFor) {

@@ -201,4 +201,16 @@ class ScopedFileSystem {
   ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
 };
 
+// The host watches folders of any size while this lives: test garages are small.
+class WatchEveryFolder {
+ public:
+  WatchEveryFolder() : saved_(SmallestWatchedFolder()) { SetSmallestWatchedFolder(0); }
+  ~WatchEveryFolder() { SetSmallestWatchedFolder(saved_); }
+  WatchEveryFolder(const WatchEveryFolder&) = delete;
+  WatchEveryFolder& operator=(const WatchEveryFolder&) = delete;
+
+ private:
+  uint64_t saved_;
+};
+
 }  // namespace wb::test
