@@ -90,6 +90,7 @@ class PosixFileSystem final : public FileSystem {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       if (!includeHidden && name.front() == '.') continue;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) MetIndirectName(folder);
       entries.push_back({std::string(name), KindOf(dirfd(dir), entry)});
     }
     closedir(dir);

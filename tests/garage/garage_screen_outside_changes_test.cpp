@@ -164,6 +164,20 @@ TEST_F(GarageOutsideChangesTest, StartUpAndARenameListEachFolderOnce) {
   EXPECT_EQ(counting.listings["CARS"], 2) << "a change since start-up: the rename lists again";
 }
 
+// What a symbolic link leads to can change with no change in the folder: a folder holding one
+// among its set names is listed again by the next command.
+TEST_F(GarageOutsideChangesTest, AFolderWithALinkedShapeFileIsListedAgain) {
+  const fs::path shape = Cars() / PackedSetNames("C002")[1];
+  fs::rename(shape, Root() / "shape.keep");
+  fs::create_symlink(Root() / "shape.keep", shape);
+  ListingCountFs counting;
+  {
+    ScopedFileSystem use(counting);
+    Run(R"(F6 "R001" Enter Esc y)");
+  }
+  EXPECT_EQ(counting.listings["CARS"], 2) << "start-up, and the rename";
+}
+
 // A name that another program gave a car since start-up, in another letter case, is taken:
 // the rename must see it, whatever it knew from start-up.
 TEST_F(GarageOutsideChangesTest, ANameTakenMeanwhileInAnotherCaseIsRefused) {

@@ -114,6 +114,10 @@ TEST_F(FolderWatchTest, AListingThatMeetsALinkCannotVouchForTheFolder) {
   NoNames sink;
   EXPECT_TRUE(host_.ListFolderTo(folder_, false, sink));
   EXPECT_TRUE(MayHaveChanged()) << "what the link leads to can change unseen";
+  host_.Unwatch(watch_);
+  ASSERT_TRUE(Watch());
+  EXPECT_TRUE(host_.ListFolder(folder_, false).has_value());
+  EXPECT_TRUE(MayHaveChanged()) << "the same for a listing into a list";
 }
 
 TEST_F(FolderWatchTest, AFolderSmallerThanTheSmallestWatchedIsNotWatched) {
