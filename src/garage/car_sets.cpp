@@ -57,10 +57,7 @@ CarFileSet SetFromListing(std::string_view base, std::string_view dir,
 
 bool IsShapeFileName(std::string_view name) {
   // Most names of a big folder are asked this: each character is looked at once.
-  const auto upper = [&](std::size_t i) {
-    const char c = name[i];
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  };
+  const auto upper = [&](std::size_t i) { return UpperAsciiLetter(name[i]); };
   std::size_t dot = 0;
   if (name.size() == 10 && upper(0) == 'S' && upper(1) == 'T') {
     dot = 6;

@@ -11,10 +11,6 @@ namespace {
 // Two seconds: the coarsest time stamps of the file systems car folders live on.
 constexpr int64_t kSettleNs = 2'000'000'000;
 
-char UpperAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH".
 std::optional<std::string_view> UnpackedBaseOf(std::string_view name) {
   if (name.size() == 10 && SameNameIgnoringCase(name.substr(0, 2), "ST") &&
@@ -99,7 +95,6 @@ void KeptScan::BeginListing(std::string_view dir, Validation validation) {
   // Before the listing, so that whatever changes while it runs is seen.
   Unwatch(watch_);
   watch_ = WatchFolder(dir);
-  replayable_ = false;
   setNames_.clear();
   now_ = CurrentFileSystem().NowNs();
 }
@@ -123,7 +118,6 @@ void KeptScan::EndListing(bool listed) {
   std::sort(unpacked_.begin(), unpacked_.end());
   asked_[0] = '\0';
   freshScope_ = CurrentListingScope();
-  replayable_ = watch_ >= 0;
 }
 
 bool KeptScan::Fresh(std::string_view dir) const {
@@ -231,15 +225,12 @@ void KeptScan::TakeWithInfo(std::string_view name, const EntryInfo& info) {
 
 void KeptScan::NoteOwnChange(std::string_view name) {
   ownChanges_.emplace_back(name);
-  replayable_ = false;
 }
 
 bool KeptScan::ReplayUnchanged(std::string_view dir, EntrySink& sink) {
-  if (!replayable_ || !listed_ || dir_ != dir || CurrentListingScope() == 0) return false;
-  if (FolderMayHaveChanged(watch_, dir)) {
-    replayable_ = false;
-    return false;
-  }
+  // The program's own changes are changes of names, which the watch sees too.
+  if (!listed_ || dir_ != dir || CurrentListingScope() == 0) return false;
+  if (FolderMayHaveChanged(watch_, dir)) return false;
   const auto hand = [&](std::string_view name, EntryKind kind) {
     if (!sink.Wants(name)) return;
     if (!sink.WantsInfo(name)) return sink.Take(name, kind);

@@ -138,7 +138,6 @@ class KeptScan final : public EntrySink {
   std::vector<std::pair<std::string, std::string>> shown_;     // name, long name
   std::vector<std::string> ownChanges_;
   int watch_ = -1;                // of the folder, from before the latest listing began
-  bool replayable_ = false;       // the latest listing was whole, and watched from its start
   std::deque<SetName> setNames_;  // kept while the folder is watched
 };
 

@@ -17,13 +17,9 @@ bool IsSeparator(char c) {
 
 }  // namespace
 
-char UpperLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string UpperAscii(std::string_view text) {
   std::string result(text);
-  for (char& c : result) c = UpperLetter(c);
+  for (char& c : result) c = UpperAsciiLetter(c);
   return result;
 }
 
@@ -282,7 +278,7 @@ int OpenForReading(std::string_view programPath, FileStatus* why, FoundBy foundB
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (host_paths::UpperLetter(a[i]) != host_paths::UpperLetter(b[i])) return false;
+    if (UpperAsciiLetter(a[i]) != UpperAsciiLetter(b[i])) return false;
   }
   return true;
 }
@@ -295,9 +291,7 @@ std::string HostPath(std::string_view programPath) {
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // Greedy matching with one backtrack point: the last "*" seen.
-  const auto same = [](char a, char b) {
-    return host_paths::UpperLetter(a) == host_paths::UpperLetter(b);
-  };
+  const auto same = [](char a, char b) { return UpperAsciiLetter(a) == UpperAsciiLetter(b); };
   std::size_t p = 0, n = 0;
   std::size_t starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
@@ -321,8 +315,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 bool NameLess(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto ca = static_cast<unsigned char>(host_paths::UpperLetter(a[i]));
-    const auto cb = static_cast<unsigned char>(host_paths::UpperLetter(b[i]));
+    const auto ca = static_cast<unsigned char>(UpperAsciiLetter(a[i]));
+    const auto cb = static_cast<unsigned char>(UpperAsciiLetter(b[i]));
     if (ca != cb) return ca < cb;
   }
   if (a.size() != b.size()) return a.size() < b.size();

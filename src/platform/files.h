@@ -29,6 +29,10 @@ std::string HostPath(std::string_view programPath);
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The same name regardless of the case of its letters.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// The character in capitals when it is an ASCII letter: names are compared by this.
+inline char UpperAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Orders names as every listing does: case-insensitively, ties broken by the exact bytes.
 bool NameLess(std::string_view a, std::string_view b);

@@ -47,6 +47,5 @@ std::string ResolveForWrite(std::string_view programPath,
 
 // The name in capitals (ASCII letters only).
 std::string UpperAscii(std::string_view text);
-char UpperLetter(char c);
 
 }  // namespace wb::host_paths

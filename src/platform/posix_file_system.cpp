@@ -90,7 +90,7 @@ class PosixFileSystem final : public FileSystem {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       if (!includeHidden && name.front() == '.') continue;
-      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) MetIndirectName(folder);
+      NoteIfIndirect(folder, entry);
       entries.push_back({std::string(name), KindOf(dirfd(dir), entry)});
     }
     closedir(dir);
@@ -109,7 +109,7 @@ class PosixFileSystem final : public FileSystem {
       if (name == "." || name == "..") continue;
       if (!includeHidden && name.front() == '.') continue;
       if (!sink.Wants(name)) continue;
-      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) MetIndirectName(folder);
+      NoteIfIndirect(folder, entry);
       if (sink.WantsInfo(name)) {
         sink.TakeWithInfo(name, InfoAt(dirfd(dir), entry->d_name));
       } else {
@@ -394,9 +394,10 @@ class PosixFileSystem final : public FileSystem {
     for (auto& [handle, watched] : watches_) watched.mayHaveChanged = true;
   }
 
-  // A listing of folder met a name that is a symbolic link (or whose kind the file system
-  // does not tell): what it leads to can change without any change in the folder.
-  void MetIndirectName(const std::string& folder) {
+  // A listing of folder met the entry. A symbolic link (or a name whose kind the file system
+  // does not tell) leads to something that can change without any change in the folder.
+  void NoteIfIndirect(const std::string& folder, const dirent* entry) {
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return;
     for (auto& [handle, watched] : watches_) {
       if (watched.folder == folder) watched.mayHaveChanged = true;
     }
