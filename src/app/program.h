@@ -23,7 +23,7 @@ void ResetProgramState();
 
 // Clears the surface to the background, with the frame and the area `background` in its
 // colour, and draws the title strip.
-void DrawFrameAndTitle(const ColouredRect& background = {});
+void DrawFrameAndTitle(const ColouredRect& background = {}, BarInside inside = BarInside::kPainted);
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.

@@ -22,7 +22,8 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea,
+                   BarInside::kLeftToTheDraw},
     ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea},
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},

@@ -5,20 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-// The vector paths, each with a plain loop beside it that gives the same pixels. A build can
-// leave them out (WRENCHBAY_PIXEL_VECTORS) so that the tests run the loops a processor
-// without those instructions runs.
-#if defined(__SSE2__) && !defined(WB_PIXELS_WITHOUT_VECTORS)
-#include <emmintrin.h>
-#define WB_SSE2_PATHS 1
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
-    !defined(WB_PIXELS_WITHOUT_VECTORS) && !defined(WB_PIXELS_WITHOUT_AVX2)
-#include <immintrin.h>
-#define WB_AVX2_PATHS 1
-#endif
-
 #include "platform/font8x8.h"
+#include "platform/pixel_vectors.h"
 
 namespace wb {
 
@@ -241,68 +229,6 @@ void WalkRuns(uint8_t* pixels, LineWalk walk, uint8_t colour) {
   }
 }
 
-// Sets the pixels of a row whose column top (relative to the row's block) is at or above
-// the row. Setting a pixel twice gives the same row, so a width that is not a whole number
-// of vectors ends with a vector that overlaps the one before instead of a byte loop; its
-// bytes are read before the others are written, since reading back part of a store just
-// made stalls the processor.
-void FillReachedColumns(uint8_t* row, const uint8_t* tops, std::size_t width, uint8_t reached,
-                        uint8_t colour) {
-#if defined(WB_SSE2_PATHS)
-  if (width >= 16) {
-    // Unsigned tops[x] <= reached is max(tops[x], reached) == reached.
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(reached));
-    const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
-    auto blended = [&](std::size_t at) {
-      const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tops + at));
-      const __m128i mask = _mm_cmpeq_epi8(_mm_max_epu8(top, limit), limit);
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
-      return _mm_or_si128(_mm_and_si128(mask, colours), _mm_andnot_si128(mask, bytes));
-    };
-    const __m128i last = blended(width - 16);
-    for (std::size_t x = 0; x + 16 < width; x += 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), blended(x));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width - 16), last);
-    return;
-  }
-#endif
-  for (std::size_t x = 0; x < width; ++x) row[x] = tops[x] <= reached ? colour : row[x];
-}
-
-#if defined(WB_AVX2_PATHS)
-[[gnu::target("avx2")]] inline __m256i BlendedReached32(const uint8_t* row, const uint8_t* tops,
-                                                        __m256i limit, __m256i colours) {
-  const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tops));
-  const __m256i mask = _mm256_cmpeq_epi8(_mm256_max_epu8(top, limit), limit);
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
-  return _mm256_blendv_epi8(bytes, colours, mask);
-}
-
-// The same with 32-byte vectors.
-[[gnu::target("avx2")]] void FillReachedColumnsAvx2(uint8_t* row, const uint8_t* tops,
-                                                    std::size_t width, uint8_t reached,
-                                                    uint8_t colour) {
-  if (width < 32) {
-    FillReachedColumns(row, tops, width, reached, colour);
-    return;
-  }
-  const __m256i limit = _mm256_set1_epi8(static_cast<char>(reached));
-  const __m256i colours = _mm256_set1_epi8(static_cast<char>(colour));
-  const __m256i last = BlendedReached32(row + width - 32, tops + width - 32, limit, colours);
-  for (std::size_t x = 0; x + 32 < width; x += 32) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
-                        BlendedReached32(row + x, tops + x, limit, colours));
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 32), last);
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
-
 // The eight pixels of a glyph row as byte masks in memory order: the byte of the i-th pixel
 // from the left is 0xFF where the row's bit 7 - i is set.
 static_assert(std::endian::native == std::endian::little ||
@@ -333,6 +259,13 @@ void BlendEight(uint8_t* cells, uint64_t mask, uint8_t colour) {
 }
 
 }  // namespace
+
+#if defined(WB_AVX2_PATHS)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 // Rows of more than one word of the record: the rows in between are wholly drawn on.
 void SurfaceChanges::MarkWords(std::size_t firstWord, uint64_t firstBits, std::size_t lastWord,
@@ -398,6 +331,7 @@ static_assert(kScreenWidth % 32 == 0);
 struct RowShape {
   int first = 1;
   int last = 1;
+  bool inside = true;  // false: the vectors between first and last are left as they are
 };
 
 #if defined(WB_AVX2_PATHS)
@@ -423,7 +357,9 @@ struct RowShape {
       _mm256_storeu_si256(to + i, zero);
     }
     _mm256_storeu_si256(to + shape.first, firstEdge);
-    for (int i = shape.first + 1; i < shape.last; ++i) _mm256_storeu_si256(to + i, inside);
+    if (shape.inside) {
+      for (int i = shape.first + 1; i < shape.last; ++i) _mm256_storeu_si256(to + i, inside);
+    }
     _mm256_storeu_si256(to + shape.last, lastEdge);
     for (int i = shape.last + 1; i < kRowVectors - 1; ++i) {
       asm("" : "+x"(zero));
@@ -443,7 +379,12 @@ void StoreShapedRows(uint8_t* pixels, const uint8_t* row, [[maybe_unused]] RowSh
     return;
   }
 #endif
-  for (int y = top; y <= bottom; ++y) std::memcpy(pixels + IndexOf(0, y), row, kScreenWidth);
+  const auto left = static_cast<std::size_t>(shape.inside ? kScreenWidth : 32 * (shape.first + 1));
+  const auto right = static_cast<std::size_t>(shape.inside ? kScreenWidth : 32 * shape.last);
+  for (int y = top; y <= bottom; ++y) {
+    std::memcpy(pixels + IndexOf(0, y), row, left);
+    std::memcpy(pixels + IndexOf(right, y), row + right, kScreenWidth - right);
+  }
 }
 
 bool Empty(const ColouredRect& rect) {
@@ -463,7 +404,8 @@ bool FitsOnePass(const ColouredRect& frame, const ColouredRect& bar) {
 
 }  // namespace
 
-void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar) {
+void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar,
+                                   BarInside inside) {
   if (!FitsOnePass(frame, bar)) {
     // The same pixels, drawn one after the other.
     const uint8_t colour = colour_, fill = fillColour_;
@@ -502,7 +444,9 @@ void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect
     StoreShapedRows(pixels, row.data(), {}, bar.bottom + 1, frame.bottom - 1);
     std::fill(row.begin() + bar.left, row.begin() + bar.right + 1,
               static_cast<uint8_t>(bar.colour));
-    StoreShapedRows(pixels, row.data(), {bar.left / 32, bar.right / 32}, bar.top, bar.bottom);
+    StoreShapedRows(pixels, row.data(),
+                    {bar.left / 32, bar.right / 32, inside == BarInside::kPainted}, bar.top,
+                    bar.bottom);
   }
   penX_ = penY_ = 0;
   changes_.MarkAll();
@@ -680,43 +624,6 @@ void Surface::Bar(int left, int top, int right, int bottom) {
     }
   }
   changes_.MarkArea(top, bottom, left, right);
-}
-
-void Surface::BarOfColumns(int left, std::span<const int16_t> tops, int bottom) {
-  bottom = std::min(bottom, kLowest);
-  const int64_t first = std::max<int64_t>(0, -int64_t{left});
-  const int64_t last =
-      std::min(static_cast<int64_t>(tops.size()) - 1, int64_t{kRightmost} - int64_t{left});
-  if (first > last || bottom < 0) return;
-  const int16_t* columnTops = tops.data() + first;
-  const auto width = static_cast<std::size_t>(last - first + 1);
-  int top = bottom + 1;
-  for (std::size_t x = 0; x < width; ++x) top = std::min(top, std::max<int>(columnTops[x], 0));
-  if (top > bottom) return;
-  const uint8_t colour = fillColour_;
-  uint8_t* row = pixels_.data() + IndexOf(left + first, top);
-  // Row by row, each row's bytes in one pass of byte compares (which the compiler turns into
-  // vector selects): a column at a time would touch a cache line per pixel. The tops are
-  // taken relative to blocks of 255 rows, so that they fit in bytes; 255 is below the block.
-  std::array<uint8_t, kScreenWidth> rowInBlock;
-  for (int blockTop = top; blockTop <= bottom; blockTop += 255) {
-    for (std::size_t x = 0; x < width; ++x) {
-      rowInBlock[x] = static_cast<uint8_t>(std::clamp(columnTops[x] - blockTop, 0, 255));
-    }
-    const int rows = std::min(255, bottom - blockTop + 1);
-#if defined(WB_AVX2_PATHS)
-    if (HasAvx2()) {
-      for (int r = 0; r < rows; ++r, row += kScreenWidth) {
-        FillReachedColumnsAvx2(row, rowInBlock.data(), width, static_cast<uint8_t>(r), colour);
-      }
-      continue;
-    }
-#endif
-    for (int r = 0; r < rows; ++r, row += kScreenWidth) {
-      FillReachedColumns(row, rowInBlock.data(), width, static_cast<uint8_t>(r), colour);
-    }
-  }
-  changes_.MarkArea(top, bottom, static_cast<int>(left + first), static_cast<int>(left + last));
 }
 
 // Every glyph row of the font as its byte mask (see kGlyphRowMasks), glyph by glyph.

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace wb {
@@ -113,6 +112,12 @@ class SurfaceChanges {
   }
 };
 
+class ColumnGraph;
+
+// What the clear before a full draw does with the inside of a bar's rows: paints it in the
+// bar's colour, or leaves it to the draw, which paints every pixel of the bar itself.
+enum class BarInside { kPainted, kLeftToTheDraw };
+
 // A rectangle between two corners, its edges included, and a colour; empty when
 // left > right or top > bottom.
 struct ColouredRect {
@@ -147,7 +152,10 @@ class Surface {
   // same pass, row by row, instead of the clear, the lines and the bar each writing them. The
   // drawing state stays; the pen goes to 0,0 and the record of changes names every row, as
   // after Clear.
-  void ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar);
+  // With BarInside::kLeftToTheDraw, the 32-byte vectors of the bar's rows that lie wholly
+  // inside the bar may keep what they held, for the draw that follows to paint.
+  void ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar,
+                            BarInside inside = BarInside::kPainted);
 
   void PutPixel(int x, int y, int colour);
   uint8_t Pixel(int x, int y) const;
@@ -159,10 +167,8 @@ class Surface {
   void LineTo(int x, int y);
   void Rectangle(int left, int top, int right, int bottom);
   void Bar(int left, int top, int right, int bottom);
-  // Columns side by side from `left` on, column i filled from row tops[i] down to `bottom`
-  // (not at all where tops[i] > bottom), in the fill colour: the pixels of a one-column bar
-  // per column, filled row by row.
-  void BarOfColumns(int left, std::span<const int16_t> tops, int bottom);
+  // Columns left..right of the graph's rows (platform/column_graph.h), every pixel of them.
+  void PaintColumnGraph(const ColumnGraph& graph, int left, int right);
   // Transparent 8x8 text: only the glyphs' set pixels are drawn, in the drawing colour.
   void OutText(int x, int y, std::string_view text);
 

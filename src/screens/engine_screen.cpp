@@ -10,6 +10,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/power_curve.h"
+#include "platform/column_graph.h"
 #include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
@@ -121,44 +122,44 @@ struct PointSpan {
   int last;
 };
 
-// The highlighted points' columns, each from the row of its value down to the graph's
-// bottom, for the points of the span.
-void DrawHeldArea(const CurveValues& values, CurveRange range, PointSpan span) {
-  const int first = std::max<int>(range.first, span.first);
-  const int last = std::min<int>(range.last, span.last);
-  if (first > last) return;
-  std::array<int16_t, kCurvePointCount * kColumnWidth> tops{};
-  std::size_t pixel = 0;
-  for (int i = first; i <= last; ++i) {
-    tops[pixel] = static_cast<int16_t>(ValueRowY(values, i));
-    std::fill_n(tops.begin() + static_cast<std::ptrdiff_t>(pixel) + 1, kColumnWidth - 1,
-                tops[pixel]);
-    pixel += kColumnWidth;
-  }
-  Screen().SetFillColor(kHighlightColour);
-  Screen().BarOfColumns(ColumnLeft(first), std::span(tops).first(pixel), kGraphBottom);
-}
-
 int CurveX(int index) {
   return ColumnLeft(index) + 2;
 }
 
-// The curve's segments from point span.first to point span.last.
-void DrawCurveLine(const CurveValues& values, PointSpan span) {
-  Surface& screen = Screen();
-  screen.SetColor(kCurveColour);
-  screen.SetSolidLine();
-  screen.MoveTo(CurveX(span.first), ValueRowY(values, span.first));
-  for (int i = span.first + 1; i <= span.last; ++i) screen.LineTo(CurveX(i), ValueRowY(values, i));
+// The graph's columns left..right in one pass: the background, the highlighted points'
+// columns from the rows of their values down to the graph's bottom, over them the curve's
+// segments from point segments.first to point segments.last, which must be all those that
+// reach into the columns, and over everything the markers that fall in the columns.
+void PaintGraphColumns(const CurveValues& values, const std::optional<CurveRange>& selection,
+                       const MarkerColumns& markers, int left, int right, PointSpan segments) {
+  ColumnGraph graph(kGraphTop, kGraphBottom, kGraphColour, kCurveColour);
+  if (selection) {
+    const int last = std::min<int>(selection->last, kCurvePointCount - 1);
+    for (int i = std::max<int>(selection->first, 0); i <= last; ++i) {
+      graph.SetBars(ColumnLeft(i), ColumnLeft(i) + kColumnWidth - 1, ValueRowY(values, i),
+                    kHighlightColour);
+    }
+  }
+  std::array<GraphPoint, kCurvePointCount> points{};
+  for (int i = segments.first; i <= segments.last; ++i) {
+    points[static_cast<std::size_t>(i)] = {CurveX(i), ValueRowY(values, i)};
+  }
+  graph.AddLine(
+      std::span(points).subspan(static_cast<std::size_t>(segments.first),
+                                static_cast<std::size_t>(segments.last - segments.first + 1)));
+  for (const int x : markers) {
+    if (x >= left && x <= right) graph.SetColumn(x, kMarkerColour);
+  }
+  Screen().PaintColumnGraph(graph, left, right);
 }
 
-// The markers whose x lies in left..right.
-void DrawRpmMarkers(const MarkerColumns& markers, int left, int right) {
+// The markers beyond the graph's columns (the graph's pass paints those in them).
+void DrawMarkersBesideGraph(const MarkerColumns& markers) {
   Surface& screen = Screen();
   screen.SetColor(kMarkerColour);
   screen.SetSolidLine();
   for (const int x : markers) {
-    if (x >= left && x <= right) screen.Line(x, kGraphTop, x, kGraphBottom);
+    if (x < kGraphLeft || x > kGraphRight) screen.Line(x, kGraphTop, x, kGraphBottom);
   }
 }
 
@@ -200,13 +201,10 @@ void DrawPowerCurveGraph() {
   const CurveValues values = ReadCurve();
   const std::optional<CurveRange> selection = GetCurveSelection();
   const MarkerColumns markers = ReadMarkerColumns();
-  // The clear before this draw painted the graph's background.
-  if (selection) {
-    DrawHeldArea(values, *selection, kWholeCurve);
-    DrawSelectedParameter(values, false);
-  }
-  DrawCurveLine(values, kWholeCurve);
-  DrawRpmMarkers(markers, 0, kScreenWidth - 1);
+  // The clear before this draw left the graph's area to it.
+  PaintGraphColumns(values, selection, markers, kGraphLeft, kGraphRight, kWholeCurve);
+  if (selection) DrawSelectedParameter(values, false);
+  DrawMarkersBesideGraph(markers);
   Shown() = {true, values, selection, markers};
 }
 
@@ -232,24 +230,19 @@ std::optional<PointSpan> ChangedPoints(const CurveValues& values,
 }
 
 // Repaints the graph's columns from the segment before the first changed point to the one
-// after the last: background, highlight, every segment that reaches into them (drawn whole:
-// outside the columns its pixels are the ones already there) and the markers it may have
-// covered, in the order of a full draw, so the pixels are the same.
+// after the last, with the pass of a full draw over just those columns (background,
+// highlight, every segment that reaches into them, the markers in them), so the pixels are
+// the same; the columns beside them do not change.
 void RepaintGraphPoints(const CurveValues& values, const std::optional<CurveRange>& selection,
                         PointSpan changed) {
   const int firstPoint = std::max(changed.first - 1, 0);
   const int lastPoint = std::min(changed.last + 1, kCurvePointCount - 1);
   const int left = changed.first == 0 ? kGraphLeft : CurveX(firstPoint);
   const int right = changed.last == kCurvePointCount - 1 ? kGraphRight : CurveX(lastPoint);
-  Surface& screen = Screen();
-  screen.SetFillColor(kGraphColour);
-  screen.Bar(left, kGraphTop, right, kGraphBottom);
-  if (selection) DrawHeldArea(values, *selection, {firstPoint, lastPoint});
   // The segments that end at the first point and start at the last one reach in by a column.
   const PointSpan segments{std::max(firstPoint - 1, 0),
                            std::min(lastPoint + 1, kCurvePointCount - 1)};
-  DrawCurveLine(values, segments);
-  DrawRpmMarkers(Shown().markers, CurveX(segments.first), CurveX(segments.last));
+  PaintGraphColumns(values, selection, Shown().markers, left, right, segments);
 }
 
 // Brings the graph and the selected parameter up to date with the car and the cursor, where

@@ -20,6 +20,9 @@ struct ScreenRoutines {
   // else draws in it. The clear before a full draw fills it instead, in the same pass, and
   // the full draw starts on it. None when empty.
   ColouredRect background{};
+  // BarInside::kLeftToTheDraw when the full draw paints every pixel of the background itself,
+  // in one pass with what it draws there: the clear then leaves most of it unwritten.
+  BarInside backgroundInside = BarInside::kPainted;
 };
 
 }  // namespace wb

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/column_graph.h"
 #include "platform/font8x8.h"
 #include "platform/surface.h"
 
@@ -183,32 +184,86 @@ TEST_F(SurfacePrimitivesTest, BarsDrawTheReferencePixels) {
   }
 }
 
-// Bars of columns, each column its own one-column bar: tops above, on and below the bottom,
-// off the surface's top, runs of columns over the left and right edges, and runs as wide as
-// the vectors that fill them, and a little wider or narrower.
-TEST_F(SurfacePrimitivesTest, BarsOfColumnsDrawABarPerColumn) {
-  const struct {
-    int left, bottom, columns;
-  } places[] = {{10, 300, 57}, {-20, 100, 57}, {600, 479, 57}, {630, 600, 57}, {-200, 50, 57},
-                {640, 50, 57}, {0, -1, 57},    {3, 200, 1},    {3, 200, 7},    {3, 200, 15},
-                {3, 200, 16},  {3, 200, 17},   {3, 200, 31},   {3, 200, 32},   {3, 200, 33},
-                {3, 200, 64},  {3, 200, 150},  {60, 311, 520}, {0, 479, 640}};
-  uint8_t colour = 1;
-  for (const auto& place : places) {
-    std::vector<int16_t> tops;
-    for (int i = 0; i < place.columns; ++i)
-      tops.push_back(static_cast<int16_t>(place.bottom - (i * 37) % 90 + 5));
-    tops[static_cast<std::size_t>(place.columns / 2)] = -40;
-    surface.SetFillColor(colour);
-    surface.BarOfColumns(place.left, tops, place.bottom);
-    for (std::size_t i = 0; i < tops.size(); ++i) {
-      if (tops[i] > place.bottom) continue;
-      const int x = place.left + static_cast<int>(i);
-      reference.Bar(x, tops[i], x, place.bottom, colour);
+// A column graph paints, in the columns asked for and nowhere else, the pixels of a bar over
+// its area in the background colour, a bar per column of each run of bars, lines between
+// the points and whole columns, drawn in that order: graphs on, over and off the surface's
+// edges, up to 256 rows high, bars and points above, in and below the graph, steep and
+// shallow lines, columns asked for in strips of 64 and across them.
+TEST_F(SurfacePrimitivesTest, ColumnGraphsPaintTheirPrimitivesPixels) {
+  std::mt19937 random(20261222);
+  auto number = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int i = 0; i < 200; ++i) {
+    const int top = number(-40, 470);
+    // Asked for up to 300 rows; a graph holds at most 256.
+    const int asked = top + number(0, 300);
+    const int bottom = std::min(asked, top + ColumnGraph::kMostRows - 1);
+    const auto background = static_cast<uint8_t>(number(0, 255));
+    const auto lineColour = static_cast<uint8_t>(number(0, 255));
+    ColumnGraph graph(top, asked, background, lineColour);
+    // Blocks of 8 by 8 pixels in random colours, on the surface and in the reference.
+    std::vector<uint8_t> noise(kPixelCount);
+    for (int blockY = 0; blockY < kScreenHeight; blockY += 8) {
+      for (int blockX = 0; blockX < kScreenWidth; blockX += 8) {
+        const int colour = number(0, 255);
+        surface.SetFillColor(colour);
+        surface.Bar(blockX, blockY, blockX + 7, blockY + 7);
+        for (int row = blockY; row < blockY + 8; ++row) {
+          std::memset(noise.data() + row * kScreenWidth + blockX, colour, 8);
+        }
+      }
     }
-    ++colour;
+    // The whole graph as the plain primitives draw it, over the noise.
+    ReferenceSurface drawn;
+    drawn.pixels = noise;
+    drawn.Bar(-1000, top, 1700, bottom, background);
+    // A column holds one bar: a later one takes its place.
+    std::vector<std::pair<int, uint8_t>> bars(kScreenWidth, {bottom + 1, 0});
+    for (int runs = number(0, 3); runs > 0; --runs) {
+      const int left = number(-40, 660), right = left + number(0, 200);
+      const int y = number(top - 30, bottom + 5);
+      const auto colour = static_cast<uint8_t>(number(0, 255));
+      graph.SetBars(left, right, y, colour);
+      for (int column = std::max(left, 0); column <= std::min(right, kScreenWidth - 1); ++column) {
+        bars[static_cast<std::size_t>(column)] = {y, colour};
+      }
+    }
+    for (int column = 0; column < kScreenWidth; ++column) {
+      const auto [y, colour] = bars[static_cast<std::size_t>(column)];
+      if (y <= bottom) drawn.Bar(column, std::max(y, top), column, bottom, colour);
+    }
+    std::vector<GraphPoint> points;
+    int x = number(-60, 640);
+    for (int count = number(1, 12); count > 0; --count) {
+      points.push_back({x, number(top - 40, bottom + 40)});
+      x += i % 3 == 0 ? number(1, 4) : number(1, 60);
+    }
+    graph.AddLine(points);
+    if (points.size() == 1) drawn.Put(points[0].x, points[0].y, lineColour);
+    for (std::size_t p = 1; p < points.size(); ++p) {
+      drawn.Line(points[p - 1].x, points[p - 1].y, points[p].x, points[p].y, 0xFFFF, lineColour);
+    }
+    for (int columns = number(0, 2); columns > 0; --columns) {
+      const int column = number(-5, 644);
+      const auto colour = static_cast<uint8_t>(number(0, 255));
+      graph.SetColumn(column, colour);
+      drawn.Bar(column, top, column, bottom, colour);
+    }
+    // Only the columns asked for, within the graph's rows, change.
+    const int left = i % 4 == 0 ? -10 : number(-10, 640);
+    const int right = i % 4 == 0 ? 700 : left + number(0, 300);
+    std::memcpy(reference.pixels.data(), noise.data(), kPixelCount);
+    for (int row = std::max(top, 0); row <= std::min(bottom, kScreenHeight - 1); ++row) {
+      for (int column = std::max(left, 0); column <= std::min(right, kScreenWidth - 1); ++column) {
+        const auto at = static_cast<std::size_t>(row * kScreenWidth + column);
+        reference.pixels[at] = drawn.pixels[at];
+      }
+    }
+    surface.PaintColumnGraph(graph, left, right);
     ASSERT_EQ(FirstDifference(surface, reference), "")
-        << place.columns << " columns from " << place.left << " down to " << place.bottom;
+        << "graph " << i << " over rows " << top << ".." << bottom << ", columns " << left << ".."
+        << right;
   }
 }
 
@@ -263,8 +318,6 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
     surface.SetLinePattern(kPatterns[i % std::size(kPatterns)]);
     const int a = coordinate(random), b = coordinate(random) % 500, c = coordinate(random),
               d = coordinate(random) % 500;
-    const std::vector<int16_t> tops = {static_cast<int16_t>(b), static_cast<int16_t>(d),
-                                       static_cast<int16_t>(b - 30)};
     switch (i % 6) {
       case 0:
         surface.Line(a, b, c, d);
@@ -278,9 +331,14 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
       case 3:
         surface.Rectangle(a, b, c, d);
         break;
-      case 4:
-        surface.BarOfColumns(a, tops, c % 500);
+      case 4: {
+        ColumnGraph graph(b, b + 255, 5, 6);
+        graph.SetBars(a, a + 40, d, 7);
+        const GraphPoint points[] = {{a, b}, {a + 30, d}, {a + 31, b - 30}};
+        graph.AddLine(points);
+        surface.PaintColumnGraph(graph, c, c + 100);
         break;
+      }
       default:
         surface.PutPixel(a % 640, b, 3);
         break;
@@ -348,6 +406,21 @@ TEST_F(SurfacePrimitivesTest, ClearWithFrameAndBarIsAClearThenARectangleThenABar
                              " in the frame " + std::to_string(f.left) + "," +
                              std::to_string(f.top);
     ASSERT_EQ(FirstDifference(surface, reference), "") << area;
+    // Left to the draw, the bar's inside vectors keep the 9 or take the bar; all else is the
+    // same.
+    surface.SetFillColor(9);
+    surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    surface.SetFillColor(13);
+    surface.ClearWithFrameAndBar(f, bar, BarInside::kLeftToTheDraw);
+    for (int row = bar.top; row <= bar.bottom; ++row) {
+      for (int column = 32 * (bar.left / 32 + 1); column < 32 * (bar.right / 32); ++column) {
+        const auto at = static_cast<std::size_t>(row * kScreenWidth + column);
+        if (surface.Pixel(column, row) == 9) reference.pixels[at] = 9;
+      }
+    }
+    ASSERT_EQ(FirstDifference(surface, reference), "") << area << ", the inside left to the draw";
+    surface.ResetChanges();
+    surface.ClearWithFrameAndBar(f, bar);
     for (int row = 0; row < kScreenHeight; ++row) {
       ASSERT_TRUE(surface.Changes().RowChanged(row)) << area << ", row " << row;
     }
