@@ -67,13 +67,10 @@ bool IsShapeFileName(std::string_view name) {
   } else {
     return false;
   }
-  if (name[dot] != '.') return false;
-  const char a = upper(dot + 1);
-  const char b = upper(dot + 2);
-  const char c = upper(dot + 3);
-  // .P3S, .PVS, .3SH, .VSH
-  return (a == 'P' && (b == '3' || b == 'V') && c == 'S') ||
-         ((a == '3' || a == 'V') && b == 'S' && c == 'H');
+  const std::array<char, 4> extension = {name[dot], upper(dot + 1), upper(dot + 2), upper(dot + 3)};
+  const std::string_view shown(extension.data(), extension.size());
+  return std::find(kShapeExtensions.begin(), kShapeExtensions.end(), shown) !=
+         kShapeExtensions.end();
 }
 
 std::optional<std::string_view> CarSetBaseOf(std::string_view name) {

@@ -11,19 +11,14 @@ namespace {
 // Two seconds: the coarsest time stamps of the file systems car folders live on.
 constexpr int64_t kSettleNs = 2'000'000'000;
 
-// "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH".
+// "ST" + base + ".3SH", and "STDA" or "STDB" + base + ".VSH": the shape files of an unpacked
+// set.
 std::optional<std::string_view> UnpackedBaseOf(std::string_view name) {
-  if (name.size() == 10 && SameNameIgnoringCase(name.substr(0, 2), "ST") &&
-      SameNameIgnoringCase(name.substr(6), ".3SH")) {
-    return name.substr(2, 4);
+  const std::string_view unpacked = name.size() == 10 ? ".3SH" : ".VSH";
+  if (!IsShapeFileName(name) || !SameNameIgnoringCase(name.substr(name.size() - 4), unpacked)) {
+    return std::nullopt;
   }
-  if (name.size() == 12 &&
-      (SameNameIgnoringCase(name.substr(0, 4), "STDA") ||
-       SameNameIgnoringCase(name.substr(0, 4), "STDB")) &&
-      SameNameIgnoringCase(name.substr(8), ".VSH")) {
-    return name.substr(4, 4);
-  }
-  return std::nullopt;
+  return CarSetBaseOf(name);
 }
 
 // NameLess for two resource file names, which all have one length: a scan sorts every name
@@ -180,9 +175,7 @@ void KeptScan::Take(std::string_view name, EntryKind kind) {
   if (!IsResourceFileName(name)) {
     if (watch_ >= 0) KeepSetName(name, kind);
     // Only a file makes its set unpacked, as the set operations take only files.
-    if (kind == EntryKind::kFile && UpperAsciiLetter(name.back()) == 'H' && UnpackedBaseOf(name)) {
-      AddUnpacked(name);
-    }
+    if (kind == EntryKind::kFile && UnpackedBaseOf(name)) AddUnpacked(name);
     return;
   }
   if (Record* record = Find(name)) {

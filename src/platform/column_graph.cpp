@@ -312,18 +312,17 @@ void Surface::PaintColumnGraph(const ColumnGraph& graph, int left, int right) {
   // Rows counted from the graph's top.
   const int first = top - graph.Top();
   const int last = bottom - graph.Top();
+  changes_.MarkArea(top, bottom, left, right);
 #if defined(WB_AVX2_PATHS)
   if (HasAvx2()) {
     for (int strip = left / ColumnGraph::kStripWidth; strip <= right / ColumnGraph::kStripWidth;
          ++strip) {
       PaintGraphStrip(pixels_.data(), graph, strip, left, right, first, last);
     }
-    changes_.MarkArea(top, bottom, left, right);
     return;
   }
 #endif
   PaintGraphPixels(pixels_.data(), graph, left, right, first, last);
-  changes_.MarkArea(top, bottom, left, right);
 }
 
 }  // namespace wb
