@@ -65,8 +65,8 @@ void ColumnGraph::SetColumn(int x, uint8_t colour) {
 }
 
 // Rows first..last of the graph (counted from its top, first <= last) join the line's rows
-// in column x of the surface; the strips' rows are the caller's. A column without rows holds
-// 255..0, which the least and the greatest row leave as the added rows.
+// in column x of the surface. A column without rows holds 255..0, which the least and the
+// greatest row leave as the added rows.
 inline void ColumnGraph::AddLineRows(int x, int first, int last) {
   const auto column = static_cast<std::size_t>(x);
   lineFirst_[column] = static_cast<uint8_t>(std::min<int>(lineFirst_[column], first));
@@ -75,27 +75,33 @@ inline void ColumnGraph::AddLineRows(int x, int first, int last) {
 
 namespace {
 
-// Calls column(j, y1, y2) for each column from.x + j, j = 0..dx, of the line from `from` to
-// `to` (to.x > from.x), with the rows y1..y2 (in either order) of its pixels there. The rows
-// are Bresenham's on the line's major axis: step k of a line of `major` steps lies
+// Calls column(j, first, last) for each column from.x + j, j = 0..dx, of the line from
+// `from` to `to` (to.x > from.x), with the rows first..last of its pixels there. The rows are
+// Bresenham's on the line's major axis: step k of a line of `major` steps lies
 // round(k * minor / major) minor steps off the first point, halves rounded away from it,
-// which is floor((2k minor + major) / 2 major).
-template <typename Column>
-void ForEachLineColumn(GraphPoint from, GraphPoint to, Column column) {
-  const int dx = to.x - from.x;
-  const int dy = std::abs(to.y - from.y);
-  const int stepY = to.y < from.y ? -1 : 1;
+// which is floor((2k minor + major) / 2 major). Where the steps fall follows no pattern a
+// branch predictor learns, so they are taken without branches.
+template <int kStepY, typename Column>
+void WalkLineColumns(GraphPoint from, int dx, int dy, Column column) {
+  // Steps a..b (a <= b) away from the first point, as rows.
+  const auto steps = [&](int j, int a, int b) {
+    if constexpr (kStepY > 0) {
+      column(j, from.y + a, from.y + b);
+    } else {
+      column(j, from.y - b, from.y - a);
+    }
+  };
   if (dy <= dx) {
     // A pixel per column; `rest` is 2k dy + dx less the rows stepped times 2 dx.
-    int y = from.y;
-    int rest = dx;
+    // 64 bits: 2 dy + 2 dx takes up to 2^31 for points 2^28 pixels off the surface.
+    int step = 0;
+    int64_t rest = dx;
     for (int k = 0; k <= dx; ++k) {
-      column(k, y, y);
-      rest += 2 * dy;
-      if (rest >= 2 * dx) {
-        rest -= 2 * dx;
-        y += stepY;
-      }
+      steps(k, step, step);
+      rest += int64_t{2} * dy;
+      const int more = rest >= int64_t{2} * dx ? 1 : 0;
+      rest -= (int64_t{2} * dx) & -int64_t{more};
+      step += more;
     }
     return;
   }
@@ -105,13 +111,23 @@ void ForEachLineColumn(GraphPoint from, GraphPoint to, Column column) {
   int nextStep = steep.firstNext;  // K(1)
   int slack = steep.firstSlack;
   for (int j = 0; j < dx; ++j) {
-    column(j, from.y + stepY * firstStep, from.y + stepY * (nextStep - 1));
+    steps(j, firstStep, nextStep - 1);
     firstStep = nextStep;
-    const bool longer = steep.part > slack;
-    nextStep += steep.whole + (longer ? 1 : 0);
-    slack += (longer ? steep.divisor : 0) - steep.part;
+    const int longer = steep.part > slack ? 1 : 0;
+    nextStep += steep.whole + longer;
+    slack += (steep.divisor & -longer) - steep.part;
   }
-  column(dx, from.y + stepY * firstStep, to.y);
+  steps(dx, firstStep, dy);
+}
+
+template <typename Column>
+void ForEachLineColumn(GraphPoint from, GraphPoint to, Column column) {
+  const int dx = to.x - from.x;
+  if (to.y < from.y) {
+    WalkLineColumns<-1>(from, dx, from.y - to.y, column);
+  } else {
+    WalkLineColumns<1>(from, dx, to.y - from.y, column);
+  }
 }
 
 }  // namespace
@@ -121,33 +137,32 @@ void ForEachLineColumn(GraphPoint from, GraphPoint to, Column column) {
 // rise), so a line that lies wholly on the graph stores them at once; the points' own
 // columns are shared with the lines beside them.
 void ColumnGraph::AddSegment(GraphPoint from, GraphPoint to) {
-  const int lowest = std::max(std::min(from.y, to.y), top_) - top_;
-  const int highest = std::min(std::max(from.y, to.y), bottom_) - top_;
-  if (lowest > highest || to.x < 0 || from.x >= kScreenWidth) return;
-  for (int strip = std::max(from.x, 0) / kStripWidth;
-       strip <= std::min(to.x, kScreenWidth - 1) / kStripWidth; ++strip) {
-    lineRows_[static_cast<std::size_t>(strip)].Add(lowest, highest);
+  if (to.x < 0 || from.x >= kScreenWidth || std::max(from.y, to.y) < top_ ||
+      std::min(from.y, to.y) > bottom_) {
+    return;
   }
-  const int dx = to.x - from.x;
   if (from.x >= 0 && to.x < kScreenWidth && std::min(from.y, to.y) >= top_ &&
       std::max(from.y, to.y) <= bottom_) {
+    const int dx = to.x - from.x;
     uint8_t* const firsts = lineFirst_.data() + from.x;
     uint8_t* const lasts = lineLast_.data() + from.x;
-    ForEachLineColumn(from, to, [&](int j, int y1, int y2) {
-      const int first = std::min(y1, y2) - top_, last = std::max(y1, y2) - top_;
+    const int top = top_;
+    ForEachLineColumn(from, to, [&](int j, int first, int last) {
+      first -= top;
+      last -= top;
       if (j == 0 || j == dx) {
-        AddLineRows(from.x + j, first, last);
-      } else {
-        firsts[j] = static_cast<uint8_t>(first);
-        lasts[j] = static_cast<uint8_t>(last);
+        first = std::min<int>(firsts[j], first);
+        last = std::max<int>(lasts[j], last);
       }
+      firsts[j] = static_cast<uint8_t>(first);
+      lasts[j] = static_cast<uint8_t>(last);
     });
     return;
   }
-  ForEachLineColumn(from, to, [&](int j, int y1, int y2) {
+  ForEachLineColumn(from, to, [&](int j, int first, int last) {
     const int x = from.x + j;
-    const int first = std::max(std::min(y1, y2), top_) - top_;
-    const int last = std::min(std::max(y1, y2), bottom_) - top_;
+    first = std::max(first, top_) - top_;
+    last = std::min(last, bottom_) - top_;
     if (x >= 0 && x < kScreenWidth && first <= last) AddLineRows(x, first, last);
   });
 }
@@ -159,7 +174,6 @@ void ColumnGraph::AddLine(std::span<const GraphPoint> points) {
     const int row = p.y - top_;
     if (p.x >= 0 && p.x < kScreenWidth && row >= 0 && p.y <= bottom_) {
       AddLineRows(p.x, row, row);
-      lineRows_[static_cast<std::size_t>(p.x / kStripWidth)].Add(row, row);
     }
   }
   // A pair whose x does not rise is no part of such a line, and is left out.
@@ -247,6 +261,39 @@ template <bool kBars, bool kLine>
   }
 }
 
+// The columns of the 32 from `at` that lie in left..right, as bytes of all ones.
+[[gnu::target("avx2")]] inline __m256i ColumnsInside(int at, int left, int right) {
+  const __m256i index =
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  const int below = std::clamp(left - at, 0, 32) - 1;    // -1..31
+  const int above = std::clamp(right - at, -1, 31) + 1;  // 0..32
+  return _mm256_and_si256(_mm256_cmpgt_epi8(index, _mm256_set1_epi8(static_cast<char>(below))),
+                          _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(above)), index));
+}
+
+// The least byte of v.
+[[gnu::target("avx2")]] inline int LeastByte(__m256i v) {
+  __m128i m = _mm_min_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_min_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_min_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_min_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_min_epu8(m, _mm_srli_si128(m, 1));
+  return _mm_cvtsi128_si32(m) & 0xFF;
+}
+
+// The rows the line reaches in the two halves of a strip: from the least of their first rows
+// to the greatest of their last (255 - the least of 255 - last), which is 255..0 where it
+// reaches none.
+[[gnu::target("avx2")]] inline ColumnGraph::Rows LineRows(const GraphVector (&halves)[2]) {
+  const __m256i all = _mm256_set1_epi8(-1);
+  const __m256i firsts = _mm256_min_epu8(halves[0].lineFirsts, halves[1].lineFirsts);
+  const __m256i lasts = _mm256_max_epu8(halves[0].lineLasts, halves[1].lineLasts);
+  const int first = LeastByte(firsts);
+  const int last = 255 - LeastByte(_mm256_xor_si256(lasts, all));
+  return {static_cast<int16_t>(first), static_cast<int16_t>(last)};
+}
+
 // Rows first..last of the strip of 64 columns from x (aligned), of which those in
 // left..right are painted. The rows are taken in bands of equal tests: only the background,
 // bars, the line, or both.
@@ -256,26 +303,16 @@ template <bool kBars, bool kLine>
   GraphVector halves[2];
   for (std::size_t h = 0; h < 2; ++h) {
     const std::size_t at = x + 32 * h;
-    alignas(32) std::array<uint8_t, 32> inside{};
-    bool whole = true, any = false;
-    for (std::size_t i = 0; i < 32; ++i) {
-      const bool painted = static_cast<int>(at + i) >= left && static_cast<int>(at + i) <= right;
-      inside[i] = painted ? 0xFF : 0;
-      whole = whole && painted;
-      any = any || painted;
-    }
-    halves[h] = {Load32(graph.BarTops(), at),
-                 Load32(graph.BarColours(), at),
-                 Load32(graph.LineFirsts(), at),
-                 Load32(graph.LineLasts(), at),
-                 _mm256_load_si256(reinterpret_cast<const __m256i*>(inside.data())),
-                 whole,
-                 any};
+    const int from = static_cast<int>(at);
+    halves[h] = {Load32(graph.BarTops(), at),       Load32(graph.BarColours(), at),
+                 Load32(graph.LineFirsts(), at),    Load32(graph.LineLasts(), at),
+                 ColumnsInside(from, left, right),  left <= from && right >= from + 31,
+                 left <= from + 31 && right >= from};
   }
   const __m256i background = _mm256_set1_epi8(static_cast<char>(graph.Background()));
   const __m256i lineColour = _mm256_set1_epi8(static_cast<char>(graph.LineColour()));
   const ColumnGraph::Rows bars = graph.BarRows(strip);
-  const ColumnGraph::Rows line = graph.LineRows(strip);
+  const ColumnGraph::Rows line = LineRows(halves);
   // Band boundaries: where the bars' or the line's rows begin or end.
   const int cuts[] = {bars.first, bars.last + 1, line.first, line.last + 1};
   int r = first;

@@ -51,8 +51,8 @@ class ColumnGraph {
   // The line's rows in column x are LineFirsts()[x]..LineLasts()[x], none while first > last.
   const std::array<uint8_t, kScreenWidth>& LineFirsts() const { return lineFirst_; }
   const std::array<uint8_t, kScreenWidth>& LineLasts() const { return lineLast_; }
-  // The rows (from the top) that bars and the line reach in strip s (columns 64s..64s+63), or
-  // more; first > last when they reach none.
+  // The rows (from the top) that bars reach in strip s (columns 64s..64s+63), or more;
+  // first > last when they reach none.
   struct Rows {
     int16_t first = kMostRows;
     int16_t last = -1;
@@ -62,7 +62,6 @@ class ColumnGraph {
     }
   };
   const Rows& BarRows(int strip) const { return barRows_[static_cast<std::size_t>(strip)]; }
-  const Rows& LineRows(int strip) const { return lineRows_[static_cast<std::size_t>(strip)]; }
 
  private:
   void AddLineRows(int x, int first, int last);
@@ -78,7 +77,6 @@ class ColumnGraph {
   alignas(64) std::array<uint8_t, kScreenWidth> lineFirst_;
   alignas(64) std::array<uint8_t, kScreenWidth> lineLast_;
   std::array<Rows, kStrips> barRows_{};
-  std::array<Rows, kStrips> lineRows_{};
 };
 
 }  // namespace wb
