@@ -132,31 +132,11 @@ void ForEachLineColumn(GraphPoint from, GraphPoint to, Column column) {
 
 }  // namespace
 
-// One line, to.x > from.x. Each column's rows are clipped to the graph's, and the columns to
-// the surface. The columns between the two points are the line's alone (the points' x
-// rise), so a line that lies wholly on the graph stores them at once; the points' own
-// columns are shared with the lines beside them.
+// One line, to.x > from.x, that does not lie wholly on the graph: each column's rows are
+// clipped to the graph's, and the columns to the surface.
 void ColumnGraph::AddSegment(GraphPoint from, GraphPoint to) {
   if (to.x < 0 || from.x >= kScreenWidth || std::max(from.y, to.y) < top_ ||
       std::min(from.y, to.y) > bottom_) {
-    return;
-  }
-  if (from.x >= 0 && to.x < kScreenWidth && std::min(from.y, to.y) >= top_ &&
-      std::max(from.y, to.y) <= bottom_) {
-    const int dx = to.x - from.x;
-    uint8_t* const firsts = lineFirst_.data() + from.x;
-    uint8_t* const lasts = lineLast_.data() + from.x;
-    const int top = top_;
-    ForEachLineColumn(from, to, [&](int j, int first, int last) {
-      first -= top;
-      last -= top;
-      if (j == 0 || j == dx) {
-        first = std::min<int>(firsts[j], first);
-        last = std::max<int>(lasts[j], last);
-      }
-      firsts[j] = static_cast<uint8_t>(first);
-      lasts[j] = static_cast<uint8_t>(last);
-    });
     return;
   }
   ForEachLineColumn(from, to, [&](int j, int first, int last) {
@@ -167,18 +147,63 @@ void ColumnGraph::AddSegment(GraphPoint from, GraphPoint to) {
   });
 }
 
+bool ColumnGraph::Inside(GraphPoint p) const {
+  return p.x >= 0 && p.x < kScreenWidth && p.y >= top_ && p.y <= bottom_;
+}
+
+// The lines from points[i - 1] on, as long as each rises and lies wholly on the graph, in one
+// loop without clipping; returns the index of the first point after them. The columns
+// between two points are the line's alone (the points' x rise), and are stored at once; the
+// rows of a point's column, which it shares with the lines on either side, are joined while
+// they are in registers and stored once.
+std::size_t ColumnGraph::AddLinesInside(std::span<const GraphPoint> points, std::size_t i) {
+  const int top = top_;
+  GraphPoint from = points[i - 1];
+  // The rows of the column of `from` so far.
+  int heldFirst = lineFirst_[static_cast<std::size_t>(from.x)];
+  int heldLast = lineLast_[static_cast<std::size_t>(from.x)];
+  for (; i < points.size() && points[i].x > from.x && Inside(points[i]); ++i) {
+    const GraphPoint to = points[i];
+    const int dx = to.x - from.x;
+    uint8_t* const firsts = lineFirst_.data() + from.x;
+    uint8_t* const lasts = lineLast_.data() + from.x;
+    ForEachLineColumn(from, to, [&](int j, int first, int last) {
+      first -= top;
+      last -= top;
+      if (j == 0) {
+        first = std::min(first, heldFirst);
+        last = std::max(last, heldLast);
+      }
+      if (j == dx) {
+        heldFirst = first;
+        heldLast = last;
+      } else {
+        firsts[j] = static_cast<uint8_t>(first);
+        lasts[j] = static_cast<uint8_t>(last);
+      }
+    });
+    from = to;
+  }
+  AddLineRows(from.x, heldFirst, heldLast);
+  return i;
+}
+
 void ColumnGraph::AddLine(std::span<const GraphPoint> points) {
   // One point is a line from it to itself.
   if (points.size() == 1) {
     const GraphPoint p = points[0];
-    const int row = p.y - top_;
-    if (p.x >= 0 && p.x < kScreenWidth && row >= 0 && p.y <= bottom_) {
-      AddLineRows(p.x, row, row);
-    }
+    if (Inside(p)) AddLineRows(p.x, p.y - top_, p.y - top_);
   }
   // A pair whose x does not rise is no part of such a line, and is left out.
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (points[i].x > points[i - 1].x) AddSegment(points[i - 1], points[i]);
+  for (std::size_t i = 1; i < points.size();) {
+    if (points[i].x <= points[i - 1].x) {
+      ++i;
+    } else if (Inside(points[i - 1]) && Inside(points[i])) {
+      i = AddLinesInside(points, i);
+    } else {
+      AddSegment(points[i - 1], points[i]);
+      ++i;
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // A graph of columns painted in one pass over its area: in each column a bar from a row down
 // to the graph's bottom, in the bar's colour, and over the bars a line whose x rises from
 // point to point, which holds one run of rows in each column. The pass paints the area row
-// by row, 64 columns at a time, every pixel once: a fill, then a bar per column, then a line
-// per segment, touched a cache line for every pixel of a steep segment.
+// by row, 64 columns at a time, every pixel once, where a fill, then a bar per column, then a
+// line per segment would write some pixels three times and touch a cache line for every
+// pixel of a steep segment.
 #pragma once
 
 #include <array>
@@ -65,6 +66,9 @@ class ColumnGraph {
 
  private:
   void AddLineRows(int x, int first, int last);
+  // Whether p lies on the surface within the graph's rows.
+  bool Inside(GraphPoint p) const;
+  std::size_t AddLinesInside(std::span<const GraphPoint> points, std::size_t i);
   void AddSegment(GraphPoint from, GraphPoint to);
 
   int top_;
