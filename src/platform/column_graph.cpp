@@ -49,9 +49,6 @@ void ColumnGraph::SetBars(int left, int right, int y, uint8_t colour) {
   const int first = std::max(y, top_) - top_;
   std::fill(barTop_.begin() + left, barTop_.begin() + right + 1, static_cast<uint8_t>(first));
   std::fill(barColour_.begin() + left, barColour_.begin() + right + 1, colour);
-  for (int strip = left / kStripWidth; strip <= right / kStripWidth; ++strip) {
-    barRows_[static_cast<std::size_t>(strip)].Add(first, bottom_ - top_);
-  }
 }
 
 void ColumnGraph::SetColumn(int x, uint8_t colour) {
@@ -61,7 +58,6 @@ void ColumnGraph::SetColumn(int x, uint8_t colour) {
   barColour_[column] = colour;
   lineFirst_[column] = 255;
   lineLast_[column] = 0;
-  barRows_[static_cast<std::size_t>(x / kStripWidth)].Add(0, bottom_ - top_);
 }
 
 // Rows first..last of the graph (counted from its top, first <= last) join the line's rows
@@ -307,16 +303,36 @@ template <bool kBars, bool kLine>
   return _mm_cvtsi128_si32(m) & 0xFF;
 }
 
+// Rows (from the graph's top) of a strip that need a test; none while first > last.
+struct StripRows {
+  int first;
+  int last;
+};
+
 // The rows the line reaches in the two halves of a strip: from the least of their first rows
 // to the greatest of their last (255 - the least of 255 - last), which is 255..0 where it
 // reaches none.
-[[gnu::target("avx2")]] inline ColumnGraph::Rows LineRows(const GraphVector (&halves)[2]) {
+[[gnu::target("avx2")]] inline StripRows LineRows(const GraphVector (&halves)[2]) {
   const __m256i all = _mm256_set1_epi8(-1);
   const __m256i firsts = _mm256_min_epu8(halves[0].lineFirsts, halves[1].lineFirsts);
   const __m256i lasts = _mm256_max_epu8(halves[0].lineLasts, halves[1].lineLasts);
-  const int first = LeastByte(firsts);
-  const int last = 255 - LeastByte(_mm256_xor_si256(lasts, all));
-  return {static_cast<int16_t>(first), static_cast<int16_t>(last)};
+  return {LeastByte(firsts), 255 - LeastByte(_mm256_xor_si256(lasts, all))};
+}
+
+// The bar tops of a half, 255 where the bar is in the background colour: such a bar is the
+// background at every row.
+[[gnu::target("avx2")]] inline __m256i TopsOfColouredBars(const GraphVector& v,
+                                                          __m256i background) {
+  return _mm256_or_si256(v.barTops, _mm256_cmpeq_epi8(v.barColours, background));
+}
+
+// The rows where a bar of the two halves of a strip may differ from the background: from
+// the least top of the bars in another colour to the graph's last row.
+[[gnu::target("avx2")]] inline StripRows BarRows(const GraphVector (&halves)[2],
+                                                 __m256i background) {
+  const __m256i tops = _mm256_min_epu8(TopsOfColouredBars(halves[0], background),
+                                       TopsOfColouredBars(halves[1], background));
+  return {LeastByte(tops), ColumnGraph::kMostRows - 1};
 }
 
 // Rows first..last of the strip of 64 columns from x (aligned), of which those in
@@ -336,8 +352,8 @@ template <bool kBars, bool kLine>
   }
   const __m256i background = _mm256_set1_epi8(static_cast<char>(graph.Background()));
   const __m256i lineColour = _mm256_set1_epi8(static_cast<char>(graph.LineColour()));
-  const ColumnGraph::Rows bars = graph.BarRows(strip);
-  const ColumnGraph::Rows line = LineRows(halves);
+  const StripRows bars = BarRows(halves, background);
+  const StripRows line = LineRows(halves);
   // Band boundaries: where the bars' or the line's rows begin or end.
   const int cuts[] = {bars.first, bars.last + 1, line.first, line.last + 1};
   int r = first;

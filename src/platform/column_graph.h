@@ -23,7 +23,6 @@ class ColumnGraph {
  public:
   static constexpr int kMostRows = 256;
   static constexpr int kStripWidth = 64;
-  static constexpr int kStrips = kScreenWidth / kStripWidth;
 
   // The graph over rows top..bottom of the surface (at most kMostRows of them), all in the
   // background colour until bars and the line are added.
@@ -52,17 +51,6 @@ class ColumnGraph {
   // The line's rows in column x are LineFirsts()[x]..LineLasts()[x], none while first > last.
   const std::array<uint8_t, kScreenWidth>& LineFirsts() const { return lineFirst_; }
   const std::array<uint8_t, kScreenWidth>& LineLasts() const { return lineLast_; }
-  // The rows (from the top) that bars reach in strip s (columns 64s..64s+63), or more;
-  // first > last when they reach none.
-  struct Rows {
-    int16_t first = kMostRows;
-    int16_t last = -1;
-    void Add(int from, int to) {
-      first = static_cast<int16_t>(from < first ? from : first);
-      last = static_cast<int16_t>(to > last ? to : last);
-    }
-  };
-  const Rows& BarRows(int strip) const { return barRows_[static_cast<std::size_t>(strip)]; }
 
  private:
   void AddLineRows(int x, int first, int last);
@@ -80,7 +68,6 @@ class ColumnGraph {
   alignas(64) std::array<uint8_t, kScreenWidth> barColour_;
   alignas(64) std::array<uint8_t, kScreenWidth> lineFirst_;
   alignas(64) std::array<uint8_t, kScreenWidth> lineLast_;
-  std::array<Rows, kStrips> barRows_{};
 };
 
 }  // namespace wb
