@@ -3,27 +3,6 @@
 #include <utility>
 
 namespace wb {
-namespace {
-
-std::optional<CarSnapshot> Step(std::vector<CarSnapshot>& from, std::vector<CarSnapshot>& to,
-                                const CarSnapshot& current) {
-  if (from.empty()) return std::nullopt;
-  CarSnapshot target = std::move(from.back());
-  from.pop_back();
-  to.push_back(current);
-  return target;
-}
-
-}  // namespace
-
-CarSnapshot SnapshotOfCar(const CarState& car) {
-  return {car.carImage, car.carTexts};
-}
-
-void RestoreCar(CarState& car, const CarSnapshot& snapshot) {
-  car.carImage = snapshot.carImage;
-  car.carTexts = snapshot.carTexts;
-}
 
 void UndoHistory::Start(const CarSnapshot& loaded) {
   undo_.clear();
@@ -31,8 +10,10 @@ void UndoHistory::Start(const CarSnapshot& loaded) {
   saved_ = loaded;
 }
 
-void UndoHistory::Record(CarSnapshot before) {
-  undo_.push_back(std::move(before));
+void UndoHistory::Record(const CarSnapshot& before, const CarSnapshot& after) {
+  std::optional<CarChange> change = CarChange::Between(before, after);
+  if (!change) return;
+  undo_.push_back(std::move(*change));
   redo_.clear();
 }
 
@@ -41,11 +22,21 @@ void UndoHistory::MarkSaved(const CarSnapshot& saved) {
 }
 
 std::optional<CarSnapshot> UndoHistory::Undo(const CarSnapshot& current) {
-  return Step(undo_, redo_, current);
+  if (undo_.empty()) return std::nullopt;
+  CarSnapshot target = current;
+  undo_.back().TakeBack(target);
+  redo_.push_back(std::move(undo_.back()));
+  undo_.pop_back();
+  return target;
 }
 
 std::optional<CarSnapshot> UndoHistory::Redo(const CarSnapshot& current) {
-  return Step(redo_, undo_, current);
+  if (redo_.empty()) return std::nullopt;
+  CarSnapshot target = current;
+  redo_.back().BringBack(target);
+  undo_.push_back(std::move(redo_.back()));
+  redo_.pop_back();
+  return target;
 }
 
 UndoHistory& CarHistory() {
