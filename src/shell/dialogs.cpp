@@ -82,9 +82,13 @@ void DrawKeyHint(int keyX, int textX, int y, std::string_view keyName, std::stri
   s.OutText(textX, y, meaning);
 }
 
-void MessageBox(std::string_view title, std::string_view message) {
+void DrawMessageBox(std::string_view title, std::string_view message) {
   DrawMessage(title, message);
   DrawKeyHint(168, 216, kHintY, "Enter", "Confirm");
+}
+
+void MessageBox(std::string_view title, std::string_view message) {
+  DrawMessageBox(title, message);
   while (ReadKeyCode() != key::kEnter) {
   }
 }

@@ -26,6 +26,9 @@ void DrawDialogBox(std::string_view title, int bottom);
 // A key hint: the key's name in colour 4 at (keyX, y), what it does in colour 8 at (textX, y).
 void DrawKeyHint(int keyX, int textX, int y, std::string_view keyName, std::string_view meaning);
 
+// Draws the message box MessageBox shows, without waiting.
+void DrawMessageBox(std::string_view title, std::string_view message);
+
 // Shows message under title and waits for Enter. A message too long for the box is cut to
 // fit inside it and written whole to standard error.
 void MessageBox(std::string_view title, std::string_view message);

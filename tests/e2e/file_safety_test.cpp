@@ -139,8 +139,10 @@ TEST_F(GarageSafetyTest, ASecondCopySaysTheGarageIsInUseAndEndsWithoutWriting) {
       WriteBytes(Garage() / kSettingsFileName, {record.begin(), record.end()});
     }
     const Tree before = Disk();
-    const SessionResult run = Run("Enter");
-    EXPECT_EQ(run.exitCode, kGarageInUseExitCode) << held;
+    const SessionResult run = Run("");
+    EXPECT_EQ(run.exitCode, kGarageInUseExitCode) << held << ": ends at once, with no key";
+    EXPECT_EQ(run.errorOutput, "wrenchbay: Another copy of the editor is using this garage.\n")
+        << held;
     EXPECT_EQ(BoxesOf(run),
               std::vector<std::string>{"Error: Garage In Use | Another copy of the editor is using "
                                        "this garage."})
