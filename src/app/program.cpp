@@ -62,9 +62,10 @@ bool HandleKey(KeyCode key) {
 int EndOnSignal(const StopRequested& stop) {
   const std::string kept = KeepUnsavedChanges();
   StopGraphics();
-  CurrentConsole().WriteLine(std::string(kProgramTitle) + " was ended by " +
-                             SignalName(stop.Signal()) + ".");
-  if (!kept.empty()) CurrentConsole().WriteLine(kept);
+  // Notices, not output: standard output keeps only what the program is asked for.
+  CurrentConsole().WriteErrorLine(std::string(kProgramTitle) + " was ended by " +
+                                  SignalName(stop.Signal()) + ".");
+  if (!kept.empty()) CurrentConsole().WriteErrorLine(kept);
   return ExitCodeForSignal(stop.Signal());
 }
 
