@@ -50,6 +50,18 @@ void RescanSpares() {
   ScanCarDirectory(SpareLocation(), ScanTarget::kSpareList);
 }
 
+// Puts the cars pane's cursor on the car of that base; false, with the cursor where it was,
+// when the car is not listed.
+bool PutCursorOnCar(std::string_view base) {
+  for (int16_t row = 1; row <= CarCount(); ++row) {
+    if (CarList().Row(row).base == base) {
+      Shell().selectedItem = row;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Shows why a set operation could not finish; a file of the new set already at the
 // destination is told with the Garage's collision message.
 void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
@@ -304,6 +316,12 @@ void PrepareGarage() {
   RescanCars();
 }
 
+void ListSavedLongName() {
+  const int16_t row = CurrentCarIndex();
+  if (row < 1 || row > CarCount()) return;
+  CarList().entries[static_cast<std::size_t>(row - 1)].longName = Car().carTexts.longName;
+}
+
 void RefreshGarageLists() {
   if (GarageScreen().listedCarsDir != CarsDir()) RescanCars();
 }
@@ -352,6 +370,8 @@ void CopyOrRenameCar(bool rename) {
   }
   ReportIfUnfinished(done, (rename ? "Rename Car " : "Copy Car ") + base);
   RescanCars();
+  // On the car made, or on the one acted on when none was (its row may have moved).
+  if (!PutCursorOnCar(newBase)) PutCursorOnCar(base);
 }
 
 void ConfirmDeleteCar() {
