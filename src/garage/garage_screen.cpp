@@ -62,13 +62,42 @@ bool PutCursorOnCar(std::string_view base) {
   return false;
 }
 
+// The message of an operation that names the files it left ("... Left in CARS\: STC001.P3S,
+// CARC001.RES.") with the names counted instead ("... Left in CARS\: 2 files."); empty when
+// the message does not end with names of car set files.
+std::string WithLeftFilesCounted(std::string_view message) {
+  const std::size_t colon = message.rfind(": ");
+  if (colon == std::string_view::npos || !message.ends_with('.')) return {};
+  std::string_view names = message.substr(colon + 2, message.size() - colon - 3);
+  int count = 0;
+  for (;;) {
+    const std::size_t comma = names.find(", ");
+    // Only set files: a piece of a name that holds ", " is no such name, so none is counted twice.
+    const std::string_view name = names.substr(0, comma);
+    if (!IsResourceFileName(name) && !IsShapeFileName(name)) return {};
+    ++count;
+    if (comma == std::string_view::npos) break;
+    names.remove_prefix(comma + 2);
+  }
+  return std::string(message.substr(0, colon + 2)) + std::to_string(count) +
+         (count == 1 ? " file." : " files.");
+}
+
 // Shows why a set operation could not finish; a file of the new set already at the
 // destination is told with the Garage's collision message.
 void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
   if (status) return;
-  const bool collision = status.error == FileError::kCollision;
-  MessageBox("Error: " + std::string(what),
-             collision ? std::string("Car files colision detected.") : status.message);
+  const std::string title = "Error: " + std::string(what);
+  if (status.error == FileError::kCollision) {
+    MessageBox(title, "Car files colision detected.");
+    return;
+  }
+  const std::string counted = WithLeftFilesCounted(status.message);
+  if (counted.empty()) {
+    MessageBox(title, status.message);
+  } else {
+    FileListMessageBox(title, status.message, counted);
+  }
 }
 
 void OpenCursorCar() {

@@ -163,8 +163,7 @@ TEST_F(GarageSafetyTest, ADeleteThatCannotFinishLeavesAListedCarAndSaysWhatIsLef
   EXPECT_EQ(Changed(before, Disk()), std::set<std::string>{kCars + "/STANSX.P3S"});
   ASSERT_EQ(ErrorsOf(run).size(), 1u);
   EXPECT_EQ(ErrorsOf(run)[0],
-            "Error: Delete Car ANSX | Could not delete STDAANSX.PVS. Left in CARS\\: "
-            "STDAANSX.PVS, STDBANSX.PVS, ...");
+            "Error: Delete Car ANSX | Could not delete STDAANSX.PVS. Left in CARS\\: 3 files.");
   EXPECT_EQ(Trimmed(run.LastFrame(), 60, 56, 11), "ANSX  Ansix") << "still listed";
 }
 
@@ -177,8 +176,10 @@ TEST_F(GarageSafetyTest, AMoveThatCannotDeleteTheOldSetKeepsBothAndSaysWhere) {
   EXPECT_TRUE(after.contains(kCars + "/CARANSX.RES"));
   EXPECT_TRUE(after.contains(kCars + "/STDBANSX.PVS"));
   ASSERT_EQ(ErrorsOf(run).size(), 1u);
-  EXPECT_EQ(ErrorsOf(run).back().substr(0, 70),
-            "Error: Move Car ANSX to Spares | Copied to .\\SpareCars\\OLD\\. Could not");
+  EXPECT_EQ(
+      ErrorsOf(run).back(),
+      "Error: Move Car ANSX to Spares | Copied to .\\SpareCars\\OLD\\. Could... (see the full "
+      "list on standard error)");
   EXPECT_NE(run.errorOutput.find("Left in CARS\\: STDBANSX.PVS, CARANSX.RES."), std::string::npos);
 }
 
