@@ -77,7 +77,8 @@ std::string FindWindowModule(std::string* error) {
 }  // namespace
 
 std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error) {
-  const std::string path = request.modulePath.empty() ? FindWindowModule(error) : request.modulePath;
+  const std::string path =
+      request.modulePath.empty() ? FindWindowModule(error) : request.modulePath;
   if (path.empty()) return nullptr;
   const WbWindowApi* api = LoadModule(path, error);
   if (!api) return nullptr;
