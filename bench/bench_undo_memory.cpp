@@ -1,59 +1,19 @@
 // The memory the undo history keeps for a long session of small edits: 10,000 (and 100,000)
 // keys on an editor screen that each change one 16-bit field of the physics record, through
 // the same watch of the car the main loop puts around every key. Every allocation of the
-// program goes through the counting operator new below; "bytes_kept" is the heap the history
-// holds after the edits (what a fresh history held before them is taken off), and
-// "bytes_per_change" the same per edit.
+// program is counted (counting_heap.h); "bytes_kept" is the heap the history holds after the
+// edits (what a fresh history held before them is taken off), and "bytes_per_change" the
+// same per edit.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "app/car_session.h"
 #include "app/program.h"
 #include "app/undo_history.h"
 #include "cardata/car_image.h"
+#include "counting_heap.h"
 #include "shell/shell_state.h"
-
-namespace {
-
-std::atomic<std::size_t> liveBytes{0};
-
-void* Counted(void* block) {
-  if (!block) throw std::bad_alloc();
-  liveBytes += malloc_usable_size(block);
-  return block;
-}
-
-void Uncounted(void* block) {
-  if (!block) return;
-  liveBytes -= malloc_usable_size(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void* operator new[](std::size_t size) {
-  return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void operator delete(void* block) noexcept {
-  Uncounted(block);
-}
-void operator delete[](void* block) noexcept {
-  Uncounted(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  Uncounted(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  Uncounted(block);
-}
 
 namespace {
 
@@ -80,13 +40,13 @@ void BM_UndoMemoryOfOneFieldEdits(benchmark::State& state) {
   std::size_t kept = 0;
   for (auto _ : state) {
     OpenCarOnAnEditorScreen();
-    const std::size_t before = liveBytes.load();
+    const std::size_t before = wb::bench::liveHeapBytes.load();
     for (int i = 0; i < edits; ++i) {
       wb::CarKeyWatch watch;
       EditOneField(i);
       watch.KeyHandled();
     }
-    kept = liveBytes.load() - before;
+    kept = wb::bench::liveHeapBytes.load() - before;
     state.PauseTiming();
     wb::ResetProgramState();
     state.ResumeTiming();

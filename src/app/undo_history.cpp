@@ -3,6 +3,21 @@
 #include <utility>
 
 namespace wb {
+namespace {
+
+// Applies the last change of `from` to the current state, and moves it over to `to`.
+std::optional<CarSnapshot> Step(std::vector<CarChange>& from, std::vector<CarChange>& to,
+                                const CarSnapshot& current,
+                                void (CarChange::*apply)(CarSnapshot&) const) {
+  if (from.empty()) return std::nullopt;
+  CarSnapshot target = current;
+  (from.back().*apply)(target);
+  to.push_back(std::move(from.back()));
+  from.pop_back();
+  return target;
+}
+
+}  // namespace
 
 void UndoHistory::Start(const CarSnapshot& loaded) {
   undo_.clear();
@@ -22,21 +37,11 @@ void UndoHistory::MarkSaved(const CarSnapshot& saved) {
 }
 
 std::optional<CarSnapshot> UndoHistory::Undo(const CarSnapshot& current) {
-  if (undo_.empty()) return std::nullopt;
-  CarSnapshot target = current;
-  undo_.back().TakeBack(target);
-  redo_.push_back(std::move(undo_.back()));
-  undo_.pop_back();
-  return target;
+  return Step(undo_, redo_, current, &CarChange::TakeBack);
 }
 
 std::optional<CarSnapshot> UndoHistory::Redo(const CarSnapshot& current) {
-  if (redo_.empty()) return std::nullopt;
-  CarSnapshot target = current;
-  redo_.back().BringBack(target);
-  undo_.push_back(std::move(redo_.back()));
-  redo_.pop_back();
-  return target;
+  return Step(redo_, undo_, current, &CarChange::BringBack);
 }
 
 UndoHistory& CarHistory() {
