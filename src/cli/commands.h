@@ -23,6 +23,10 @@ Command AddSetCommand(CLI::App& parent);
 Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
+// The shape-file commands.
+Command AddUnpackCommand(CLI::App& parent);
+Command AddRenderCommand(CLI::App& parent);
+Command AddShapeCommand(CLI::App& parent);
 
 class Commands {
  public:

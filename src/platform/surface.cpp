@@ -463,6 +463,17 @@ uint8_t Surface::Pixel(int x, int y) const {
   return pixels_[IndexOf(x, y)];
 }
 
+void Surface::PutRow(int x, int y, std::span<const uint8_t> colours) {
+  if (y < 0 || y > kLowest) return;
+  const int64_t first = std::max<int64_t>(0, -int64_t{x});
+  const int64_t last =
+      std::min<int64_t>(static_cast<int64_t>(colours.size()) - 1, kRightmost - int64_t{x});
+  if (first > last) return;
+  std::memcpy(pixels_.data() + IndexOf(x + first, y), colours.data() + first,
+              static_cast<std::size_t>(last - first + 1));
+  changes_.MarkArea(y, y, static_cast<int>(x + first), static_cast<int>(x + last));
+}
+
 void Surface::Line(int x1, int y1, int x2, int y2) {
   if (y1 == y2) {
     HorizontalLine(x1, x2, y1);
