@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/stop_signals.h"
 #include "platform/surface.h"
+#include "screens/body_shape.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
 #include "screens/gfx_dashboard.h"
@@ -42,7 +43,7 @@ bool DispatchKey(KeyCode key) {
   }
   const ScreenRoutines& screen = CurrentScreen();
   ++LoopStats().screenKeys;
-  return screen.handleKey(key);
+  return screen.handleKey(screen.takesShiftedCursorKeys ? key : WithoutShift(key));
 }
 
 bool HandleKey(KeyCode key) {
@@ -80,6 +81,7 @@ void ShowStartProblem(std::string_view title, const std::string& problem) {
 void ResetPerCarState() {
   ResetGearModelState();
   gfx::ForgetDashboardPicture();
+  body::ForgetBodyShape();
 }
 
 // Installed once, when the program is loaded: it is wiring, not state, so no reset undoes it,
@@ -176,7 +178,7 @@ void MainLoop() {
     // asked for by any key of the batch is kept: a later key that only moves a cursor must
     // not leave a closed dialog box or a stale value on the screen.
     do {
-      const bool keyAsksForFullRedraw = HandleKey(ReadKeyCode());
+      const bool keyAsksForFullRedraw = HandleKey(ReadKeyCodeKeepingShift());
       redraw = redraw || keyAsksForFullRedraw;
     } while (KeyAvailable());
   } while (!shell.leaveRequested);
@@ -214,6 +216,7 @@ void ResetProgramState() {
   ResetGearModelState();
   ResetGfxGaugeState();
   gfx::ResetGfxDashboardState();
+  body::ResetBodyShapeState();
   ResetCarSession();
   LoopStats() = MainLoopStats{};
   Screen().Close();

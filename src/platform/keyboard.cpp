@@ -36,11 +36,15 @@ bool KeyAvailable() {
   return CurrentDisplay().KeyAvailable();
 }
 
-KeyCode ReadKeyCode() {
+KeyCode ReadKeyCodeKeepingShift() {
   RenewListingScope();
   Display& display = CurrentDisplay();
   if (!display.KeyAvailable()) display.Present(Screen());
   return display.WaitKey();
+}
+
+KeyCode ReadKeyCode() {
+  return WithoutShift(ReadKeyCodeKeepingShift());
 }
 
 }  // namespace wb
