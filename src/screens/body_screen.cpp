@@ -27,14 +27,14 @@ constexpr int kSelectionHeadingY = 184;
 constexpr int kColumnHeadY = 200;
 constexpr int kFirstAxisY = 208;
 constexpr int kAxisLabelX = kPanelX + 8;
-constexpr int kStoredX = kPanelX + 40;  // 6 cells, right-aligned
-constexpr int kCar1X = kPanelX + 104;   // 8 cells, right-aligned
+constexpr int kStoredX = kPanelX + 24;  // 6 cells, right-aligned
+constexpr int kCar1X = kPanelX + 72;    // 8 cells, right-aligned
 constexpr int kDimensionsHeadingY = 248;
 constexpr int kFirstDimensionY = 264;
 constexpr int kDimensionLabelCells = 18;
 constexpr int kUnitsNoteY = 312;
 constexpr int kWarningY = 328;
-constexpr int kStatusY = 424;
+constexpr int kStatusY = 416;  // two lines
 
 constexpr int16_t kStoredStep = static_cast<int16_t>(kWheelUnitsPerCar1Unit);
 constexpr std::string_view kAllArrowKeys = "\x18/\x19/\x1b/\x1a";
@@ -171,8 +171,10 @@ void DrawNotes() {
   if (!WheelCoordsValid()) {
     Write(kPanelX, kWarningY, kWarningColour, "Invalid Coordinates, please check values.");
   }
-  Write(kPanelX, kStatusY, kTextColour,
-        FitFromLeft(body::ShapeStatusLine(), static_cast<std::size_t>(kPanelCells)));
+  const MessageLines status =
+      FitMessage(body::ShapeStatusLine(), static_cast<std::size_t>(kPanelCells));
+  Write(kPanelX, kStatusY, kTextColour, status.first);
+  Write(kPanelX, kStatusY + kRowHeight, kTextColour, status.second);
 }
 
 void DrawHints() {
@@ -244,7 +246,7 @@ bool FitSelection() {
   if (box) {
     const std::optional<BodyBox> fitted = BoxOfShape(*shape);
     if (!fitted) {
-      MessageBox(title, "car1 has no vertices; nothing was changed.");
+      MessageBox(title, "car1 has no vertices.");
       return true;
     }
     return WriteBox(*fitted);
@@ -252,8 +254,7 @@ bool FitSelection() {
   const Wheel wheel = SelectedWheel();
   const std::optional<WheelPosition> fitted = WheelOfShape(*shape, wheel, ReadWheel(wheel));
   if (!fitted) {
-    MessageBox(title, "car1 has no wheel at the " + std::string(NamesOf(wheel).where) +
-                          "; nothing was changed.");
+    MessageBox(title, "car1 has no wheel at the " + std::string(NamesOf(wheel).where) + ".");
     return true;
   }
   return WriteWheel(wheel, *fitted);

@@ -212,10 +212,15 @@ class ViewPainter {
     const Point3 high{box.halfWidth, box.height, box.halfLength};
     const Pixel a = projection_.At(low);
     const Pixel b = projection_.At(high);
-    Line({a.x, a.y}, {b.x, a.y}, colour, kBodyBoxPattern);
-    Line({b.x, a.y}, {b.x, b.y}, colour, kBodyBoxPattern);
-    Line({b.x, b.y}, {a.x, b.y}, colour, kBodyBoxPattern);
-    Line({a.x, b.y}, {a.x, a.y}, colour, kBodyBoxPattern);
+    // Each edge from its left or upper end, so that the dashes start at the corners.
+    const int64_t left = std::min(a.x, b.x);
+    const int64_t right = std::max(a.x, b.x);
+    const int64_t top = std::min(a.y, b.y);
+    const int64_t bottom = std::max(a.y, b.y);
+    Line({left, top}, {right, top}, colour, kBodyBoxPattern);
+    Line({left, bottom}, {right, bottom}, colour, kBodyBoxPattern);
+    Line({left, top}, {left, bottom}, colour, kBodyBoxPattern);
+    Line({right, top}, {right, bottom}, colour, kBodyBoxPattern);
   }
 
   void Marker(const WheelPosition& wheel, bool selected) {
