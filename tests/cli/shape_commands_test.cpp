@@ -116,6 +116,37 @@ TEST_F(ShapeCommands, RenderDrawsTheDashboardAndTheCarsPositionsOverIt) {
   EXPECT_EQ(positions.At(10, 20), kCyan);
 }
 
+// The Body screen's views: from above (x ±16 and z ±24 shown, 93 pixels to 16 units, about
+// (99, 199)) at the left, from the side (z ±24 and y 0..8, 189 pixels to 24 units, about
+// (195, 67)) at (208, 0), on grey.
+TEST_F(ShapeCommands, RenderBodyDrawsCarOneFromAboveAndFromTheSide) {
+  const Outcome plain = Run("render STB1B2.P3S --body -o body.png");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const Image body = ReadPng(Bytes("body.png"));
+  ASSERT_EQ(body.width, 600);
+  ASSERT_EQ(body.height, 400);
+  constexpr std::array<uint8_t, 3> kWhite = {255, 255, 255};
+  constexpr std::array<uint8_t, 3> kLightCyan = {85, 255, 255};
+  EXPECT_EQ(body.At(41, 83), kWhite) << "the floor's front left corner, (-10, 20)";
+  EXPECT_EQ(body.At(157, 315), kWhite) << "its rear right corner, (10, -20)";
+  EXPECT_EQ(body.At(208 + 37, 99), kWhite) << "the floor edge-on from the side, z -20";
+  EXPECT_EQ(body.At(208 + 353, 99), kWhite) << "z 20";
+  EXPECT_EQ(body.At(300, 300), (std::array<uint8_t, 3>{170, 170, 170})) << "grey";
+  EXPECT_EQ(body.At(70, 141), kBlue) << "no wheel markers without a car";
+
+  // With the car, its front left wheel at (-5, 0, 10) units, the others at the origin.
+  WriteCar(dir.Path(), "B1B2",
+           CarFileBuilder()
+               .SimWord(sim::WheelCoord(0), static_cast<uint16_t>(-320))
+               .SimWord(sim::WheelCoord(2), 640));
+  const Outcome withCar = Run("render STB1B2.P3S --body --car CARB1B2.RES -o wheels.png");
+  ASSERT_EQ(withCar.exitCode, 0) << withCar.err;
+  const Image wheels = ReadPng(Bytes("wheels.png"));
+  EXPECT_EQ(wheels.At(70, 141), kLightCyan);
+  EXPECT_EQ(wheels.At(99 - 3, 199), kLightCyan);
+  EXPECT_EQ(wheels.At(41, 83), kWhite);
+}
+
 TEST_F(ShapeCommands, ShapeWritesEachShapeAsAnObject) {
   const Outcome obj = Run("shape STB1B2.P3S --obj -o body.obj");
   ASSERT_EQ(obj.exitCode, 0) << obj.err;
@@ -164,6 +195,11 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
       {"render STB1B2.P3S -o out.png", 1,
        "wrenchbay render: STB1B2.P3S: it has no colour map (!eg0)"},
       {"render STDAB1B2.PVS --car STB1B2.P3S -o out.png", 1, "wrenchbay render: STB1B2.P3S: "},
+      {"render STDAB1B2.PVS --body -o out.png", 1,
+       "wrenchbay render: STDAB1B2.PVS: it has no shape \"car1\""},
+      {"render STDABAD.PVS --body -o out.png", 1, "wrenchbay render: STDABAD.PVS: pass 1 of 1"},
+      {"render STB1B2.P3S --body --car STB1B2.P3S -o out.png", 1, "wrenchbay render: STB1B2.P3S: "},
+      {"render STB1B2.P3S --body -o STB1B2.3SH", 64, "is not written over"},
       {"shape STB1B2.P3S", 64, "wrenchbay shape: choose the format to write: --obj"},
       {"shape STB1B2.P3S --obj -o CARB1B2.RES", 64, "CARB1B2.RES is a car resource file"},
       {"shape STB1B2.P3S --obj --shape car7", 1,
