@@ -166,8 +166,9 @@ int RenderBody(const RenderOptions& options, std::ostream& out, std::ostream& er
   }
   std::optional<CarSnapshot> car;
   if (!LoadOptionalCar(options, car, err)) return kExitFailed;
+  BodyOutline outline = OutlineOf(*shape);
   BodyScene scene;
-  scene.shape = &*shape;
+  scene.outline = &outline;
   if (car) {
     OpenInMemory(*car);
     scene.car = CarBodyInMemory();
@@ -204,7 +205,7 @@ Command AddRenderCommand(CLI::App& parent) {
          "or .3SH)")
       ->required();
   app->add_flag("--body", options->body,
-                "Draw the ST file's car1 shape as the Body screen shows it (a 600 x 400 picture)");
+                "Draw the ST file's car1 shape as the Body screen shows it (a 584 x 400 picture)");
   app->add_option("--car", options->car,
                   "A car resource file whose dashboard positions, or with --body whose wheel "
                   "positions and collision box, are drawn over it")

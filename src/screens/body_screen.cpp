@@ -96,7 +96,7 @@ std::string Car1UnitsText(int16_t stored) {
 
 BodyScene SceneOfOpenCar() {
   BodyScene scene;
-  scene.shape = body::OpenCarShape();
+  scene.outline = body::OpenCarOutline();
   scene.car = CarBodyInMemory();
   if (BoxSelected()) {
     scene.boxSelected = true;

@@ -10,11 +10,12 @@
 
 namespace wb {
 
-// The view from above; the clear before a full draw paints it.
-inline constexpr ColouredRect kBodyTopViewArea{16, 32, 16 + kTopViewWidth - 1,
+// The view from above; the clear before a full draw paints it (in its one pass over the rows,
+// which needs the area clear of the rows' first and last 32 pixels).
+inline constexpr ColouredRect kBodyTopViewArea{32, 32, 32 + kTopViewWidth - 1,
                                                32 + kTopViewHeight - 1, kBodyViewBackground};
 // The view from the side, right of it.
-inline constexpr int kBodySideViewLeft = 232;
+inline constexpr int kBodySideViewLeft = 240;
 inline constexpr int kBodySideViewTop = 32;
 
 // SelectedItem on this screen: 1..4 the wheels in record order (front left, front right, rear

@@ -16,6 +16,7 @@ struct BodyShapeState {
   bool read = false;  // for the open car
   std::string file;   // the name of the file read
   std::optional<shapes::Shape3D> shape;
+  BodyOutline outline;
   std::string problem;  // why there is no shape
 };
 
@@ -46,6 +47,7 @@ const BodyShapeState& ReadOnce() {
     return state;
   }
   state.shape = std::move(*shape);
+  state.outline = OutlineOf(*state.shape);
   return state;
 }
 
@@ -54,6 +56,12 @@ const BodyShapeState& ReadOnce() {
 const shapes::Shape3D* OpenCarShape() {
   const BodyShapeState& state = ReadOnce();
   return state.shape ? &*state.shape : nullptr;
+}
+
+BodyOutline* OpenCarOutline() {
+  ReadOnce();
+  BodyShapeState& state = State();
+  return state.shape ? &state.outline : nullptr;
 }
 
 std::string ShapeStatusLine() {

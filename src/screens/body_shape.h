@@ -6,11 +6,14 @@
 #include <string>
 
 #include "shapes/shape3d.h"
+#include "ui/body_views.h"
 
 namespace wb::body {
 
-// The shape, or nullptr when the car has none that can be read.
+// The shape, or nullptr when the car has none that can be read; and its outline as the views
+// draw it, worked out when it was read.
 const shapes::Shape3D* OpenCarShape();
+BodyOutline* OpenCarOutline();
 // The line under the panel: which file the shape is from, or why there is none.
 std::string ShapeStatusLine();
 // Why there is no shape (empty when there is one).

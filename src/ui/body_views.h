@@ -11,8 +11,11 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/body_geometry.h"
 #include "platform/surface_view.h"
@@ -20,9 +23,9 @@
 
 namespace wb {
 
-inline constexpr int kTopViewWidth = 200;
+inline constexpr int kTopViewWidth = 192;
 inline constexpr int kTopViewHeight = 400;
-inline constexpr int kSideViewWidth = 392;
+inline constexpr int kSideViewWidth = 384;
 inline constexpr int kSideViewHeight = 136;
 inline constexpr int kBodyViewMargin = 6;
 
@@ -36,6 +39,47 @@ inline constexpr int kBodyMarkerColour = 11;    // a wheel position
 inline constexpr int kBodySelectedColour = 12;  // the selected wheel or box
 inline constexpr uint16_t kBodyBoxPattern = 0xF0F0;
 
+// A segment of a view, in its pixels.
+struct ViewSegment {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+  auto operator<=>(const ViewSegment&) const = default;
+};
+
+// A shape as the views draw it, worked out once per shape: its vertices, each edge of its
+// lines and polygons once (an edge two polygons share is drawn once), its points, and the
+// circles of its wheels' sides and of its spheres.
+struct BodyOutline {
+  struct Circle {
+    uint8_t centre;
+    uint8_t top;  // the ends of two radii at right angles
+    uint8_t front;
+  };
+  struct Sphere {
+    uint8_t centre;
+    uint8_t on;  // a point of its surface
+  };
+  std::vector<shapes::Vertex> vertices;
+  std::vector<std::pair<uint8_t, uint8_t>> edges;
+  std::vector<uint8_t> points;
+  std::vector<Circle> discs;
+  std::vector<Sphere> spheres;
+
+  // What each view (from above, from the side) drew it as, kept until the view's scale
+  // changes: each segment once (from the side the two halves of a body coincide, and so do a
+  // wheel's two sides), in the shape's colour and in the wheels'.
+  struct Drawn {
+    std::array<int64_t, 7> key{};
+    bool valid = false;
+    std::vector<ViewSegment> shape;
+    std::vector<ViewSegment> wheels;
+  };
+  std::array<Drawn, 2> drawn;
+};
+BodyOutline OutlineOf(const shapes::Shape3D& shape);
+
 // The car's part of what the views show.
 struct CarBodyGeometry {
   std::array<WheelPosition, 4> wheels{};
@@ -43,8 +87,8 @@ struct CarBodyGeometry {
 };
 
 struct BodyScene {
-  const shapes::Shape3D* shape = nullptr;  // none: the grid alone
-  std::optional<CarBodyGeometry> car;      // none: no markers and no box
+  BodyOutline* outline = nullptr;      // none: the grid alone; its views' segments are kept in it
+  std::optional<CarBodyGeometry> car;  // none: no markers and no box
   std::optional<Wheel> selectedWheel;
   bool boxSelected = false;
 };

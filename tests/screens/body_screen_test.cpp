@@ -34,9 +34,9 @@ using test::TextAt;
 using SimBytes = std::array<uint8_t, kSimDataSize>;
 
 // Where the views lie on the screen.
-constexpr int kTopLeft = 16;
+constexpr int kTopLeft = 32;
 constexpr int kTopTop = 32;
-constexpr int kSideLeft = 232;
+constexpr int kSideLeft = 240;
 constexpr int kSideTop = 32;
 
 // The views' colours.
@@ -152,8 +152,8 @@ class BodyScreenTest : public ::testing::Test {
   static int TopAt(const Frame& f, int x, int y) { return f.At(kTopLeft + x, kTopTop + y); }
   static int SideAt(const Frame& f, int x, int y) { return f.At(kSideLeft + x, kSideTop + y); }
   // The line that says where the shape is from, or why there is none, and its second line.
-  static std::string Status(const Frame& f, int n) { return TextAt(f, 232, 416, n); }
-  static std::string StatusGoesOn(const Frame& f, int n) { return TextAt(f, 232, 424, n); }
+  static std::string Status(const Frame& f, int n) { return TextAt(f, 240, 416, n); }
+  static std::string StatusGoesOn(const Frame& f, int n) { return TextAt(f, 240, 424, n); }
   static bool SaveHintShown(const Frame& f) { return TextAt(f, 488, 464, 8) == "F10 Save"; }
 
   test::TempDir dir_;
@@ -163,44 +163,45 @@ class BodyScreenTest : public ::testing::Test {
 };
 
 // Both views show x and z within ±16 (a multiple of 8 already) and y within 0..8, about their
-// centres (column 99 and row 199 from above, column 195 and row 67 from the side), at the
-// largest scale that keeps them 6 pixels inside: from above 93 pixels to 16 units (the width
-// is the tighter), from the side 189 to 16.
+// centres (column 95 and row 199 from above, column 191 and row 67 from the side), at the
+// largest scale that keeps them 6 pixels inside: from above 89 pixels to 16 units (the width
+// is the tighter), from the side 185 to 16.
 TEST_F(BodyScreenTest, TheViewsShowASquareBodyWhereItsVerticesSay) {
   // No box, every wheel at the origin.
   car_ = CarFileBuilder();
   WriteShape(SquareBody());
   const Frame& f = Open();
-  // From above, the front at the top: the corners at columns 99 ± 93 and rows 199 ∓ 93.
-  for (const auto& [x, y] : {std::pair{6, 106}, std::pair{192, 106}, std::pair{192, 292},
-                             std::pair{6, 292}, std::pair{99, 106}, std::pair{6, 199}}) {
+  // From above, the front at the top: the corners at columns 95 ± 89 and rows 199 ∓ 89.
+  for (const auto& [x, y] : {std::pair{6, 110}, std::pair{184, 110}, std::pair{184, 288},
+                             std::pair{6, 288}, std::pair{95, 110}, std::pair{6, 199}}) {
     EXPECT_EQ(TopAt(f, x, y), kWhite) << x << "," << y;
   }
-  EXPECT_NE(TopAt(f, 99, 105), kWhite) << "just outside the square";
+  EXPECT_NE(TopAt(f, 95, 109), kWhite) << "just outside the square";
   EXPECT_NE(TopAt(f, 5, 199), kWhite);
-  EXPECT_EQ(TopAt(f, 99, 150), kWhite) << "the line runs to the front, up the view";
-  EXPECT_EQ(TopAt(f, 99, 250), kGridBlue) << "behind the centre only the grid's axis";
-  EXPECT_EQ(TopAt(f, 50, 50), kViewBlue);
-  // The wheel's discs seen edge-on: x -12 and -14 at columns 29 and 18, z 4..12 at rows
-  // 176..129.
-  EXPECT_EQ(TopAt(f, 29, 150), kWheelYellow);
-  EXPECT_EQ(TopAt(f, 18, 150), kWheelYellow);
-  EXPECT_NE(TopAt(f, 24, 150), kWheelYellow) << "two discs, nothing between them";
+  EXPECT_EQ(TopAt(f, 95, 150), kWhite) << "the line runs to the front, up the view";
+  EXPECT_EQ(TopAt(f, 95, 250), kGridBlue) << "behind the centre only the grid's axis";
+  EXPECT_EQ(TopAt(f, 50, 154), kGridBlue) << "a dot of the grid, at x -8 and z 8";
+  EXPECT_EQ(TopAt(f, 50, 150), kViewBlue);
+  // The wheel's discs seen edge-on: x -12 and -14 at columns 28 and 17, z 4..12 at rows
+  // 177..132.
+  EXPECT_EQ(TopAt(f, 28, 150), kWheelYellow);
+  EXPECT_EQ(TopAt(f, 17, 150), kWheelYellow);
+  EXPECT_NE(TopAt(f, 22, 150), kWheelYellow) << "two discs, nothing between them";
 
-  // From the side, the front at the right: the square edge-on at y 8, row 67 - 47.
-  for (const int x : {6, 100, 200, 384}) EXPECT_EQ(SideAt(f, x, 20), kWhite) << x;
-  EXPECT_NE(SideAt(f, 100, 19), kWhite);
-  EXPECT_NE(SideAt(f, 100, 21), kWhite);
-  EXPECT_NE(SideAt(f, 385, 20), kWhite);
-  EXPECT_EQ(SideAt(f, 290, 67), kWhite) << "the rising line halfway, at z 8 and y 4";
-  EXPECT_NE(SideAt(f, 100, 67), kWhite) << "nothing rises to the rear";
-  EXPECT_EQ(SideAt(f, 337, 67), kWheelYellow) << "the disc's front, z 12";
-  EXPECT_EQ(SideAt(f, 20, 114), kGridBlue) << "the ground, y 0, is an axis of the grid";
+  // From the side, the front at the right: the square edge-on at y 8, row 67 - 46.
+  for (const int x : {6, 100, 200, 376}) EXPECT_EQ(SideAt(f, x, 21), kWhite) << x;
+  EXPECT_NE(SideAt(f, 100, 20), kWhite);
+  EXPECT_NE(SideAt(f, 100, 22), kWhite);
+  EXPECT_NE(SideAt(f, 377, 21), kWhite);
+  EXPECT_EQ(SideAt(f, 284, 67), kWhite) << "the rising line halfway, at z 8 and y 4";
+  EXPECT_NE(SideAt(f, 98, 67), kWhite) << "nothing rises to the rear";
+  EXPECT_EQ(SideAt(f, 330, 67), kWheelYellow) << "the disc's front, z 12";
+  EXPECT_EQ(SideAt(f, 20, 113), kGridBlue) << "the ground, y 0, is an axis of the grid";
   EXPECT_EQ(Status(f, 30), "Body shape: car1 of STB1B2.P3S");
 }
 
 // The wheel positions (stored / 64) as crosses, the selected one framed, and the box dashed,
-// over the same square: from above x ±8 (columns 99 ∓ 47), z +8 (row 152).
+// over the same square: from above x ±8 (columns 95 ∓ 45), z +8 (row 154).
 TEST_F(BodyScreenTest, MarkersAndTheBoxOverTheShape) {
   car_ = CarFileBuilder();
   car_.SimWord(X(kFL), static_cast<uint16_t>(-512)).SimWord(Z(kFL), 512);
@@ -208,29 +209,29 @@ TEST_F(BodyScreenTest, MarkersAndTheBoxOverTheShape) {
   car_.SimWord(sim::kHalfWidth, 8).SimWord(sim::kCarHeight, 4).SimWord(sim::kHalfLength, 12);
   WriteShape(SquareBody());
   const Frame& f = Open();
-  EXPECT_EQ(TopAt(f, 52, 152), kSelectedRed) << "the front left wheel, selected";
-  EXPECT_EQ(TopAt(f, 52 - 6, 152 - 6), kSelectedRed) << "its frame";
-  EXPECT_EQ(TopAt(f, 146, 152), kMarkerCyan) << "the front right wheel";
-  EXPECT_EQ(TopAt(f, 146 - 6, 152 - 6), kViewBlue) << "not framed";
-  EXPECT_EQ(TopAt(f, 99 - 3, 199), kMarkerCyan) << "the rear wheels at the origin";
-  // The box: x ±8 at columns 52 and 146, z ±12 at rows 129 and 269, dashes of 4 pixels.
-  EXPECT_EQ(TopAt(f, 52, 129), kBoxGreen);
-  EXPECT_EQ(TopAt(f, 55, 129), kBoxGreen);
-  EXPECT_EQ(TopAt(f, 57, 129), kViewBlue) << "a gap between dashes";
-  EXPECT_EQ(TopAt(f, 146, 129), kBoxGreen);
-  EXPECT_EQ(TopAt(f, 52, 269), kBoxGreen);
-  // From the side both front wheels lie at z 8 and y 0, column 290 and row 114.
-  EXPECT_EQ(SideAt(f, 290, 114), kSelectedRed);
-  EXPECT_EQ(SideAt(f, 290 + 6, 114 - 6), kSelectedRed);
+  EXPECT_EQ(TopAt(f, 50, 154), kSelectedRed) << "the front left wheel, selected";
+  EXPECT_EQ(TopAt(f, 50 - 6, 154 - 6), kSelectedRed) << "its frame";
+  EXPECT_EQ(TopAt(f, 140, 154), kMarkerCyan) << "the front right wheel";
+  EXPECT_EQ(TopAt(f, 140 - 6, 154 - 6), kViewBlue) << "not framed";
+  EXPECT_EQ(TopAt(f, 95 - 3, 199), kMarkerCyan) << "the rear wheels at the origin";
+  // The box: x ±8 at columns 50 and 140, z ±12 at rows 132 and 266, dashes of 4 pixels.
+  EXPECT_EQ(TopAt(f, 50, 132), kBoxGreen);
+  EXPECT_EQ(TopAt(f, 53, 132), kBoxGreen);
+  EXPECT_EQ(TopAt(f, 55, 132), kViewBlue) << "a gap between dashes";
+  EXPECT_EQ(TopAt(f, 140, 132), kBoxGreen);
+  EXPECT_EQ(TopAt(f, 50, 266), kBoxGreen);
+  // From the side both front wheels lie at z 8 and y 0, column 284 and row 113.
+  EXPECT_EQ(SideAt(f, 284, 113), kSelectedRed);
+  EXPECT_EQ(SideAt(f, 284 + 6, 113 - 6), kSelectedRed);
 
   // Tab selects the next wheel; after the four wheels, the box.
   const Frame& next = Open("Tab");
-  EXPECT_EQ(TopAt(next, 52, 152), kMarkerCyan);
-  EXPECT_EQ(TopAt(next, 146, 152), kSelectedRed);
+  EXPECT_EQ(TopAt(next, 50, 154), kMarkerCyan);
+  EXPECT_EQ(TopAt(next, 140, 154), kSelectedRed);
   const Frame& box = Open("Tab Tab Tab Tab");
-  EXPECT_EQ(TopAt(box, 52, 129), kSelectedRed);
-  EXPECT_EQ(TopAt(box, 52, 152), kMarkerCyan) << "no wheel is selected";
-  EXPECT_EQ(TopAt(Open("Tab Tab Tab Tab Tab"), 52, 152), kSelectedRed) << "and round again";
+  EXPECT_EQ(TopAt(box, 50, 132), kSelectedRed);
+  EXPECT_EQ(TopAt(box, 50, 154), kMarkerCyan) << "no wheel is selected";
+  EXPECT_EQ(TopAt(Open("Tab Tab Tab Tab Tab"), 50, 154), kSelectedRed) << "and round again";
 }
 
 TEST_F(BodyScreenTest, ThePanelShowsTheSelectedWheelAndTheDimensions) {
@@ -238,12 +239,12 @@ TEST_F(BodyScreenTest, ThePanelShowsTheSelectedWheelAndTheDimensions) {
   WriteShape(SquareBody());
   const Frame& f = Open();
   EXPECT_EQ(TextAt(f, 596, 1, 4), "Body");
-  EXPECT_EQ(TextAt(f, 232, 184, 16), "Front Left Wheel");
-  EXPECT_EQ(TextAt(f, 256, 200, 14), "Stored    CAR1");
-  EXPECT_EQ(TextAt(f, 240, 208, 16), "X  -2305  -36.02");
-  EXPECT_EQ(TextAt(f, 240, 216, 16), "Y      0    0.00");
-  EXPECT_EQ(TextAt(f, 240, 224, 16), "Z   2560   40.00");
-  EXPECT_EQ(TextAt(f, 232, 248, 14), "Car Dimensions");
+  EXPECT_EQ(TextAt(f, 240, 184, 16), "Front Left Wheel");
+  EXPECT_EQ(TextAt(f, 264, 200, 14), "Stored    CAR1");
+  EXPECT_EQ(TextAt(f, 248, 208, 16), "X  -2305  -36.02");
+  EXPECT_EQ(TextAt(f, 248, 216, 16), "Y      0    0.00");
+  EXPECT_EQ(TextAt(f, 248, 224, 16), "Z   2560   40.00");
+  EXPECT_EQ(TextAt(f, 240, 248, 14), "Car Dimensions");
   // Labels of 18 cells, the values 2 pixels beyond them, as on the Misc screen.
   const struct {
     int y;
@@ -255,26 +256,26 @@ TEST_F(BodyScreenTest, ThePanelShowsTheSelectedWheelAndTheDimensions) {
               {288, "Colision radius", "   78"},
               {296, "Onboard car height", "   20"}};
   for (const auto& row : rows) {
-    EXPECT_EQ(TextAt(f, 232, row.y, static_cast<int>(row.label.size())), row.label);
-    EXPECT_EQ(TextAt(f, 378, row.y, 5), row.value) << row.label;
+    EXPECT_EQ(TextAt(f, 240, row.y, static_cast<int>(row.label.size())), row.label);
+    EXPECT_EQ(TextAt(f, 386, row.y, 5), row.value) << row.label;
   }
-  EXPECT_EQ(ColourOfTextAt(f, 232, 264, 12), kDarkGrey);
-  EXPECT_EQ(TextAt(f, 232, 328, 41), "Invalid Coordinates, please check values.")
+  EXPECT_EQ(ColourOfTextAt(f, 240, 264, 12), kDarkGrey);
+  EXPECT_EQ(TextAt(f, 240, 328, 41), "Invalid Coordinates, please check values.")
       << "the four X no longer add up to 0";
-  EXPECT_EQ(ColourOfTextAt(f, 232, 328, 41), kLightRed);
+  EXPECT_EQ(ColourOfTextAt(f, 240, 328, 41), kLightRed);
   EXPECT_EQ(TextAt(f, 8, 456, 19), "Shift Steps of 1/64");
 
   const Frame& rear = Open("Tab Tab");
-  EXPECT_EQ(TextAt(rear, 232, 184, 16), "Rear Right Wheel");
-  EXPECT_EQ(TextAt(rear, 240, 224, 16), "Z  -2560  -40.00");
+  EXPECT_EQ(TextAt(rear, 240, 184, 16), "Rear Right Wheel");
+  EXPECT_EQ(TextAt(rear, 248, 224, 16), "Z  -2560  -40.00");
 
   const Frame& box = Open("Tab Tab Tab Tab");
-  EXPECT_EQ(TextAt(box, 232, 184, 13), "Collision Box");
-  EXPECT_EQ(TextAt(box, 240, 208, 11), "X -40 .. 40");
-  EXPECT_EQ(TextAt(box, 240, 216, 9), "Y 0 .. 30");
-  EXPECT_EQ(TextAt(box, 240, 224, 11), "Z -60 .. 60");
-  EXPECT_EQ(ColourOfTextAt(box, 232, 264, 12), kWhite) << "the box's rows are selected";
-  EXPECT_EQ(ColourOfTextAt(box, 232, 296, 18), kDarkGrey) << "the onboard height is not";
+  EXPECT_EQ(TextAt(box, 240, 184, 13), "Collision Box");
+  EXPECT_EQ(TextAt(box, 248, 208, 11), "X -40 .. 40");
+  EXPECT_EQ(TextAt(box, 248, 216, 9), "Y 0 .. 30");
+  EXPECT_EQ(TextAt(box, 248, 224, 11), "Z -60 .. 60");
+  EXPECT_EQ(ColourOfTextAt(box, 240, 264, 12), kWhite) << "the box's rows are selected";
+  EXPECT_EQ(ColourOfTextAt(box, 240, 296, 18), kDarkGrey) << "the onboard height is not";
   EXPECT_EQ(TextAt(box, 8, 456, 5), "     ") << "no Shift hint for the box";
 }
 
@@ -393,15 +394,15 @@ TEST_F(BodyScreenTest, FitPutsAWheelOnItsPrimitiveAndTheBoxAroundTheShape) {
 TEST_F(BodyScreenTest, WithoutAShapeFileTheMarkersAndTheKeysStillWork) {
   // Extents from the box (40 and 60) and the wheels (36 and 40): ±40 across, ±64 along.
   const Frame& f = Open();
-  EXPECT_EQ(Status(f, 50), "No body shape: the car has no ST file (STB1B2.P3S ");
-  EXPECT_EQ(StatusGoesOn(f, 8), "or .3SH)");
-  EXPECT_EQ(ColourOfTextAt(f, 232, 416, 14), kDarkGrey);
-  // From above 93 pixels to 40 units: the front left wheel at column 99 - 84, row 199 - 93.
-  EXPECT_EQ(TopAt(f, 15, 106), kSelectedRed);
-  EXPECT_EQ(TopAt(f, 183, 106), kMarkerCyan);
-  EXPECT_EQ(TopAt(f, 183, 292), kMarkerCyan);
-  EXPECT_EQ(TopAt(f, 6, 60), kBoxGreen) << "the box's left edge, x -40";
-  EXPECT_FALSE(test::AnyPixelOf(f, kTopLeft, kTopTop, kTopLeft + 199, kTopTop + 399, kWhite))
+  EXPECT_EQ(Status(f, 38), "No body shape: the car has no ST file ");
+  EXPECT_EQ(StatusGoesOn(f, 20), "(STB1B2.P3S or .3SH)");
+  EXPECT_EQ(ColourOfTextAt(f, 240, 416, 14), kDarkGrey);
+  // From above 89 pixels to 40 units: the front left wheel at column 95 - 80, row 199 - 89.
+  EXPECT_EQ(TopAt(f, 15, 110), kSelectedRed);
+  EXPECT_EQ(TopAt(f, 175, 110), kMarkerCyan);
+  EXPECT_EQ(TopAt(f, 175, 288), kMarkerCyan);
+  EXPECT_EQ(TopAt(f, 6, 66), kBoxGreen) << "the box's left edge, x -40";
+  EXPECT_FALSE(test::AnyPixelOf(f, kTopLeft, kTopTop, kTopLeft + 191, kTopTop + 399, kWhite))
       << "no shape drawn";
 
   Run("Right Tab PgUp");
@@ -421,7 +422,9 @@ TEST_F(BodyScreenTest, WithoutAShapeFileTheMarkersAndTheKeysStillWork) {
   EXPECT_EQ(Status(Open(), 26), "No body shape: STB1B2.3SH:");
   // One without a car1.
   WriteShape(ResourceFileBuilder().Add("car0", Bytes(4, 0)).Build(), false);
-  EXPECT_EQ(Status(Open(), 49), "No body shape: STB1B2.3SH: it has no shape \"car1\"");
+  const Frame& noCar1 = Open();
+  EXPECT_EQ(Status(noCar1, 42), "No body shape: STB1B2.3SH: it has no shape");
+  EXPECT_EQ(StatusGoesOn(noCar1, 6), "\"car1\"");
 }
 
 // Changes on the Body and the Misc screens are one history: undone last first, whichever
@@ -452,7 +455,7 @@ TEST_F(BodyScreenTest, UndoAcrossTheBodyAndTheMiscScreens) {
     EXPECT_EQ(SimOfOpenCar(), c.sim) << c.keys;
     EXPECT_EQ(SaveHintShown(f), c.modified) << c.keys;
   }
-  EXPECT_EQ(TextAt(Open("Right F4 Ctrl+Z F7"), 240, 208, 16), "X  -2304  -36.00");
+  EXPECT_EQ(TextAt(Open("Right F4 Ctrl+Z F7"), 248, 208, 16), "X  -2304  -36.00");
 }
 
 // Only the Body screen takes Shift with a cursor key as a key of its own; elsewhere, in the
