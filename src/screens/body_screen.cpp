@@ -90,8 +90,11 @@ std::string Car1UnitsText(int16_t stored) {
                                          : -((-2 * scaled + kStoredStep) / (2 * kStoredStep));
   const int64_t magnitude = std::abs(hundredths);
   const int64_t fraction = magnitude % 100;
-  return std::string(hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
-         (fraction < 10 ? "0" : "") + std::to_string(fraction);
+  std::string text = hundredths < 0 ? "-" : "";
+  text.append(std::to_string(magnitude / 100));
+  text.append(fraction < 10 ? ".0" : ".");
+  text.append(std::to_string(fraction));
+  return text;
 }
 
 BodyScene SceneOfOpenCar() {
@@ -138,15 +141,23 @@ void DrawWheelRows(Wheel wheel) {
   }
 }
 
-// The box's ranges in car1 units: "-58 .. 58".
+// A range of car1 units, "-58 .. 58", built by appending (GCC 12 warns falsely about
+// overlapping copies in "-" + text).
+std::string RangeText(int64_t low, int64_t high) {
+  std::string text = std::to_string(low);
+  text.append(" .. ");
+  text.append(std::to_string(high));
+  return text;
+}
+
+// The box's ranges in car1 units.
 void DrawBoxRows() {
   SectionHeading(kPanelX, kSelectionHeadingY, kPanelCells, "Collision Box");
   Write(kStoredX, kColumnHeadY, kTextColour, "CAR1 units");
   const BodyBox box = ReadBox();
-  const std::array<std::string, 3> ranges = {
-      "-" + std::to_string(box.halfWidth) + " .. " + std::to_string(box.halfWidth),
-      "0 .. " + std::to_string(box.height),
-      "-" + std::to_string(box.halfLength) + " .. " + std::to_string(box.halfLength)};
+  const std::array<std::string, 3> ranges = {RangeText(-int64_t{box.halfWidth}, box.halfWidth),
+                                             RangeText(0, box.height),
+                                             RangeText(-int64_t{box.halfLength}, box.halfLength)};
   constexpr std::array<std::string_view, 3> kAxes = {"X", "Y", "Z"};
   for (std::size_t axis = 0; axis < ranges.size(); ++axis) {
     const int y = kFirstAxisY + kRowHeight * static_cast<int>(axis);
