@@ -50,6 +50,14 @@ constexpr std::array<WheelNames, 4> kWheelNames = {{
     {"Rear Left Wheel", "rear left"},
 }};
 
+// The label the Misc screen gives the field at that offset; an unknown one does not compile.
+constexpr std::string_view LabelOf(std::size_t offset) {
+  for (const SimFieldInfo& field : kSimFields) {
+    if (field.offset == offset) return field.label;
+  }
+  throw "no such field";
+}
+
 // The dimension rows, the box's four of them highlighted while it is selected.
 struct DimensionRow {
   std::size_t offset;
@@ -57,11 +65,11 @@ struct DimensionRow {
   bool partOfBox;
 };
 constexpr std::array<DimensionRow, 5> kDimensionRows = {{
-    {sim::kHalfWidth, "Width (half)", true},
-    {sim::kCarHeight, "Height", true},
-    {sim::kHalfLength, "Length (half)", true},
-    {sim::kCollisionRadius, "Colision radius", true},
-    {sim::kOnboardHeight, "Onboard car height", false},
+    {sim::kHalfWidth, LabelOf(sim::kHalfWidth), true},
+    {sim::kCarHeight, LabelOf(sim::kCarHeight), true},
+    {sim::kHalfLength, LabelOf(sim::kHalfLength), true},
+    {sim::kCollisionRadius, LabelOf(sim::kCollisionRadius), true},
+    {sim::kOnboardHeight, LabelOf(sim::kOnboardHeight), false},
 }};
 
 bool BoxSelected() {
