@@ -41,4 +41,12 @@ class Commands {
 // every named folder, checks their sets' shape files, prints one line per problem.
 int RunCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err);
 
+// show's work on its own, for the benchmark.
+struct ShowOptions {
+  std::vector<std::string> files;
+  bool json = false;
+  bool csv = false;
+};
+int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err);
+
 }  // namespace wb::cli

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kName = "show";
 
-struct ShowOptions {
-  std::vector<std::string> files;
-  bool json = false;
-  bool csv = false;
-};
 
 // Invalid UTF-8 (a file name from the command line) comes out as U+FFFD instead of failing.
 std::string Dump(const Json& json) {
@@ -50,6 +45,8 @@ void WriteCsvRow(std::ostream& out, const std::string& path, const CarSnapshot& 
   out << "\r\n";
 }
 
+}  // namespace
+
 int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   int code = kExitOk;
   if (options.csv) WriteCsvHeader(out);
@@ -73,8 +70,6 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   }
   return code;
 }
-
-}  // namespace
 
 Command AddShowCommand(CLI::App& parent) {
   auto options = std::make_shared<ShowOptions>();
