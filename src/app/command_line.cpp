@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -122,7 +123,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindo
   AddEditorOptions(app, editor);
   const cli::Commands commands(app);
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = cli::WithPositionalsAfterDoubleDash(
+        app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    std::reverse(args.begin(), args.end());  // as CLI11 takes a vector
+    app.parse(args);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error, std::cout, std::cerr);  // help, version
     return cli::UsageRefusal(std::cerr, CommandOf(app), error.what());

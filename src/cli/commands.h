@@ -24,6 +24,15 @@ Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
 
+// The command of that name, if there is one.
+const CLI::App* FindCommand(const CLI::App& app, std::string_view name);
+
+// CLI11 2.1 takes no more values for a command's positional after "--" once it holds some, so
+// the command line is read with the positionals before "--" moved after it: "diff A -- -B.RES"
+// reads as meant.
+std::vector<std::string> WithPositionalsAfterDoubleDash(const CLI::App& app,
+                                                        std::vector<std::string> args);
+
 class Commands {
  public:
   // Adds every command to the executable's command line.
@@ -46,6 +55,7 @@ struct ShowOptions {
   std::vector<std::string> files;
   bool json = false;
   bool csv = false;
+  std::vector<std::string> get;  // --get NAME[,NAME...]
 };
 int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err);
 

@@ -33,9 +33,13 @@ enum class HostError {
   kOther,
 };
 
+// What an entry of kind kOther is, where the host can tell.
+enum class OtherKind : uint8_t { kUnknown, kFifo, kDevice, kSocket };
+
 // What a name leads to.
 struct EntryInfo {
   EntryKind kind = EntryKind::kOther;  // links followed; a dangling link is kOther
+  OtherKind other = OtherKind::kUnknown;  // for kOther: unknown for a dangling link
   bool isLink = false;                 // the name itself is a symbolic link
   uint32_t permissions = 0;            // the permission bits (07777) of what it leads to
   uint32_t owner = 0;
@@ -132,7 +136,13 @@ class FileSystem {
 
   // Why the latest failed operation failed.
   virtual HostError LastError() const = 0;
+  // The same in the host's own words ("Permission denied"), for messages that give the
+  // system's reason; by default the words for LastError.
+  virtual std::string LastErrorText() const;
 };
+
+// The usual words for an error ("" for kNone and kOther, which say nothing).
+std::string HostErrorText(HostError error);
 
 FileSystem& HostFileSystem();
 // The smallest folder the host watches, by the size the file system gives it (64 KiB, some

@@ -65,8 +65,16 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+OtherKind OtherKindOfMode(mode_t mode) {
+  if (S_ISFIFO(mode)) return OtherKind::kFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return OtherKind::kDevice;
+  if (S_ISSOCK(mode)) return OtherKind::kSocket;
+  return OtherKind::kUnknown;
+}
+
 void Describe(const struct stat& target, EntryInfo& info) {
   info.kind = KindOfMode(target.st_mode);
+  info.other = OtherKindOfMode(target.st_mode);
   info.permissions = static_cast<uint32_t>(target.st_mode & 07777);
   info.owner = static_cast<uint32_t>(target.st_uid);
   info.group = static_cast<uint32_t>(target.st_gid);
@@ -317,14 +325,22 @@ class PosixFileSystem final : public FileSystem {
     return lastError_;
   }
 
+  std::string LastErrorText() const override {
+    return lastErrno_ != 0 ? std::strerror(lastErrno_) : HostErrorText(lastError_);
+  }
+
  private:
   // Records errno (or the given error) as the latest failure; returns -1 for handles.
   int Fail(HostError error) {
     lastError_ = error;
+    lastErrno_ = 0;
     return -1;
   }
   int Fail() {
-    return Fail(FromErrno(errno));
+    const int error = errno;
+    Fail(FromErrno(error));
+    lastErrno_ = error;
+    return -1;
   }
   // Passes a call's success through, recording errno when it failed.
   bool Done(bool ok) {
@@ -439,6 +455,7 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostError lastError_ = HostError::kNone;
+  int lastErrno_ = 0;  // of the latest failure, when errno told it
   int group_ = -1;                  // of the watches, made at the first one
   std::map<int, Watched> watches_;  // by handle
   int lastOpened_ = -1;             // the latest handle RegularOnly let through, until it is closed
@@ -464,6 +481,33 @@ bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden,
     }
   }
   return true;
+}
+
+std::string FileSystem::LastErrorText() const {
+  return HostErrorText(LastError());
+}
+
+std::string HostErrorText(HostError error) {
+  switch (error) {
+    case HostError::kNotFound:
+      return "No such file or directory";
+    case HostError::kExists:
+      return "File exists";
+    case HostError::kDenied:
+      return "Permission denied";
+    case HostError::kNoSpace:
+      return "No space left on device";
+    case HostError::kNotRegular:
+      return "Not a regular file";
+    case HostError::kBusy:
+      return "Resource temporarily unavailable";
+    case HostError::kUnsupported:
+      return "Operation not supported";
+    case HostError::kNone:
+    case HostError::kOther:
+      break;
+  }
+  return "";
 }
 
 int64_t FileSystem::NowNs() {
