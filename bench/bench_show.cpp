@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <streambuf>
 
@@ -41,31 +42,43 @@ class DiscardingBuffer final : public std::streambuf {
   std::size_t bytes_ = 0;
 };
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Each iteration times the command and the raw reading back to back, in turns one first and
+// then the other, so that both see the same load on a shared machine; the counters are the
+// medians over the iterations, of the times and of the ratio.
 void TimeShow(benchmark::State& state, wb::cli::ShowOptions options) {
   const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
   options.files = folder.resources;
-  double showSeconds = 0;
-  double rawSeconds = 0;
+  std::vector<double> show, raw, ratio;
   std::size_t bytes = 0;
   for (auto _ : state) {
+    const bool rawFirst = show.size() % 2 == 1;
+    if (rawFirst) raw.push_back(wb::bench::RawReadSeconds(folder));
     DiscardingBuffer sink;
     std::ostream out(&sink);
     std::ostringstream err;
     const Clock::time_point start = Clock::now();
     const int code = wb::cli::RunShow(options, out, err);
-    showSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    state.PauseTiming();
+    show.push_back(Seconds(start));
+    if (!rawFirst) raw.push_back(wb::bench::RawReadSeconds(folder));
+    ratio.push_back(show.back() / raw.back());
     if (code != 0) state.SkipWithError(("show failed: " + err.str()).c_str());
     bytes = sink.Bytes();
-    rawSeconds += wb::bench::RawReadSeconds(folder);
-    state.ResumeTiming();
   }
-  const double runs = static_cast<double>(state.iterations());
   state.counters["cars"] = kCars;
-  state.counters["us_per_car"] = showSeconds / runs / kCars * 1e6;
-  state.counters["raw_us_per_car"] = rawSeconds / runs / kCars * 1e6;
+  state.counters["us_per_car"] = Median(show) / kCars * 1e6;
+  state.counters["raw_us_per_car"] = Median(raw) / kCars * 1e6;
   state.counters["bytes_per_car"] = static_cast<double>(bytes) / kCars;
-  state.counters["x_raw"] = showSeconds / rawSeconds;
+  state.counters["x_raw"] = Median(ratio);
 }
 
 void BM_ShowJson(benchmark::State& state) {
@@ -80,8 +93,15 @@ void BM_ShowCsv(benchmark::State& state) {
   TimeShow(state, options);
 }
 
-BENCHMARK(BM_ShowJson)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ShowCsv)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ShowGetCarMass(benchmark::State& state) {
+  wb::cli::ShowOptions options;
+  options.get = {"carMass"};
+  TimeShow(state, options);
+}
+
+BENCHMARK(BM_ShowJson)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowCsv)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowGetCarMass)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs a program to its end in folder, standard output and error on /dev/null; its seconds.
 double RunToEnd(const std::vector<std::string>& arguments, const std::string& folder) {
@@ -126,30 +146,31 @@ void BM_CommandsAgainstPython(benchmark::State& state) {
     std::vector<std::string> arguments;
   } commands[] = {
       {"json", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--json"})},
+      {"get", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--get", "carMass"})},
   };
-  double pythonSeconds = 0;
-  std::vector<double> seconds(std::size(commands));
+  std::vector<double> script;
+  std::vector<std::vector<double>> seconds(std::size(commands)), ratios(std::size(commands));
   for (auto _ : state) {
-    const double script = RunToEnd(python, where);
-    if (script < 0) {
+    script.push_back(RunToEnd(python, where));
+    if (script.back() < 0) {
       state.SkipWithError("python3 bench/show_get.py did not run");
       return;
     }
-    pythonSeconds += script;
     for (std::size_t i = 0; i < std::size(commands); ++i) {
-      const double command = RunToEnd(commands[i].arguments, where);
-      if (command < 0) state.SkipWithError((std::string(commands[i].name) + " failed").c_str());
-      seconds[i] += command;
+      seconds[i].push_back(RunToEnd(commands[i].arguments, where));
+      if (seconds[i].back() < 0) {
+        state.SkipWithError((std::string(commands[i].name) + " failed").c_str());
+      }
+      ratios[i].push_back(seconds[i].back() / script.back());
     }
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["python_ms"] = pythonSeconds / runs * 1e3;
+  state.counters["python_ms"] = Median(script) * 1e3;
   for (std::size_t i = 0; i < std::size(commands); ++i) {
-    state.counters[std::string(commands[i].name) + "_ms"] = seconds[i] / runs * 1e3;
-    state.counters[std::string(commands[i].name) + "_x_python"] = seconds[i] / pythonSeconds;
+    state.counters[std::string(commands[i].name) + "_ms"] = Median(seconds[i]) * 1e3;
+    state.counters[std::string(commands[i].name) + "_x_python"] = Median(ratios[i]);
   }
 }
 
-BENCHMARK(BM_CommandsAgainstPython)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandsAgainstPython)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -103,7 +103,8 @@ std::optional<uint32_t> GearFigures::SpeedAt(std::size_t j, uint16_t rpm) const 
 }
 
 CarFigures FiguresOf(const CarSnapshot& car) {
-  OpenInMemory(car);
+  // The model reads the record in memory; the figures need no text.
+  Car().carImage = car.image;
   CarFigures figures;
   figures.power = ComputePowerSummary();
   figures.bounds = RpmBounds();

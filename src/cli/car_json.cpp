@@ -297,25 +297,24 @@ void CheckLayout(const Json& json) {
 }
 
 void WriteFieldsJson(JsonWriter& json, SimBytes sim) {
+  const AllValues values = ReadAllValues(sim);
+  std::size_t next = 0;
   json.BeginObject();
   for (const SimFieldInfo& field : kSimFields) {
     json.Key(field.name);
     if (field.count == 1) {
-      json.Number(ReadValue(sim, {&field, 0, Part::kWhole}));
+      json.Number(values[next++]);
       continue;
     }
-    json.BeginArray();
-    for (std::size_t k = 0; k < field.count; ++k) {
-      if (field.type == FieldType::kBytePair) {
-        json.BeginArray();
-        json.Number(ReadValue(sim, {&field, k, Part::kX}));
-        json.Number(ReadValue(sim, {&field, k, Part::kY}));
-        json.EndArray();
-      } else {
-        json.Number(ReadValue(sim, {&field, k, Part::kWhole}));
-      }
+    const bool pair = field.type == FieldType::kBytePair;
+    const std::size_t n = field.count * (pair ? 2 : 1);
+    const std::span<const int32_t> elements(values.data() + next, n);
+    next += n;
+    if (pair) {
+      json.PairArray(elements);
+    } else {
+      json.NumberArray(elements);
     }
-    json.EndArray();
   }
   json.EndObject();
 }
@@ -416,11 +415,10 @@ void WriteCarJson(JsonWriter& json, std::string_view file, const CarSnapshot& ca
 }
 
 std::string CarJsonText(std::string_view file, const CarSnapshot& car, JsonWriter::Layout layout) {
-  std::string text;
-  JsonWriter json(text, layout);
+  JsonWriter json(layout);
   WriteCarJson(json, file, car);
-  text += '\n';
-  return text;
+  json.Raw('\n');
+  return std::string(json.Text());
 }
 
 ImportedCar CarFromJson(std::string_view text) {

@@ -102,9 +102,14 @@ std::string TextNameList() {
 }
 
 std::string RangeText(const IndexRange& range) {
-  return range.first == range.last
-             ? "[" + std::to_string(range.first) + "]"
-             : "[" + std::to_string(range.first) + ".." + std::to_string(range.last) + "]";
+  std::string text(1, '[');
+  text += std::to_string(range.first);
+  if (range.first != range.last) {
+    text += "..";
+    text += std::to_string(range.last);
+  }
+  text += ']';
+  return text;
 }
 
 // The refusal for a range that does not fit an array of `count` elements named `field`.
@@ -227,6 +232,34 @@ const std::vector<SimValue>& AllSimValues() {
     }
     return all;
   }();
+  return values;
+}
+
+AllValues ReadAllValues(SimBytes sim) {
+  AllValues values{};
+  int32_t* next = values.data();
+  for (const SimFieldInfo& field : kSimFields) {
+    const uint8_t* at = sim.data() + field.offset;
+    const uint8_t* const end = at + field.count * field.stride;
+    const auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
+    switch (field.type) {
+      case FieldType::kWord:
+        for (; at < end; at += field.stride) *next++ = word(at);
+        break;
+      case FieldType::kInteger:
+        for (; at < end; at += field.stride) *next++ = static_cast<int16_t>(word(at));
+        break;
+      case FieldType::kBytePair:
+        for (; at < end; at += field.stride) {
+          *next++ = at[0];
+          *next++ = at[1];
+        }
+        break;
+      case FieldType::kByte:
+        for (; at < end; at += field.stride) *next++ = *at;
+        break;
+    }
+  }
   return values;
 }
 

@@ -40,6 +40,19 @@ struct SimValue {
 // pairs X then Y.
 const std::vector<SimValue>& AllSimValues();
 
+// How many numbers the record holds: every element of every field, pairs counted twice.
+inline constexpr std::size_t kSimValueCount = [] {
+  std::size_t count = 0;
+  for (const SimFieldInfo& field : kSimFields) {
+    count += field.count * (field.type == FieldType::kBytePair ? 2 : 1);
+  }
+  return count;
+}();
+using AllValues = std::array<int32_t, kSimValueCount>;
+// Every number of the record at once, in the order of AllSimValues: what a writer of all of
+// them (JSON, CSV) reads, field by field, without looking each element up again.
+AllValues ReadAllValues(SimBytes sim);
+
 int32_t ReadValue(SimBytes sim, const SimValue& value);
 // The value must have passed CheckNumber.
 void WriteValue(MutableSimBytes sim, const SimValue& value, int32_t number);

@@ -149,15 +149,13 @@ class SummaryFigures final : public FigureVisitor {
 };
 
 std::string FigureText(const FigureValue& value) {
-  std::string text;
   switch (value.kind) {
     case FigureValue::Kind::kNone:
       return "";
     case FigureValue::Kind::kBool:
       return value.number ? "true" : "false";
     case FigureValue::Kind::kHundredths:
-      JsonWriter(text).Hundredths(value.number);
-      return text;
+      return HundredthsText(value.number);
     case FigureValue::Kind::kNumber:
       break;
   }
@@ -246,8 +244,7 @@ void WriteJsonValue(JsonWriter& json, const DiffRow& row, bool first) {
 void WriteJson(std::ostream& out, const std::string& first, const std::string& second,
                const std::vector<DiffRow>& rows, const std::vector<DiffRow>& figures,
                bool summary) {
-  std::string text;
-  JsonWriter json(text);
+  JsonWriter json;
   json.BeginObject();
   json.Member("format", kCarJsonFormat);
   json.Member("a", first);
@@ -284,7 +281,8 @@ void WriteJson(std::ostream& out, const std::string& first, const std::string& s
     json.EndArray();
   }
   json.EndObject();
-  out << text << '\n';
+  json.Raw('\n');
+  out << json.Text();
 }
 
 std::string Shown(const std::string& path) {

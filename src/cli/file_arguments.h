@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace wb::cli {
 
@@ -17,5 +20,11 @@ struct FileArguments {
 };
 
 FileArguments ExpandFileArguments(const std::vector<std::string>& given);
+
+// How each of many files is to be opened: a file that a listing of its folder has just shown
+// to be a regular file (links followed) is opened without asking the system first what it
+// is, as a scan of the folder opens it. Only a folder that many of the files are in is
+// listed: for a few files, asking about each costs less than listing the folder.
+std::vector<FoundBy> HowEachIsFound(const std::vector<std::string>& paths);
 
 }  // namespace wb::cli

@@ -18,12 +18,6 @@ constexpr std::string_view kName = "show";
 // Output is handed on in blocks of about this size, not a write per car.
 constexpr std::size_t kOutputBlock = 1 << 16;
 
-void AppendNumber(std::string& out, int64_t value) {
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end);
-}
-
 // A CSV cell: quoted when it holds a comma, a quote or a line break, with quotes doubled.
 void AppendCsvCell(std::string& out, std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -43,14 +37,11 @@ void AppendFigure(std::string& out, const FigureValue& value) {
     case FigureValue::Kind::kNone:
       return;
     case FigureValue::Kind::kNumber:
-      AppendNumber(out, value.number);
+      AppendDecimal(out, value.number);
       return;
-    case FigureValue::Kind::kHundredths: {
-      std::string text;
-      JsonWriter(text).Hundredths(value.number);
-      out += text;
+    case FigureValue::Kind::kHundredths:
+      out += HundredthsText(value.number);
       return;
-    }
     case FigureValue::Kind::kBool:
       out += value.number != 0 ? "true" : "false";
       return;
@@ -89,9 +80,9 @@ void AppendCsvRow(std::string& out, std::string_view path, const CarSnapshot& ca
     out += ',';
     AppendCsvCell(out, Cp437ToUtf8(TextOf(car.texts, text)));
   }
-  for (const SimValue& value : AllSimValues()) {
+  for (const int32_t value : ReadAllValues(car.Sim())) {
     out += ',';
-    AppendNumber(out, ReadValue(car.Sim(), value));
+    AppendDecimal(out, value);
   }
   for (const FigureValue& figure : FigureValuesOf(car)) {
     out += ',';
@@ -149,7 +140,7 @@ void AppendGetLine(std::string& out, std::string_view path, const CarSnapshot& c
   for (const GetColumn& column : get.columns) {
     out += '\t';
     if (const SimValue* value = std::get_if<SimValue>(&column)) {
-      AppendNumber(out, ReadValue(car.Sim(), *value));
+      AppendDecimal(out, ReadValue(car.Sim(), *value));
     } else if (const TextValue* text = std::get_if<TextValue>(&column)) {
       out += Cp437ToUtf8(TextOf(car.texts, *text));
     } else {
@@ -163,14 +154,19 @@ int ShowEach(const ShowOptions& options, const std::vector<std::string>& paths,
              const GetColumns& get, std::ostream& out, std::ostream& err) {
   int code = kExitOk;
   std::string block;
+  JsonWriter json;
   const auto handOn = [&] {
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     block.clear();
+    out.write(json.Text().data(), static_cast<std::streamsize>(json.Text().size()));
+    json.Clear();
   };
   if (options.csv) AppendCsvHeader(block);
+  const std::vector<FoundBy> found = HowEachIsFound(paths);
   bool first = true;
-  for (const std::string& path : paths) {
-    const LoadedCar loaded = ReadCar(path);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    const LoadedCar loaded = ReadCar(path, found[i]);
     if (!loaded.car) {
       handOn();
       Tell(err, kName, loaded.message);
@@ -182,9 +178,8 @@ int ShowEach(const ShowOptions& options, const std::vector<std::string>& paths,
       AppendGetLine(block, shown, *loaded.car, get);
     } else if (options.json) {
       const CarFigures figures = FiguresOf(*loaded.car);
-      JsonWriter json(block);
       WriteCarJson(json, shown, *loaded.car, &figures);
-      block += '\n';
+      json.Raw('\n');
     } else if (options.csv) {
       AppendCsvRow(block, shown, *loaded.car);
     } else {
@@ -193,7 +188,7 @@ int ShowEach(const ShowOptions& options, const std::vector<std::string>& paths,
       WriteCarReport(out, shown, *loaded.car);
     }
     first = false;
-    if (block.size() >= kOutputBlock) handOn();
+    if (block.size() + json.Text().size() >= kOutputBlock) handOn();
   }
   handOn();
   return code;
@@ -229,6 +224,7 @@ Command AddShowCommand(CLI::App& parent) {
   app->add_option("--get", options->get,
                   "Only these fields, texts or figures: one line per file, FILE<TAB>value...")
       ->type_name("NAME[,NAME...]")
+      ->allow_extra_args(false)  // one word each time, so that the files follow
       ->delimiter(',')
       ->excludes(json)
       ->excludes(csv);
