@@ -122,14 +122,17 @@ int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindo
   EditorOptions editor;
   AddEditorOptions(app, editor);
   const cli::Commands commands(app);
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const std::optional<std::string> mistyped = cli::MistypedCommand(app, args)) {
+    return cli::UsageRefusal(std::cerr, "", *mistyped);
+  }
   try {
-    std::vector<std::string> args = cli::WithPositionalsAfterDoubleDash(
-        app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    args = cli::WithPositionalsAfterDoubleDash(app, std::move(args));
     std::reverse(args.begin(), args.end());  // as CLI11 takes a vector
     app.parse(args);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error, std::cout, std::cerr);  // help, version
-    return cli::UsageRefusal(std::cerr, CommandOf(app), error.what());
+    return cli::UsageRefusal(std::cerr, CommandOf(app), cli::WithSuggestion(app, error));
   }
   if (const cli::Command* command = commands.Chosen()) {
     if (editor.headless || editor.AnyHeadlessOption()) {

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,24 @@ Command AddSetCommand(CLI::App& parent);
 Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
+Command AddHelpCommand(CLI::App& parent);
+Command AddCompletionCommand(CLI::App& parent);
+
+// Every command, in the order of the help: a new command is one entry here (its manual page
+// and completions follow from it).
+inline constexpr Command (*kCommandTable[])(CLI::App&) = {
+    AddShowCommand,  AddCheckCommand, AddSetCommand,  AddDiffCommand,
+    AddExportCommand, AddImportCommand, AddHelpCommand, AddCompletionCommand,
+};
+
+// "'shwo' is not a command; did you mean 'show'?"
+std::string UnknownCommandText(const CLI::App& program, std::string_view word);
+// The refusal for a first word that is meant as a command but names none, close to one;
+// nothing when the word may be something else (an option, a folder to open).
+std::optional<std::string> MistypedCommand(const CLI::App& program,
+                                           const std::vector<std::string>& args);
+// A parse error with a suggestion when it names an unknown option close to a known one.
+std::string WithSuggestion(const CLI::App& program, const CLI::ParseError& error);
 
 // The command of that name, if there is one.
 const CLI::App* FindCommand(const CLI::App& app, std::string_view name);

@@ -103,7 +103,7 @@ void SetOne(const std::string& path, const SetRequest& request, const SetOptions
                          warning.text);
   }
   if (options.strict && !broken.empty()) {
-    Tell(err, kName, path + ":" + untouched);
+    Tell(err, kName, untouched.substr(1));
     tally.failed = true;
     return;
   }
