@@ -19,6 +19,7 @@
 #include "shell/utilities.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace {
@@ -424,6 +425,7 @@ void DrawEngineScreen(bool redraw) {
   }
   DrawPowerSummary(redraw);
   DrawRpmBounds();
+  DrawRuleWarnings(FieldScreen::kEngine, kBoundsX, 392, 3, redraw);
   if (InCurveMode()) {
     DrawCurveHints();
   } else {

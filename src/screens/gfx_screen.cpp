@@ -12,6 +12,7 @@
 #include "shell/shell_state.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace gfx {
@@ -213,6 +214,7 @@ void DrawGfxScreen(bool redraw) {
   ScreenNameStrip("GFX");
   DrawPreviewArea(redraw);
   DrawObjectPart(object);
+  DrawRuleWarnings(FieldScreen::kGfx, 160, 384, 2, redraw);
   DrawTabBar();
   DrawHints(object);
 }
