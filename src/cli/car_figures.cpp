@@ -70,6 +70,15 @@ void VisitMisc(const CarFigures& figures, FigureVisitor& visitor) {
   }
 }
 
+class ColumnValues final : public FigureVisitor {
+ public:
+  void Value(std::string_view, FigureValue value) override { values.push_back(value); }
+  void BeginArray(std::string_view) override {}
+  void Element(FigureValue value) override { values.push_back(value); }
+  void EndArray() override {}
+  std::vector<FigureValue> values;
+};
+
 class ColumnNames final : public FigureVisitor {
  public:
   void Value(std::string_view name, FigureValue) override { names.emplace_back(name); }
@@ -127,6 +136,12 @@ void VisitFigures(const CarFigures& figures, FigureVisitor& visitor) {
   visitor.Value("maxPowerRpm", FigureValue::Number(figures.power.maxPowerRpm));
   VisitGears(figures, visitor);
   VisitMisc(figures, visitor);
+}
+
+std::vector<FigureValue> FigureColumnValues(const CarFigures& figures) {
+  ColumnValues columns;
+  VisitFigures(figures, columns);
+  return std::move(columns.values);
 }
 
 const std::vector<std::string>& FigureColumnNames() {

@@ -74,5 +74,7 @@ void VisitFigures(const CarFigures& figures, FigureVisitor& visitor);
 
 // The figures' names as columns: arrays element by element ("gearTopSpeedMph[1]").
 const std::vector<std::string>& FigureColumnNames();
+// The figures' values in the order of their columns.
+std::vector<FigureValue> FigureColumnValues(const CarFigures& figures);
 
 }  // namespace wb::cli

@@ -73,9 +73,14 @@ void ManOption(std::ostream& out, const CLI::Option& option) {
   out << '\n' << Roff(Joined(option.get_description())) << '\n';
 }
 
-void ManPositional(std::ostream& out, const CLI::Option& option) {
+// A positional by the type name it was given ("FILE... NAME=VALUE..."), or else its name.
+std::string PositionalName(const CLI::Option& option) {
   const std::string type = option.get_type_name();
-  out << ".TP\n\\fI" << Roff(type.empty() ? option.get_name(true) : type) << "\\fR\n"
+  return type.empty() || type == "TEXT" ? option.get_name(true) : type;
+}
+
+void ManPositional(std::ostream& out, const CLI::Option& option) {
+  out << ".TP\n\\fI" << Roff(PositionalName(option)) << "\\fR\n"
       << Roff(Joined(option.get_description())) << '\n';
 }
 
@@ -87,8 +92,7 @@ void ManCommand(std::ostream& out, const CLI::App& command) {
   out << ".SS " << Roff(command.get_name()) << '\n' << Roff(Joined(command.get_description()))
       << "\n.PP\n\\fB" << kProgram << ' ' << Roff(command.get_name()) << "\\fR";
   for (const CLI::Option* positional : PositionalsOf(command)) {
-    const std::string type = positional->get_type_name();
-    out << " \\fI" << Roff(type.empty() ? positional->get_name(true) : type) << "\\fR";
+    out << " \\fI" << Roff(PositionalName(*positional)) << "\\fR";
   }
   if (!OptionsOf(command).empty()) out << " [\\fIOPTIONS\\fR]";
   out << '\n';

@@ -1,6 +1,7 @@
 // wrenchbay diff A B [C...] [--summary] [--json]
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "cli/car_json.h"
 #include "cli/commands.h"
@@ -81,25 +82,26 @@ void FieldDifferences(const CarSnapshot& first, const CarSnapshot& second, bool 
                       std::vector<DiffRow>& rows) {
   for (const SimFieldInfo& field : kSimFields) {
     std::vector<DiffRow> differing;
-    std::size_t elements = 0;
+    std::set<std::size_t> elements;  // that differ: a pair differs when its x or its y does
     for (const SimValue& value : AllSimValues()) {
       if (value.field != &field) continue;
-      ++elements;
       const int32_t a = ReadValue(first.Sim(), value);
       const int32_t b = ReadValue(second.Sim(), value);
-      if (a != b) differing.push_back(NumberRow(value.Name(), a, b));
+      if (a == b) continue;
+      differing.push_back(NumberRow(value.Name(), a, b));
+      elements.insert(value.index);
     }
     if (differing.empty()) continue;
-    if (!summary || elements == 1) {
+    if (!summary || field.count == 1) {
       rows.insert(rows.end(), differing.begin(), differing.end());
       continue;
     }
     DiffRow count = Row(std::string(field.name),
-                        std::to_string(differing.size()) + " of " + std::to_string(elements) +
+                        std::to_string(elements.size()) + " of " + std::to_string(field.count) +
                             " differ",
                         "", DiffRow::Kind::kCount);
-    count.differing = differing.size();
-    count.elements = elements;
+    count.differing = elements.size();
+    count.elements = field.count;
     rows.push_back(std::move(count));
   }
 }
@@ -120,34 +122,6 @@ std::vector<DiffRow> Differences(const CarSnapshot& first, const CarSnapshot& se
   return rows;
 }
 
-// The summary's figures of one car, by name; arrays element by element.
-class SummaryFigures final : public FigureVisitor {
- public:
-  void Value(std::string_view name, FigureValue value) override {
-    if (Wanted(name)) values.push_back({std::string(name), value});
-  }
-  void BeginArray(std::string_view name) override {
-    array_ = Wanted(name) ? std::string(name) : std::string();
-    index_ = 0;
-  }
-  void Element(FigureValue value) override {
-    if (!array_.empty() && value.kind != FigureValue::Kind::kNone) {
-      values.push_back({array_ + "[" + std::to_string(index_) + "]", value});
-    }
-    ++index_;
-  }
-  void EndArray() override { array_.clear(); }
-  std::vector<std::pair<std::string, FigureValue>> values;
-
- private:
-  static bool Wanted(std::string_view name) {
-    return std::find(kSummaryFigures.begin(), kSummaryFigures.end(), name) !=
-           kSummaryFigures.end();
-  }
-  std::string array_;
-  std::size_t index_ = 0;
-};
-
 std::string FigureText(const FigureValue& value) {
   switch (value.kind) {
     case FigureValue::Kind::kNone:
@@ -162,36 +136,22 @@ std::string FigureText(const FigureValue& value) {
   return std::to_string(value.number);
 }
 
-// Both cars' summary figures as rows: a gear in use in only one of them shows blank in the
-// other.
+// Both cars' summary figures as rows, in the order of the figures' columns; a gear in use in
+// only one of them shows blank in the other.
 std::vector<DiffRow> FigureRows(const CarSnapshot& first, const CarSnapshot& second) {
-  SummaryFigures a, b;
-  VisitFigures(FiguresOf(first), a);
-  VisitFigures(FiguresOf(second), b);
+  const std::vector<FigureValue> a = FigureColumnValues(FiguresOf(first));
+  const std::vector<FigureValue> b = FigureColumnValues(FiguresOf(second));
+  const std::vector<std::string>& names = FigureColumnNames();
   std::vector<DiffRow> rows;
-  const auto find = [](const SummaryFigures& figures, const std::string& name) {
-    const auto it = std::find_if(figures.values.begin(), figures.values.end(),
-                                 [&](const auto& value) { return value.first == name; });
-    return it == figures.values.end() ? FigureValue::None() : it->second;
-  };
-  std::vector<std::string> names;
-  for (const auto& [name, value] : a.values) names.push_back(name);
-  for (const auto& [name, value] : b.values) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-  std::stable_sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
-    const auto base = [](const std::string& n) { return n.substr(0, n.find('[')); };
-    const auto order = [](const std::string& n) {
-      return std::find(kSummaryFigures.begin(), kSummaryFigures.end(), n) - kSummaryFigures.begin();
-    };
-    return order(base(x)) < order(base(y));
-  });
-  for (const std::string& name : names) {
-    const FigureValue x = find(a, name);
-    const FigureValue y = find(b, name);
-    DiffRow row = Row(name, FigureText(x), FigureText(y), DiffRow::Kind::kFigure);
-    row.firstFigure = x;
-    row.secondFigure = y;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view figure = std::string_view(names[i]).substr(0, names[i].find('['));
+    const bool wanted = std::find(kSummaryFigures.begin(), kSummaryFigures.end(), figure) !=
+                        kSummaryFigures.end();
+    const bool none = a[i].kind == FigureValue::Kind::kNone && b[i].kind == FigureValue::Kind::kNone;
+    if (!wanted || none) continue;
+    DiffRow row = Row(names[i], FigureText(a[i]), FigureText(b[i]), DiffRow::Kind::kFigure);
+    row.firstFigure = a[i];
+    row.secondFigure = b[i];
     rows.push_back(std::move(row));
   }
   return rows;

@@ -29,12 +29,16 @@ int RunHelp(const CLI::App& program, const HelpOptions& options, std::ostream& o
     WriteManPage(out, program, WRENCHBAY_VERSION);
     return kExitOk;
   }
+  // As --help prints them: App::help() would give the help command's own help, since it
+  // is the command the line chose.
+  const auto formatter = program.get_formatter();
   if (options.command.empty()) {
-    out << program.help();
+    out << formatter->make_help(&program, program.get_name(), CLI::AppFormatMode::Normal);
     return kExitOk;
   }
   if (const CLI::App* command = FindCommand(program, options.command)) {
-    out << command->help();
+    out << formatter->make_help(command, program.get_name() + " " + command->get_name(),
+                                CLI::AppFormatMode::Normal);
     return kExitOk;
   }
   return UsageRefusal(err, "help", UnknownCommandText(program, options.command));

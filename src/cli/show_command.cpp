@@ -48,20 +48,8 @@ void AppendFigure(std::string& out, const FigureValue& value) {
   }
 }
 
-// The figures in the order of their columns.
-class FlatFigures final : public FigureVisitor {
- public:
-  void Value(std::string_view, FigureValue value) override { values.push_back(value); }
-  void BeginArray(std::string_view) override {}
-  void Element(FigureValue value) override { values.push_back(value); }
-  void EndArray() override {}
-  std::vector<FigureValue> values;
-};
-
 std::vector<FigureValue> FigureValuesOf(const CarSnapshot& car) {
-  FlatFigures flat;
-  VisitFigures(FiguresOf(car), flat);
-  return std::move(flat.values);
+  return FigureColumnValues(FiguresOf(car));
 }
 
 // ---- CSV ----
