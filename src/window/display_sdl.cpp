@@ -43,6 +43,23 @@ bool ShowsNothing(const char* driver) {
          std::strcmp(driver, "dummy") == 0;
 }
 
+// The window events after which the window may show no picture, or one drawn for another
+// size or scale.
+bool LosesThePicture(uint8_t windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The largest whole-number scale at which the frame and the window's borders fit the area.
 int ScaleThatFits(const SDL_Rect& usable, int borderWidth, int borderHeight) {
   const int scale =
@@ -191,6 +208,7 @@ void SdlDisplay::SurfaceOpened(int) {
     sized_ = true;
   }
   SDL_ShowWindow(sdl_->window);
+  RepaintSoon();
 }
 
 // The first time the window appears it takes the largest whole-number scale that fits the
@@ -231,11 +249,33 @@ bool SdlDisplay::IsFullScreen() const {
   return sdl_->window && (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-// A key that changed nothing on the surface costs no conversion, upload or present.
+// A key that changed nothing on the surface costs no conversion, upload or present, unless
+// the window lost its picture meanwhile.
 void SdlDisplay::Present(const Surface& surface) {
-  if (!frame_ || !frame_->Update(surface)) return;
+  if (!frame_ || !frame_->Update(surface)) {
+    RepaintIfDue();
+    return;
+  }
   Redisplay();
   ++framesPresented_;
+  if (repaintsDue_ > 0) --repaintsDue_;  // one of the presents owed
+}
+
+// What the window shows may be gone (exposed), or drawn for another size (resized, full
+// screen, scale, restored, another display). The frame is presented twice more: a software
+// OpenGL (Mesa's, as under Xvfb or without a graphics driver) reads the window's size again
+// only after a swap, so a frame drawn between a resize and the next swap (the first frame,
+// after the window took its size) goes into buffers of the old size.
+void SdlDisplay::RepaintSoon() {
+  repaintsDue_ = kPresentsAfterAChange;
+}
+
+void SdlDisplay::RepaintIfDue() {
+  if (!frame_ || !frame_->HasFrame()) return;  // the first frame's present comes
+  for (; repaintsDue_ > 0; --repaintsDue_) {
+    Redisplay();
+    ++repaints_;
+  }
 }
 
 // Whole-number scaling, centred, black around the frame.
@@ -270,7 +310,7 @@ std::vector<uint8_t> SdlDisplay::ReadBackFrame() {
 void SdlDisplay::ToggleFullScreen() {
   if (!sdl_->window) return;
   SDL_SetWindowFullscreen(sdl_->window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Redisplay();
+  RepaintSoon();
 }
 
 void SdlDisplay::HandleEvent(const void* raw) {
@@ -280,10 +320,11 @@ void SdlDisplay::HandleEvent(const void* raw) {
       keys_.push_back(key::kEsc);  // closing the window asks the quit question
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Redisplay();
-      }
+      if (LosesThePicture(event.window.event)) RepaintSoon();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      RepaintSoon();
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
@@ -323,11 +364,13 @@ void SdlDisplay::Pump(bool wait) {
     // A timeout and a failed queue look alike here; either way the wait goes on, and the
     // signals stay the way out: SIGTERM and SIGHUP end it (the host then throws).
     while (keys_.empty() && !host_.stopPending()) {
+      RepaintIfDue();
       if (SDL_WaitEventTimeout(&event, kWaitStepMs)) HandleEvent(&event);
       TakeSignals();
     }
   }
   while (SDL_PollEvent(&event)) HandleEvent(&event);
+  RepaintIfDue();
 }
 
 bool SdlDisplay::KeyAvailable() {

@@ -49,13 +49,19 @@ class SdlDisplay {
   std::pair<int, int> WindowSize() const;
   bool IsFullScreen() const;
   uint64_t FramesPresented() const { return framesPresented_; }
+  // Frames presented again, unchanged, because the window had lost its picture.
+  uint64_t Repaints() const { return repaints_; }
 
  private:
   void Pump(bool wait);
   void TakeSignals();
   void HandleEvent(const void* event);
   void Redisplay();
+  void RepaintSoon();
+  void RepaintIfDue();
   void FitWindowToDisplay();
+
+  static constexpr int kPresentsAfterAChange = 2;
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
@@ -64,9 +70,11 @@ class SdlDisplay {
   WbWindowHost host_;
   bool started_ = false;  // SDL's video subsystem is up
   bool sized_ = false;    // the window got its first size
+  int repaintsDue_ = 0;   // presents of the unchanged frame still owed to the window
   std::string shownTitle_;
   std::deque<KeyCode> keys_;
   uint64_t framesPresented_ = 0;
+  uint64_t repaints_ = 0;
 };
 
 // The key code for an SDL key press, or 0 when the program has none (text keys come as text).
