@@ -22,7 +22,7 @@ int HostTakeInterrupt() {
   return TakeInterrupt() ? 1 : 0;
 }
 
-constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt};
+constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt, StopSignalWakeFd};
 
 // The module's table, or null with a reason. A loaded module stays for the rest of the run
 // (the program may open a window more than once); a failed load is tried again next time.
@@ -122,8 +122,14 @@ bool WindowDisplay::IsFullScreen() const {
   return api_->isFullScreen(window_) != 0;
 }
 
+WbWindowCounters WindowDisplay::Counters() const {
+  WbWindowCounters counters{};
+  api_->counters(window_, &counters);
+  return counters;
+}
+
 uint64_t WindowDisplay::FramesPresented() const {
-  return api_->framesPresented(window_);
+  return Counters().framesPresented;
 }
 
 }  // namespace wb

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-
-struct WbWindow;
-struct WbWindowApi;
+#include "platform/window_module_api.h"
 
 namespace wb {
 
@@ -46,6 +44,9 @@ class WindowDisplay final : public Display {
   bool IsFullScreen() const;
   // Frames converted, uploaded and presented; a Present with nothing changed adds none.
   uint64_t FramesPresented() const;
+  // That, the frames presented again because the window had lost its picture, and how often
+  // the wait for an event returned.
+  WbWindowCounters Counters() const;
 
  private:
   const WbWindowApi* api_;

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/surface.h"
 #include "window/frame_texture.h"
+#include "window/signal_waker.h"
 
 namespace wb {
 
@@ -25,7 +26,8 @@ namespace {
 
 constexpr int kExtended = 256;
 
-// How long one wait for an event lasts before the signals are looked at again.
+// How long one wait for an event lasts before the signals are looked at again, when no
+// signal can wake it.
 constexpr int kWaitStepMs = 100;
 
 // The video drivers worth trying: those of the desktop sessions the environment names, then
@@ -165,6 +167,7 @@ SdlDisplay::SdlDisplay(std::string windowTitle, const WbWindowHost& host)
     : sdl_(std::make_unique<Sdl>()), title_(std::move(windowTitle)), host_(host) {}
 
 SdlDisplay::~SdlDisplay() {
+  waker_.reset();  // its thread pushes SDL events
   frame_.reset();  // the texture goes before its renderer
   if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
@@ -181,6 +184,7 @@ bool SdlDisplay::Start(bool allowInvisibleDriver, std::string* error) {
     return false;
   }
   started_ = true;
+  waker_ = std::make_unique<SignalWaker>(host_.stopSignalWakeFd ? host_.stopSignalWakeFd() : -1);
   if (!allowInvisibleDriver && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     if (error)
       *error =
@@ -356,7 +360,8 @@ void SdlDisplay::TakeSignals() {
   if (host_.takeInterrupt()) keys_.push_back(key::kEsc);
 }
 
-// Waiting happens in short steps, so that a signal is taken within one of them.
+// The wait sleeps until an event comes: a signal's comes from the waker. Without the waker
+// it wakes in steps, so that a signal is taken within one of them.
 void SdlDisplay::Pump(bool wait) {
   SDL_Event event;
   TakeSignals();
@@ -365,7 +370,9 @@ void SdlDisplay::Pump(bool wait) {
     // signals stay the way out: SIGTERM and SIGHUP end it (the host then throws).
     while (keys_.empty() && !host_.stopPending()) {
       RepaintIfDue();
-      if (SDL_WaitEventTimeout(&event, kWaitStepMs)) HandleEvent(&event);
+      const int timeout = waker_ && waker_->Running() ? -1 : kWaitStepMs;
+      if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(&event);
+      ++wakeUps_;
       TakeSignals();
     }
   }

@@ -18,6 +18,7 @@ namespace wb {
 
 class Surface;
 class FrameTexture;
+class SignalWaker;
 
 class SdlDisplay {
  public:
@@ -48,9 +49,7 @@ class SdlDisplay {
   std::string WindowTitle() const;
   std::pair<int, int> WindowSize() const;
   bool IsFullScreen() const;
-  uint64_t FramesPresented() const { return framesPresented_; }
-  // Frames presented again, unchanged, because the window had lost its picture.
-  uint64_t Repaints() const { return repaints_; }
+  WbWindowCounters Counters() const { return {framesPresented_, repaints_, wakeUps_}; }
 
  private:
   void Pump(bool wait);
@@ -66,6 +65,7 @@ class SdlDisplay {
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   std::unique_ptr<FrameTexture> frame_;
+  std::unique_ptr<SignalWaker> waker_;
   std::string title_;
   WbWindowHost host_;
   bool started_ = false;  // SDL's video subsystem is up
@@ -75,6 +75,7 @@ class SdlDisplay {
   std::deque<KeyCode> keys_;
   uint64_t framesPresented_ = 0;
   uint64_t repaints_ = 0;
+  uint64_t wakeUps_ = 0;
 };
 
 // The key code for an SDL key press, or 0 when the program has none (text keys come as text).

@@ -85,8 +85,8 @@ int IsFullScreen(WbWindow* window) noexcept {
   return window->display.IsFullScreen() ? 1 : 0;
 }
 
-uint64_t FramesPresented(WbWindow* window) noexcept {
-  return window->display.FramesPresented();
+void Counters(WbWindow* window, WbWindowCounters* counters) noexcept {
+  *counters = window->display.Counters();
 }
 
 constexpr WbWindowApi kApi{
@@ -102,7 +102,7 @@ constexpr WbWindowApi kApi{
     .windowTitle = WindowTitle,
     .windowSize = WindowSize,
     .isFullScreen = IsFullScreen,
-    .framesPresented = FramesPresented,
+    .counters = Counters,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -149,6 +150,21 @@ TEST_F(Window, SigtermEndsTheWaitAndKeepsTheUnsavedCar) {
   EXPECT_EQ(RunProgram(), 128 + SIGTERM);
   EXPECT_LT(SDL_GetTicks() - start, 2000u);
   EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
+}
+
+// Idle, the wait sleeps: it wakes for the few events of the window's start and for the
+// signal, not in steps to look for one (ten times a second), and the signal ends it at once.
+TEST_F(Window, AnIdleWaitSleepsUntilASignalWakesIt) {
+  static std::atomic<Uint32> sentAt = 0;
+  const auto hangUpLater = [](Uint32, void*) -> Uint32 {
+    sentAt = SDL_GetTicks();
+    kill(getpid(), SIGHUP);
+    return 0;
+  };
+  SDL_AddTimer(1000, hangUpLater, nullptr);
+  EXPECT_EQ(RunProgram(), 128 + SIGHUP);
+  EXPECT_LT(SDL_GetTicks() - sentAt, 500u);
+  EXPECT_LE(window_->Counters().wakeUps, 4u);
 }
 
 // The frame read back from the window against the surface's own conversion to RGB, after a
