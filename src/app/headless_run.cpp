@@ -27,10 +27,10 @@ class InstalledDisplay {
 
 }  // namespace
 
-int RunOnHeadlessDisplay(HeadlessDisplay& display) {
+int RunOnHeadlessDisplay(HeadlessDisplay& display, const RunOptions& options) {
   InstalledDisplay installed(display);
   try {
-    return RunProgram();
+    return RunProgram(options);
   } catch (const KeyScriptExhausted&) {
     return kScriptRanOutExitCode;
   }
@@ -59,7 +59,7 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
       }
     });
   }
-  const int code = RunOnHeadlessDisplay(display);
+  const int code = RunOnHeadlessDisplay(display, request.run);
   if (!request.screenshot.empty()) {
     std::string why;
     if (!display.HasFrame()) {

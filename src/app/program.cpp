@@ -171,8 +171,9 @@ void MainLoop() {
   while (KeyAvailable()) ReadKeyCode();
 }
 
-int RunProgram() {
+int RunProgram(const RunOptions& options) {
   const StopSignalHandlers signals;
+  SettingsData().runFolders = options.folders;
   try {
     return RunStartSequence();
   } catch (const StopRequested& stop) {
