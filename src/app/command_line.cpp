@@ -77,7 +77,8 @@ void AddEditorOptions(CLI::App& app, EditorOptions& options) {
                      Wrapped("The key script: key names (" + KeyNameList() +
                              ", in any case), \"quoted text\" typed character by character, "
                              "single characters; { ... } types a group of keys ahead as one "
-                             "batch"))
+                             "batch; Click(x,y), DoubleClick(x,y), Wheel(+n) and Wheel(-n) are "
+                             "the mouse"))
           ->type_name("SCRIPT");
   app.add_option("--keys-file", options.keysFile,
                  Wrapped("Read the key script from a file of at most 1 MiB, or from standard "

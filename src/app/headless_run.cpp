@@ -44,7 +44,8 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
   }
   const bool framesRead = !request.screenshot.empty() || !request.framesDir.empty();
   HeadlessDisplay display(std::move(script.batches),
-                          HeadlessOptions{request.refuseSvga, request.noGraphics, framesRead});
+                          HeadlessOptions{request.refuseSvga, request.noGraphics, framesRead},
+                          std::move(script.pointers));
   std::size_t frameNumber = 0;
   bool imageLost = false;  // a screenshot or frame that was asked for and not written
   if (!request.framesDir.empty()) {

@@ -319,4 +319,10 @@ void RedrawGarageCursor(bool spare) {
   if (n > kPlayableCars) DrawPlayableNote(PlayableNoteDue());
 }
 
+std::optional<GarageRow> GarageRowAt(int x, int y) {
+  const int row = (y - kRowsTop) / kRowHeight;
+  if (y < RowY(1) || row > kListRows || x < kCarsX || x >= kFrameRightX) return std::nullopt;
+  return GarageRow{x >= kSpareX, row};
+}
+
 }  // namespace wb

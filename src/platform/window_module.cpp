@@ -92,6 +92,16 @@ void WindowDisplay::Present(const Surface& surface) {
   api_->present(window_, &surface);
 }
 
+static_assert(static_cast<uint8_t>(PointerEvent::Kind::kClick) == 0 &&
+              static_cast<uint8_t>(PointerEvent::Kind::kDoubleClick) == 1 &&
+              static_cast<uint8_t>(PointerEvent::Kind::kWheel) == 2);
+
+std::optional<PointerEvent> WindowDisplay::LastPointer() const {
+  WbPointerEvent event{};
+  if (!api_->lastPointer(window_, &event) || event.kind > 2) return std::nullopt;
+  return PointerEvent{static_cast<PointerEvent::Kind>(event.kind), event.x, event.y, event.notches};
+}
+
 void WindowDisplay::SurfaceOpened(int maxColor) {
   api_->surfaceOpened(window_, maxColor);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,7 @@ class WindowDisplay final : public Display {
   void Present(const Surface& surface) override;
   void SurfaceOpened(int maxColor) override;
   void SetTitle(std::string_view title) override;
+  std::optional<PointerEvent> LastPointer() const override;
 
   // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
   // area (for tests).

@@ -33,6 +33,15 @@ struct WbWindowOptions {
 
 struct WbWindow;
 
+// What the mouse did at a point of the surface: kind 0 a click, 1 a double click, 2 a turn of
+// the wheel by notches (positive away from the user).
+struct WbPointerEvent {
+  uint8_t kind;
+  int16_t x;
+  int16_t y;
+  int16_t notches;
+};
+
 // For tests: what the window did.
 struct WbWindowCounters {
   uint64_t framesPresented;  // frames converted, uploaded and presented
@@ -48,8 +57,10 @@ struct WbWindowApi {
                     char* error, std::size_t errorSize);
   void (*close)(WbWindow* window);
   int (*keyAvailable)(WbWindow* window);
-  // A key, or 0 when a stop signal ended the wait.
+  // A key, or 0 when a stop signal ended the wait; 0xFFFF when the mouse did something, which
+  // lastPointer then tells (nonzero when it wrote the event).
   uint16_t (*waitKey)(WbWindow* window);
+  int (*lastPointer)(WbWindow* window, WbPointerEvent* event);
   // surface is a const wb::Surface*; its record of changes is reset.
   void (*present)(WbWindow* window, const void* surface);
   void (*surfaceOpened)(WbWindow* window, int maxColor);

@@ -19,7 +19,14 @@ namespace wb {
 struct SdlDisplay::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Rect frameArea{0, 0, kScreenWidth, kScreenHeight};
+  // Where the frame goes in the renderer's output: whole-number scaling, centred.
+  SDL_Rect FrameArea() const {
+    int width = kScreenWidth, height = kScreenHeight;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &width, &height);
+    const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+    return SDL_Rect{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
+                    kScreenWidth * scale, kScreenHeight * scale};
+  }
 };
 
 namespace {
@@ -44,6 +51,9 @@ bool ShowsNothing(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
          std::strcmp(driver, "dummy") == 0;
 }
+
+// The wheel turns one event gives at most (a spun free wheel would queue thousands of keys).
+constexpr int kMostNotches = 20;
 
 // The window events after which the window may show no picture, or one drawn for another
 // size or scale.
@@ -282,18 +292,13 @@ void SdlDisplay::RepaintIfDue() {
   }
 }
 
-// Whole-number scaling, centred, black around the frame.
+// Black around the frame.
 void SdlDisplay::Redisplay() {
   if (!sdl_->renderer || !frame_ || !frame_->HasFrame()) return;
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
-  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  sdl_->frameArea =
-      SDL_Rect{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
-               kScreenWidth * scale, kScreenHeight * scale};
+  const SDL_Rect area = sdl_->FrameArea();
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &sdl_->frameArea);
+  SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &area);
   SDL_RenderPresent(sdl_->renderer);
 }
 
@@ -345,6 +350,25 @@ void SdlDisplay::HandleEvent(const void* raw) {
       if (const KeyCode code = KeyCodeOfSdlKey(k.sym, k.mod)) keys_.push_back(code);
       break;
     }
+    // The left button's press, where the frame is: a click, or the second of a double click.
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      const auto point = SurfacePoint(event.button.x, event.button.y);
+      if (!point) break;
+      const auto kind =
+          event.button.clicks == 2 ? PointerEvent::Kind::kDoubleClick : PointerEvent::Kind::kClick;
+      TakePointer(
+          {kind, static_cast<int16_t>(point->first), static_cast<int16_t>(point->second), 0});
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int notches = std::clamp(event.wheel.y, -kMostNotches, kMostNotches);
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches != 0) {
+        TakePointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
+      }
+      break;
+    }
     case SDL_TEXTINPUT: {
       if (SDL_GetModState() & (KMOD_CTRL | KMOD_GUI)) break;
       for (const KeyCode code : KeyCodesOfText(event.text.text)) keys_.push_back(code);
@@ -390,7 +414,31 @@ KeyCode SdlDisplay::WaitKey() {
   if (keys_.empty()) return 0;
   const KeyCode code = keys_.front();
   keys_.pop_front();
+  if (code == key::kPointer) {
+    lastPointer_ = pointers_.front();
+    pointers_.pop_front();
+  }
   return code;
+}
+
+void SdlDisplay::TakePointer(const PointerEvent& event) {
+  pointers_.push_back(event);
+  keys_.push_back(key::kPointer);
+}
+
+// Window points may differ from the renderer's pixels (a high-resolution display).
+std::optional<std::pair<int, int>> SdlDisplay::SurfacePoint(int windowX, int windowY) const {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(sdl_->window, &windowWidth, &windowHeight);
+  if (!sdl_->renderer || SDL_GetRendererOutputSize(sdl_->renderer, &width, &height) != 0 ||
+      windowWidth <= 0 || windowHeight <= 0) {
+    return std::nullopt;
+  }
+  const SDL_Rect area = sdl_->FrameArea();
+  const int x = windowX * width / windowWidth - area.x;
+  const int y = windowY * height / windowHeight - area.y;
+  if (x < 0 || y < 0 || x >= area.w || y >= area.h) return std::nullopt;
+  return std::pair{x * kScreenWidth / area.w, y * kScreenHeight / area.h};
 }
 
 }  // namespace wb

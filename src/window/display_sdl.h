@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/window_module_api.h"
 
 namespace wb {
@@ -32,8 +34,10 @@ class SdlDisplay {
   bool Start(bool allowInvisibleDriver, std::string* error);
 
   bool KeyAvailable();
-  // A key, or 0 when the host reports a stop signal.
+  // A key, or 0 when the host reports a stop signal; key::kPointer for what the mouse did,
+  // which LastPointer then tells.
   KeyCode WaitKey();
+  std::optional<PointerEvent> LastPointer() const { return lastPointer_; }
   // Converts, uploads and presents the rows that changed since the last Present; with none
   // changed, nothing.
   void Present(const Surface& surface);
@@ -56,6 +60,9 @@ class SdlDisplay {
   void TakeSignals();
   void HandleEvent(const void* event);
   void Redisplay();
+  // The point of the surface under a point of the window, or nothing beside the frame.
+  std::optional<std::pair<int, int>> SurfacePoint(int windowX, int windowY) const;
+  void TakePointer(const PointerEvent& event);
   void RepaintSoon();
   void RepaintIfDue();
   void FitWindowToDisplay();
@@ -73,6 +80,8 @@ class SdlDisplay {
   int repaintsDue_ = 0;   // presents of the unchanged frame still owed to the window
   std::string shownTitle_;
   std::deque<KeyCode> keys_;
+  std::deque<PointerEvent> pointers_;  // one for each key::kPointer in keys_
+  std::optional<PointerEvent> lastPointer_;
   uint64_t framesPresented_ = 0;
   uint64_t repaints_ = 0;
   uint64_t wakeUps_ = 0;
