@@ -80,12 +80,11 @@ PointedKeys SelectEngineItem(int x, int y) {
 PointedKeys SelectGearCell(int x, int y) {
   const std::optional<GearTableCell> cell = GearTableCellAt(x, y);
   if (!cell || cell->row > GearsInUse()) return {};
-  constexpr int kColumns = 3;
   const int item = Shell().selectedItem - 1;
-  PointedKeys selection = RowSelection(item / kColumns, static_cast<int>(cell->row));
+  PointedKeys selection = RowSelection(item / kGearTableColumns, static_cast<int>(cell->row));
   if (cell->column) {
-    AddSteps(selection.keys, item % kColumns, static_cast<int>(*cell->column), key::kLeft,
-             key::kRight);
+    AddSteps(selection.keys, item % kGearTableColumns, static_cast<int>(*cell->column),
+             key::kLeft, key::kRight);
   }
   return selection;
 }
@@ -101,7 +100,7 @@ PointedKeys SelectRow(int x, int y) {
 PointedKeys SelectConfigRow(int x, int y) {
   const std::optional<int16_t> row = ConfigRowAt(x, y);
   if (!row) return {};
-  return RowSelection(InRange(Shell().selectedItem, 3), *row);
+  return RowSelection(InRange(Shell().selectedItem, kConfigRowCount), *row);
 }
 
 struct ScreenRows {

@@ -18,7 +18,7 @@ namespace wb {
 
 namespace {
 
-constexpr int kRowCount = 3;
+constexpr int kRowCount = kConfigRowCount;
 constexpr int kRowsX = 60;
 constexpr int kFrameRightX = 635;
 constexpr int kLabelWidth = 28;

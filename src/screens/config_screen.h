@@ -23,6 +23,9 @@ void DrawConfigScreen();
 // Handles one key; true when the screen must be cleared and drawn in full.
 bool HandleConfigKey(KeyCode key);
 
+// The rows: the video driver, the cars directory, the spare cars directory.
+inline constexpr int16_t kConfigRowCount = 3;
+
 // For the pointer: the row (1..3) at (x, y), from its label to the frame, or nothing.
 std::optional<int16_t> ConfigRowAt(int x, int y);
 

@@ -27,7 +27,7 @@ constexpr int kCountColour = 2;
 constexpr int kUnusedColour = 4;
 
 // The gear table: seven rows (neutral and gears 1..6) of three cells.
-constexpr int kColumns = 3;
+constexpr int kColumns = kGearTableColumns;
 constexpr int kRows = static_cast<int>(sim::kGearRows);
 constexpr int16_t kLastItem = kColumns * kRows;
 constexpr int kTableHeadingY = 328;
