@@ -83,8 +83,8 @@ PointedKeys SelectGearCell(int x, int y) {
   const int item = Shell().selectedItem - 1;
   PointedKeys selection = RowSelection(item / kGearTableColumns, static_cast<int>(cell->row));
   if (cell->column) {
-    AddSteps(selection.keys, item % kGearTableColumns, static_cast<int>(*cell->column),
-             key::kLeft, key::kRight);
+    AddSteps(selection.keys, item % kGearTableColumns, static_cast<int>(*cell->column), key::kLeft,
+             key::kRight);
   }
   return selection;
 }
