@@ -68,12 +68,21 @@ struct RaceFigures {
   // the run (the game itself stops there). The frame it happened in; the figures before it
   // stand.
   std::optional<uint16_t> zeroMassFrame;
+  // The first frame in which the drag outweighed the engine: the game divides that negative
+  // force by the mass as an unsigned number, which makes the speed jump, up or down to 0.
+  // What follows is still what the game computes, but not what a car would do.
+  std::optional<uint16_t> negativeForceFrame;
   bool operator==(const RaceFigures&) const = default;
 };
 
 // Runs the 2,400 frames of 120 s for the record. With a trace, it receives the start state and
-// then the state after every frame run (2,401 entries for a whole run).
+// then the state after every frame run (2,401 entries for a whole run). A run that comes back
+// to a state it was in before goes round the same frames from there: it is finished from the
+// frames of one round instead of frame by frame, with the same figures and trace.
 RaceFigures ComputeRaceFigures(PhysicsRecord record, std::vector<RaceFrame>* trace = nullptr);
+// The same, every frame stepped: what the figures are checked against.
+RaceFigures ComputeRaceFiguresFrameByFrame(PhysicsRecord record,
+                                           std::vector<RaceFrame>* trace = nullptr);
 
 // ---- Units ----
 

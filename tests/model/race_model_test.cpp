@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "cardata/sim_fields.h"
@@ -50,6 +53,7 @@ class RaceCar {
   }
 
   RaceFigures Figures() const { return ComputeRaceFigures(record_); }
+  const std::array<uint8_t, kSimDataSize>& Record() const { return record_; }
   std::vector<RaceFrame> Trace() const {
     std::vector<RaceFrame> trace;
     ComputeRaceFigures(record_, &trace);
@@ -95,6 +99,7 @@ TEST(RaceModelTest, FirstFramesAndFiguresOfASteadyPull) {
   EXPECT_TRUE(figures.shifts.empty());
   EXPECT_FALSE(figures.gearCountOutOfRange);
   EXPECT_FALSE(figures.zeroMassFrame);
+  EXPECT_FALSE(figures.negativeForceFrame);
 }
 
 TEST(RaceModelTest, TorqueBeyondTheCurveIsReadFromTheBytesAfterIt) {
@@ -164,7 +169,9 @@ TEST(RaceModelTest, MoreDragThanEngineDividesWithoutSign) {
   EXPECT_EQ(trace[1], (RaceFrame{1, 1, 5079, 5080, false}));
   EXPECT_EQ(trace[2], (RaceFrame{2, 1, 800, 0, false}));
   EXPECT_EQ(trace[3], (RaceFrame{3, 1, 5079, 5080, false}));
-  EXPECT_EQ(car.Figures().topSpeed, 5080);
+  const RaceFigures figures = car.Figures();
+  EXPECT_EQ(figures.topSpeed, 5080);
+  EXPECT_EQ(figures.negativeForceFrame, 2);
 }
 
 // A step of more than 5120 spins the wheels: (64 * 110) >> 4 = 440, 440 * 25 / 1 = 11000,
@@ -325,6 +332,82 @@ TEST(RaceModelTest, AGearCountOutside1To6RunsWithTheNearest) {
     EXPECT_EQ(figures.gearCountOutOfRange, c.outOfRange) << int{c.stored};
     EXPECT_EQ(figures.shifts.size(), c.shifts) << int{c.stored};
   }
+}
+
+// Mass 26 adds 10000 / 26 = 384, halved to 192, a frame; at 6144 rpm (24576, frame 128) the
+// torque byte is point 49 of the curve, 0: the speed holds, and every frame after is the
+// same. The 128 frames ran 192 * 11 * 128 * 129 / 2 = 17436672 of the 50688000; the rest is
+// exactly 123 frames of 24576 * 11 = 270336, so the quarter mile ends with frame 251.
+TEST(RaceModelTest, AQuarterMileReachedOnTheLastFrameOfARepeatedRound) {
+  RaceCar car;
+  car.Word(sim::kCarMass, 26);
+  for (std::size_t k = 49; k < sim::kPowerCurvePoints; ++k) car.Byte(sim::PowerCurve(k), 0);
+  const RaceFigures figures = car.Figures();
+  EXPECT_EQ(figures.quarterMileFrame, 251);
+  EXPECT_EQ(figures.quarterMileSpeed, 24576);
+  EXPECT_EQ(figures, ComputeRaceFiguresFrameByFrame(car.Record()));
+}
+
+// A car of the kind people make: every field within what the game's cars hold, and now and
+// then beyond it.
+RaceCar RandomCar(std::mt19937& random) {
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto word = [&pick](int low, int high) { return static_cast<uint16_t>(pick(low, high)); };
+  RaceCar car;
+  const uint16_t idle = word(0, 1500);
+  const uint16_t down = word(0, 6000);
+  const uint16_t up = static_cast<uint16_t>(down + pick(0, 5000));
+  car.Byte(sim::kGearCount, static_cast<uint8_t>(pick(0, 8)))
+      .Word(sim::kCarMass, word(0, 80))
+      .Word(sim::kBrakingPower, word(0, 800))
+      .Word(sim::kAeroResistance, static_cast<uint16_t>(pick(-200, 1500)))
+      .Word(sim::kIdleRpm, idle)
+      .Word(sim::kShiftDownRpm, down)
+      .Word(sim::kShiftUpRpm, up)
+      .Word(sim::kMaxRpm, static_cast<uint16_t>(up + pick(-500, 3000)));
+  for (std::size_t gear = 0; gear < sim::kGearRows; ++gear) {
+    car.Ratio(gear, word(gear == 0 ? 0 : 2000, 45000)).Knob(gear, word(0, 80), word(0, 80));
+  }
+  const int peak = pick(10, 255);
+  const int peakAt = pick(10, 90);
+  for (std::size_t k = 0; k < sim::kPowerCurvePoints; ++k) {
+    const int fall = std::abs(static_cast<int>(k) - peakAt) * pick(0, 6);
+    car.Byte(sim::PowerCurve(k), static_cast<uint8_t>(std::max(0, peak - fall)));
+  }
+  return car;
+}
+
+// Finishing a run from its repeating round gives what stepping every frame gives: the figures
+// and every frame of the trace, for cars that settle at their top speed, saw at the limiter,
+// hunt between gears, spin or never move, and for records of random bytes.
+TEST(RaceModelTest, ARoundOfRepeatedStatesGivesWhatEveryFrameGives) {
+  std::mt19937 random(20240611);
+  std::size_t repeating = 0;
+  constexpr int kCars = 400;
+  for (int i = 0; i < kCars; ++i) {
+    RaceCar car = RandomCar(random);
+    if (i % 8 == 7) {
+      for (std::size_t offset = 0; offset < kRaceInputEnd; ++offset) {
+        car.Byte(offset, static_cast<uint8_t>(random()));
+      }
+    }
+    std::vector<RaceFrame> shortcut, stepped;
+    const RaceFigures figures = ComputeRaceFigures(car.Record(), &shortcut);
+    ASSERT_EQ(figures, ComputeRaceFiguresFrameByFrame(car.Record(), &stepped)) << "car " << i;
+    ASSERT_EQ(shortcut, stepped) << "car " << i;
+    ASSERT_EQ(figures, ComputeRaceFigures(car.Record())) << "car " << i << " without a trace";
+    // What the trace shows repeats too, where the state does.
+    std::set<std::tuple<int, int, int, bool>> seen;
+    for (const RaceFrame& frame : stepped) {
+      if (!seen.insert({frame.gear, frame.rpm, frame.speed, frame.shifting}).second) {
+        ++repeating;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(repeating, kCars / 4u) << "most of the cars go round";
 }
 
 TEST(RaceModelTest, Units) {
