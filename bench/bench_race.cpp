@@ -6,15 +6,23 @@
 // its top speed early, and the six-gear car of the demo garage, which takes longest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "app/program.h"
+#include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
+#include "garage/car_sets.h"
 #include "memset_baseline.h"
 #include "model/race_model.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "screens/engine_screen.h"
+#include "shell/shell_state.h"
 
 namespace wb {
 namespace {
@@ -126,6 +134,44 @@ void BM_RaceWholeRunTraced(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RaceWholeRunTraced);
+
+// The six-gear car open on the Engine screen with the cursor on a curve point.
+void OpenEngineCurve() {
+  ResetProgramState();
+  Screen().Open(15);
+  const Record record = SixGearCar();
+  std::copy(record.begin(), record.end(), SimData());
+  CarList().entries[0].base = "SIXG";
+  CarList().count = 1;
+  CurrentCarIndex() = 1;
+  SwitchScreen(kEngineView);
+  Shell().selectedItem = 5 + 30;
+  DrawScreen(true);
+}
+
+// Up and Down in turn on the curve: each edit runs the race again and repaints its line, the
+// point's columns and the summary in place.
+void BM_EngineCurveEditWithRace(benchmark::State& state) {
+  OpenEngineCurve();
+  bool up = true;
+  bench::TimeAgainstMemset(state, [&up] {
+    DrawScreen(HandleEngineKey(up ? key::kUp : key::kDown));
+    up = !up;
+  });
+}
+BENCHMARK(BM_EngineCurveEditWithRace);
+
+// Right and Left in turn: the inputs are those the figures were run for, so the line is left
+// as it is.
+void BM_EngineCurveCursorWithRace(benchmark::State& state) {
+  OpenEngineCurve();
+  bool right = true;
+  bench::TimeAgainstMemset(state, [&right] {
+    DrawScreen(HandleEngineKey(right ? key::kRight : key::kLeft));
+    right = !right;
+  });
+}
+BENCHMARK(BM_EngineCurveCursorWithRace);
 
 }  // namespace
 }  // namespace wb

@@ -11,6 +11,7 @@
 #include "model/gear_model.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
@@ -251,6 +252,7 @@ void DrawGearsScreen(bool redraw) {
   DrawVelocityHeadings();
   DrawApproxHeadings();
   DrawGearFigures();
+  DrawRaceLine(redraw);
   DrawGearsHints();
   DrawTabBar();
 }
