@@ -410,8 +410,8 @@ bool HandleCurveKey(KeyCode key) {
 void DrawEngineScreen(bool redraw) {
   if (!redraw && InCurveMode()) {
     // On the curve only the graph, the selected parameter, the summary, the race figures and
-    // the tab row's save hint change in place: the bound rows and the hints change with keys that draw in
-    // full.
+    // the tab row's save hint change in place: the bound rows and the hints change with keys
+    // that draw in full.
     RepaintPowerCurveGraph();
     DrawPowerSummary(false);
     DrawRaceLine(false);
