@@ -118,10 +118,13 @@ TEST_F(Cli, WithoutTheWindowModuleOnlyTheWindowFails) {
     if (brokenModule) wb::test::WriteText(module, "not a module");
     const Outcome window = Run("", "", "timeout -s KILL 10");
     EXPECT_EQ(window.exitCode, 69) << window.err;
-    EXPECT_EQ(window.err.rfind("wrenchbay: no display available; use --headless for scripted runs "
-                               "(the window module cannot be loaded: " +
-                                   module.string() + ":",
-                               0),
+    // A missing module is looked for beside the executable and in the installed library
+    // folder; a broken one is named with the loader's reason.
+    const std::string reason =
+        brokenModule ? "(the window module cannot be loaded: " + module.string() + ":"
+                     : "(the window module cannot be found: neither " + module.string() + " nor /";
+    EXPECT_EQ(window.err.rfind(
+                  "wrenchbay: no display available; use --headless for scripted runs " + reason, 0),
               0u)
         << window.err;
     EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
