@@ -83,27 +83,24 @@ Record HuntingCar() {
 
 BENCHMARK(bench::BM_SurfaceMemset);
 
-void BM_RaceWholeRun(benchmark::State& state) {
-  const Record record = SixGearCar();
+// The figures of the car: as the screens and `show` ask for them, or with the trace of every
+// frame, as `race --trace` does.
+void BM_RaceWholeRun(benchmark::State& state, Record (*car)(), bool traced) {
+  const Record record = car();
   RaceFigures figures;
+  std::vector<RaceFrame> trace;
   bench::TimeAgainstMemset(state, [&] {
-    figures = ComputeRaceFigures(record);
+    figures = ComputeRaceFigures(record, traced ? &trace : nullptr);
     benchmark::DoNotOptimize(figures);
+    benchmark::DoNotOptimize(trace.data());
   });
   state.counters["shifts"] = static_cast<double>(figures.shifts.size());
-}
-BENCHMARK(BM_RaceWholeRun);
-
-void BM_RaceWholeRunSettling(benchmark::State& state) {
-  const Record record = SettlingCar();
-  RaceFigures figures;
-  bench::TimeAgainstMemset(state, [&] {
-    figures = ComputeRaceFigures(record);
-    benchmark::DoNotOptimize(figures);
-  });
   state.counters["top_s"] = figures.topSpeedFrame / double{kRaceFramesPerSecond};
 }
-BENCHMARK(BM_RaceWholeRunSettling);
+BENCHMARK_CAPTURE(BM_RaceWholeRun, six_gears, SixGearCar, false);
+BENCHMARK_CAPTURE(BM_RaceWholeRun, settling, SettlingCar, false);
+BENCHMARK_CAPTURE(BM_RaceWholeRun, hunting, HuntingCar, false);
+BENCHMARK_CAPTURE(BM_RaceWholeRun, six_gears_traced, SixGearCar, true);
 
 // Every one of the 2,400 frames stepped, as if the run never came back to a state.
 void BM_RaceEveryFrameStepped(benchmark::State& state) {
@@ -112,28 +109,6 @@ void BM_RaceEveryFrameStepped(benchmark::State& state) {
       state, [&] { benchmark::DoNotOptimize(ComputeRaceFiguresFrameByFrame(record)); });
 }
 BENCHMARK(BM_RaceEveryFrameStepped);
-
-void BM_RaceWholeRunHunting(benchmark::State& state) {
-  const Record record = HuntingCar();
-  RaceFigures figures;
-  bench::TimeAgainstMemset(state, [&] {
-    figures = ComputeRaceFigures(record);
-    benchmark::DoNotOptimize(figures);
-  });
-  state.counters["shifts"] = static_cast<double>(figures.shifts.size());
-}
-BENCHMARK(BM_RaceWholeRunHunting);
-
-// With the trace of every frame, as `race --trace` asks for it.
-void BM_RaceWholeRunTraced(benchmark::State& state) {
-  const Record record = SixGearCar();
-  std::vector<RaceFrame> trace;
-  bench::TimeAgainstMemset(state, [&] {
-    benchmark::DoNotOptimize(ComputeRaceFigures(record, &trace));
-    benchmark::DoNotOptimize(trace.data());
-  });
-}
-BENCHMARK(BM_RaceWholeRunTraced);
 
 // The six-gear car open on the Engine screen with the cursor on a curve point.
 void OpenEngineCurve() {
@@ -149,29 +124,19 @@ void OpenEngineCurve() {
   DrawScreen(true);
 }
 
-// Up and Down in turn on the curve: each edit runs the race again and repaints its line, the
-// point's columns and the summary in place.
-void BM_EngineCurveEditWithRace(benchmark::State& state) {
+// On the curve, Up and Down in turn (each edit runs the race again and repaints its line, the
+// point's columns and the summary in place), or Right and Left (the bytes are those the
+// figures were run for, so the line is left as it is).
+void BM_EngineCurveKeysWithRace(benchmark::State& state, KeyCode first, KeyCode second) {
   OpenEngineCurve();
-  bool up = true;
-  bench::TimeAgainstMemset(state, [&up] {
-    DrawScreen(HandleEngineKey(up ? key::kUp : key::kDown));
-    up = !up;
+  bool firstKey = true;
+  bench::TimeAgainstMemset(state, [&] {
+    DrawScreen(HandleEngineKey(firstKey ? first : second));
+    firstKey = !firstKey;
   });
 }
-BENCHMARK(BM_EngineCurveEditWithRace);
-
-// Right and Left in turn: the inputs are those the figures were run for, so the line is left
-// as it is.
-void BM_EngineCurveCursorWithRace(benchmark::State& state) {
-  OpenEngineCurve();
-  bool right = true;
-  bench::TimeAgainstMemset(state, [&right] {
-    DrawScreen(HandleEngineKey(right ? key::kRight : key::kLeft));
-    right = !right;
-  });
-}
-BENCHMARK(BM_EngineCurveCursorWithRace);
+BENCHMARK_CAPTURE(BM_EngineCurveKeysWithRace, edit, key::kUp, key::kDown);
+BENCHMARK_CAPTURE(BM_EngineCurveKeysWithRace, cursor, key::kRight, key::kLeft);
 
 }  // namespace
 }  // namespace wb

@@ -6,33 +6,17 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "support/race_cars.h"
 
 namespace wb::test {
 namespace {
-
-// One gear at a quarter of the speed (ratio 16384), mass 25, a flat curve of 100 and no drag:
-// 200/256 mph more every frame, 60 mph after frame 77 (3.85 s), 100 mph after 128 (6.40 s),
-// the quarter mile in frame 215 (10.75 s) at 43000/256 = 167.97 mph; from 13184 rpm the
-// torque byte lies past the curve (0 here), so the speed stays at 52800/256 = 206.25 mph from
-// frame 264 (13.20 s).
-CarFileBuilder SteadyCar() {
-  CarFileBuilder car;
-  car.SimByte(sim::kGearCount, 1)
-      .SimWord(sim::kCarMass, 25)
-      .SimWord(sim::kIdleRpm, 800)
-      .SimWord(sim::kShiftUpRpm, 60000)
-      .SimWord(sim::kMaxRpm, 60000)
-      .SimWord(sim::GearRatio(1), 16384);
-  for (std::size_t k = 0; k < sim::kPowerCurvePoints; ++k) car.SimByte(sim::PowerCurve(k), 100);
-  return car;
-}
 
 // Two gears: frame 62 shifts up at 3050 rpm into ratio 8192, the knob already in place; the
 // engine then turns at an eighth of the speed and adds 100 a frame: 60 mph in frame 93 (4.65
 // s), 100 mph in 195 (9.75 s), the quarter mile in 255 (12.75 s) at 31600/256 = 123.44 mph,
 // and from frame 567 (28.35 s) the speed is held at 62720, 245 mph.
 CarFileBuilder TwoGearCar() {
-  return SteadyCar()
+  return SteadyRaceCar()
       .SimByte(sim::kGearCount, 2)
       .SimWord(sim::kShiftUpRpm, 3000)
       .SimWord(sim::GearRatio(2), 8192);
@@ -41,7 +25,7 @@ CarFileBuilder TwoGearCar() {
 class Race : public Cli {
  protected:
   void SetUp() override {
-    WriteCar(dir.Path(), "STDY", SteadyCar());
+    WriteCar(dir.Path(), "STDY", SteadyRaceCar());
     WriteCar(dir.Path(), "TWO1", TwoGearCar());
     WriteCar(dir.Path(), "B1B2", SampleCar());  // no idle torque: it never moves
   }
@@ -95,9 +79,9 @@ TEST_F(Race, TraceIsOneLinePerFrameForEachCar) {
 }
 
 TEST_F(Race, CarsThatCannotBeLoadedOrRunAreNamedOnStandardError) {
-  WriteCar(dir.Path(), "CUT1", SteadyCar().TruncateTo(600));
-  WriteCar(dir.Path(), "GR9X", SteadyCar().SimByte(sim::kGearCount, 9));
-  WriteCar(dir.Path(), "NOMS", SteadyCar().SimWord(sim::kCarMass, 0));
+  WriteCar(dir.Path(), "CUT1", SteadyRaceCar().TruncateTo(600));
+  WriteCar(dir.Path(), "GR9X", SteadyRaceCar().SimByte(sim::kGearCount, 9));
+  WriteCar(dir.Path(), "NOMS", SteadyRaceCar().SimWord(sim::kCarMass, 0));
   const Outcome run = Run("race CARCUT1.RES CARGR9X.RES CARNOMS.RES NOPE.RES");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Has(run.err, "wrenchbay race: CARCUT1.RES: RES file is too small\n")) << run.err;

@@ -10,6 +10,7 @@
 #include "cardata/sim_fields.h"
 #include "support/car_builder.h"
 #include "support/palette.h"
+#include "support/race_cars.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -19,22 +20,7 @@ namespace {
 
 using test::TextAt;
 
-// One gear at a quarter of the speed (ratio 16384), mass 25, a flat curve of 100 and no
-// drag: 200/256 mph more every frame, 60 mph after frame 77 (3.85 s), 100 mph after 128
-// (6.40 s), the quarter mile in frame 215 (10.75 s) at 43000/256 = 167.97 mph, and from 13184
-// rpm, where the curve ends, 52800/256 = 206.25 mph.
-test::CarFileBuilder SteadyCar() {
-  test::CarFileBuilder car;
-  car.SimByte(sim::kGearCount, 1)
-      .SimWord(sim::kCarMass, 25)
-      .SimWord(sim::kIdleRpm, 800)
-      .SimWord(sim::kShiftUpRpm, 60000)
-      .SimWord(sim::kMaxRpm, 60000)
-      .SimWord(sim::GearRatio(1), 16384);
-  for (std::size_t k = 0; k < sim::kPowerCurvePoints; ++k) car.SimByte(sim::PowerCurve(k), 100);
-  return car;
-}
-
+// The steady car's figures (support/race_cars.h), the speeds in whole mph.
 constexpr const char* kSteadyLine = "0-60  3.85s  0-100  6.40s  1/4 mile 10.75s @ 168  top 206 mph";
 constexpr int kLineCells = 61;
 
@@ -51,7 +37,7 @@ class RaceLineTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  test::CarFileBuilder car_ = SteadyCar();
+  test::CarFileBuilder car_ = test::SteadyRaceCar();
   test::SessionResult result_;
 };
 
@@ -96,7 +82,7 @@ TEST_F(RaceLineTest, EditsOfTheInputsOnEveryScreenAndTheirUndo) {
 }
 
 TEST_F(RaceLineTest, AnotherCarShowsItsOwnFigures) {
-  test::WriteCar(dir_.Path(), "ZZZZ", SteadyCar().SimWord(sim::kCarMass, 50));
+  test::WriteCar(dir_.Path(), "ZZZZ", test::SteadyRaceCar().SimWord(sim::kCarMass, 50));
   EXPECT_EQ(Line("F1 Down Enter").substr(0, 25), "0-60  7.70s  0-100 12.80s");
   EXPECT_EQ(Line("F1 Down Enter F1 Up Enter"), kSteadyLine);
 }
