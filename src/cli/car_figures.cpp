@@ -47,6 +47,58 @@ void VisitGears(const CarFigures& figures, FigureVisitor& visitor) {
   }
 }
 
+// A time of the race: frames at 20 a second, in hundredths of a second.
+FigureValue Seconds(const std::optional<uint16_t>& frame) {
+  return frame ? FigureValue::Hundredths(int64_t{*frame} * 100 / kRaceFramesPerSecond)
+               : FigureValue::None();
+}
+
+FigureValue Mph(uint16_t speed) {
+  return FigureValue::Hundredths(RaceSpeedHundredths(speed));
+}
+
+void WriteSeconds(JsonWriter& json, const std::optional<uint16_t>& frame) {
+  const FigureValue seconds = Seconds(frame);
+  if (seconds.kind == FigureValue::Kind::kNone) {
+    json.Null();
+  } else {
+    json.Hundredths(seconds.number);
+  }
+}
+
+void VisitRace(const RaceFigures& race, FigureVisitor& visitor) {
+  visitor.BeginGroup("race");
+  visitor.Value("zeroTo60Seconds", Seconds(race.frameTo60Mph));
+  visitor.Value("zeroTo100Seconds", Seconds(race.frameTo100Mph));
+  visitor.Value("quarterMileSeconds", Seconds(race.quarterMileFrame));
+  visitor.Value("quarterMileMph",
+                race.quarterMileFrame ? Mph(race.quarterMileSpeed) : FigureValue::None());
+  visitor.Value("topSpeedMph", Mph(race.topSpeed));
+  visitor.JsonOnly("topSpeedSeconds", [&](JsonWriter& json) {
+    WriteSeconds(json, race.topSpeed > 0 ? std::optional<uint16_t>(race.topSpeedFrame)
+                                         : std::nullopt);
+  });
+  visitor.JsonOnly("shifts", [&](JsonWriter& json) {
+    json.BeginArray();
+    for (const RaceShift& shift : race.shifts) {
+      json.BeginObject();
+      json.Key("seconds");
+      WriteSeconds(json, shift.frame);
+      json.Member("gear", shift.gear);
+      json.Member("rpm", shift.rpm);
+      json.EndObject();
+    }
+    json.EndArray();
+  });
+  visitor.JsonOnly("gearCountOutOfRange",
+                   [&](JsonWriter& json) { json.Bool(race.gearCountOutOfRange); });
+  visitor.JsonOnly("carMassZeroAtSeconds",
+                   [&](JsonWriter& json) { WriteSeconds(json, race.zeroMassFrame); });
+  visitor.JsonOnly("dragOutweighsEngineAtSeconds",
+                   [&](JsonWriter& json) { WriteSeconds(json, race.negativeForceFrame); });
+  visitor.EndGroup();
+}
+
 void VisitMisc(const CarFigures& figures, FigureVisitor& visitor) {
   for (std::size_t i = 0; i < kRealSpecLines; ++i) {
     visitor.Value(kSpecNames[i][0], FigureValue::Number(figures.realSpecs[i].first));
@@ -126,6 +178,7 @@ CarFigures FiguresOf(const CarSnapshot& car) {
   figures.wheels = ComputeWheelsSummary();
   figures.wheelsBalance = WheelCoordsValid();
   figures.grip = ComputeGripSummary();
+  figures.race = ComputeRaceFigures(car.Sim());
   return figures;
 }
 
@@ -136,6 +189,7 @@ void VisitFigures(const CarFigures& figures, FigureVisitor& visitor) {
   visitor.Value("maxPowerRpm", FigureValue::Number(figures.power.maxPowerRpm));
   VisitGears(figures, visitor);
   VisitMisc(figures, visitor);
+  VisitRace(figures.race, visitor);
 }
 
 std::vector<FigureValue> FigureColumnValues(const CarFigures& figures) {

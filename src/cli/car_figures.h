@@ -12,10 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include <functional>
+
+#include "cli/json_writer.h"
 #include "cli/loaded_car.h"
 #include "model/gear_model.h"
 #include "model/misc_figures.h"
 #include "model/power_curve.h"
+#include "model/race_model.h"
 
 namespace wb::cli {
 
@@ -39,6 +43,7 @@ struct CarFigures {
   WheelsSummary wheels{};
   bool wheelsBalance = false;
   GripSummary grip{};
+  RaceFigures race;  // the game's run from rest
 };
 
 // Makes the car the one in memory (the model reads it there) and derives its figures.
@@ -60,7 +65,9 @@ struct FigureValue {
 
 // Takes the figures in their order. An array has the same length for every car (the gear
 // arrays have one element per row of gearRatio, N included), so that the CSV's columns are
-// the same for all cars.
+// the same for all cars. A group is an object of its own in the JSON ("race"); its figures
+// are columns under their own names. What only the JSON holds (the race's shifts, of any
+// number, and its notes) comes as JSON.
 class FigureVisitor {
  public:
   virtual ~FigureVisitor() = default;
@@ -68,6 +75,9 @@ class FigureVisitor {
   virtual void BeginArray(std::string_view name) = 0;
   virtual void Element(FigureValue value) = 0;
   virtual void EndArray() = 0;
+  virtual void BeginGroup(std::string_view) {}
+  virtual void EndGroup() {}
+  virtual void JsonOnly(std::string_view, const std::function<void(JsonWriter&)>&) {}
 };
 
 void VisitFigures(const CarFigures& figures, FigureVisitor& visitor);

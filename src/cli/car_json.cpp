@@ -355,6 +355,15 @@ class FiguresJson final : public FigureVisitor {
   }
   void Element(FigureValue value) override { WriteFigureJson(json_, value); }
   void EndArray() override { json_.EndArray(); }
+  void BeginGroup(std::string_view name) override {
+    json_.Key(name);
+    json_.BeginObject();
+  }
+  void EndGroup() override { json_.EndObject(); }
+  void JsonOnly(std::string_view name, const std::function<void(JsonWriter&)>& write) override {
+    json_.Key(name);
+    write(json_);
+  }
 
  private:
   JsonWriter& json_;

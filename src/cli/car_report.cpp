@@ -7,6 +7,7 @@
 
 #include "cli/car_figures.h"
 #include "cli/car_json.h"
+#include "cli/race_figures.h"
 #include "platform/codepage.h"
 
 namespace wb::cli {
@@ -174,6 +175,30 @@ void WriteMisc(Report& report, const CarSnapshot& car, const CarFigures& figures
   SingleRows(report, car, {"speedoNeedleColor", "tachoNeedleColor"});
 }
 
+// The shifts of a gearbox that hunts between two gears run into the hundreds: the first ones,
+// and how many more.
+constexpr std::size_t kReportedShifts = 10;
+
+void WriteRace(Report& report, const CarSnapshot& car, const RaceFigures& race) {
+  report.Heading("Race from rest (full throttle, flat ground, straight ahead, automatic gearbox)");
+  report.Row("0-60 mph", RaceTimeText(race.frameTo60Mph));
+  report.Row("0-100 mph", RaceTimeText(race.frameTo100Mph));
+  report.Row("1/4 mile", race.quarterMileFrame ? RaceTimeText(race.quarterMileFrame) + " at " +
+                                                     RaceMphText(race.quarterMileSpeed)
+                                               : "-");
+  report.Row("top speed", race.topSpeed > 0 ? RaceMphText(race.topSpeed) + " from " +
+                                                  RaceTimeText(race.topSpeedFrame)
+                                            : RaceMphText(0));
+  report.Row("drag > engine at", RaceTimeText(race.negativeForceFrame));
+  for (std::size_t i = 0; i < std::min(race.shifts.size(), kReportedShifts); ++i) {
+    report.Row("shift " + std::to_string(i + 1), RaceShiftText(race.shifts[i]));
+  }
+  if (race.shifts.size() > kReportedShifts) {
+    report.Row("more shifts", std::to_string(race.shifts.size() - kReportedShifts));
+  }
+  for (const std::string& note : RaceNotes(car.Sim(), race)) report.Row("note", note);
+}
+
 void WriteDashboard(Report& report, const CarSnapshot& car) {
   report.Heading("Dashboard");
   ArrayRows(report, car, "steeringDots", 8);
@@ -203,6 +228,7 @@ void WriteCarReport(std::ostream& out, std::string_view path, const CarSnapshot&
   WriteEngine(report, car, figures);
   WriteGears(report, car, figures);
   WriteMisc(report, car, figures);
+  WriteRace(report, car, figures.race);
   WriteDashboard(report, car);
   WriteUnnamedBytes(report, car);
 }

@@ -24,14 +24,15 @@ Command AddSetCommand(CLI::App& parent);
 Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
+Command AddRaceCommand(CLI::App& parent);
 Command AddHelpCommand(CLI::App& parent);
 Command AddCompletionCommand(CLI::App& parent);
 
 // Every command, in the order of the help: a new command is one entry here (its manual page
 // and completions follow from it).
 inline constexpr Command (*kCommandTable[])(CLI::App&) = {
-    AddShowCommand,  AddCheckCommand, AddSetCommand,  AddDiffCommand,
-    AddExportCommand, AddImportCommand, AddHelpCommand, AddCompletionCommand,
+    AddShowCommand,   AddCheckCommand,  AddSetCommand,  AddDiffCommand,       AddExportCommand,
+    AddImportCommand, AddRaceCommand,   AddHelpCommand, AddCompletionCommand,
 };
 
 // "'shwo' is not a command; did you mean 'show'?"

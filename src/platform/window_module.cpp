@@ -22,7 +22,7 @@ int HostTakeInterrupt() {
   return TakeInterrupt() ? 1 : 0;
 }
 
-constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt};
+constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt, StopSignalWakeFd};
 
 // The module's table, or null with a reason. A loaded module stays for the rest of the run
 // (the program may open a window more than once); a failed load is tried again next time.
@@ -54,9 +54,32 @@ std::string WindowModuleBesideExecutable() {
   return (executable.parent_path() / kWindowModuleName).string();
 }
 
+std::vector<std::string> WindowModuleCandidates() {
+  return {WindowModuleBesideExecutable(),
+          std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName};
+}
+
+namespace {
+
+// The first candidate that exists; when none does, the reason names every place looked in.
+std::string FindWindowModule(std::string* error) {
+  const std::vector<std::string> candidates = WindowModuleCandidates();
+  std::string looked;
+  for (const std::string& candidate : candidates) {
+    std::error_code failed;
+    if (std::filesystem::exists(candidate, failed)) return candidate;
+    looked += (looked.empty() ? "" : " nor ") + candidate;
+  }
+  *error = "the window module cannot be found: neither " + looked + " exists";
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error) {
   const std::string path =
-      request.modulePath.empty() ? WindowModuleBesideExecutable() : request.modulePath;
+      request.modulePath.empty() ? FindWindowModule(error) : request.modulePath;
+  if (path.empty()) return nullptr;
   const WbWindowApi* api = LoadModule(path, error);
   if (!api) return nullptr;
   std::array<char, 512> reason{};
@@ -92,6 +115,16 @@ void WindowDisplay::Present(const Surface& surface) {
   api_->present(window_, &surface);
 }
 
+static_assert(static_cast<uint8_t>(PointerEvent::Kind::kClick) == 0 &&
+              static_cast<uint8_t>(PointerEvent::Kind::kDoubleClick) == 1 &&
+              static_cast<uint8_t>(PointerEvent::Kind::kWheel) == 2);
+
+std::optional<PointerEvent> WindowDisplay::LastPointer() const {
+  WbPointerEvent event{};
+  if (!api_->lastPointer(window_, &event) || event.kind > 2) return std::nullopt;
+  return PointerEvent{static_cast<PointerEvent::Kind>(event.kind), event.x, event.y, event.notches};
+}
+
 void WindowDisplay::SurfaceOpened(int maxColor) {
   api_->surfaceOpened(window_, maxColor);
 }
@@ -122,8 +155,14 @@ bool WindowDisplay::IsFullScreen() const {
   return api_->isFullScreen(window_) != 0;
 }
 
+WbWindowCounters WindowDisplay::Counters() const {
+  WbWindowCounters counters{};
+  api_->counters(window_, &counters);
+  return counters;
+}
+
 uint64_t WindowDisplay::FramesPresented() const {
-  return api_->framesPresented(window_);
+  return Counters().framesPresented;
 }
 
 }  // namespace wb

@@ -6,23 +6,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
-
-struct WbWindow;
-struct WbWindowApi;
+#include "platform/window_module_api.h"
 
 namespace wb {
 
-// The module's file name; it is looked for in the executable's own folder.
+// The module's file name; it is looked for in the executable's own folder, then in the
+// library folder the program was installed with.
 inline constexpr const char* kWindowModuleName = "wrenchbay-window.so";
 
 // The module's path beside the running executable (found through /proc/self/exe).
 std::string WindowModuleBesideExecutable();
+// Where the module is looked for, in order: beside the executable (a build tree wins), then
+// the installed program's library folder (for example /usr/lib/x86_64-linux-gnu/wrenchbay).
+std::vector<std::string> WindowModuleCandidates();
 
 class WindowDisplay final : public Display {
  public:
@@ -36,6 +39,7 @@ class WindowDisplay final : public Display {
   void Present(const Surface& surface) override;
   void SurfaceOpened(int maxColor) override;
   void SetTitle(std::string_view title) override;
+  std::optional<PointerEvent> LastPointer() const override;
 
   // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
   // area (for tests).
@@ -46,6 +50,9 @@ class WindowDisplay final : public Display {
   bool IsFullScreen() const;
   // Frames converted, uploaded and presented; a Present with nothing changed adds none.
   uint64_t FramesPresented() const;
+  // That, the frames presented again because the window had lost its picture, and how often
+  // the wait for an event returned.
+  WbWindowCounters Counters() const;
 
  private:
   const WbWindowApi* api_;
@@ -54,7 +61,7 @@ class WindowDisplay final : public Display {
 
 struct WindowRequest {
   std::string title;
-  std::string modulePath;             // empty: the module beside the executable
+  std::string modulePath;             // empty: the first of WindowModuleCandidates that exists
   bool allowInvisibleDriver = false;  // tests without a display run on SDL's offscreen driver
 };
 

@@ -148,9 +148,9 @@ TEST_F(Commands, ShowCsvHasOneColumnPerValueAndQuotesWhatNeedsIt) {
   // The file, 11 texts, 27 single numbers, then the arrays (pairs as .x and .y): gears, power
   // curve, wheels, steering dots, speedometer and rev meter positions; then the figures: 4 of
   // power, 5 per gear row (the approximate ratio and 4 speeds), 10 real-world, 3 CAR1 sizes,
-  // 12 wheel coordinates in CAR1 units, the wheel balance and 4 grips.
+  // 12 wheel coordinates in CAR1 units, the wheel balance, 4 grips and the 5 race figures.
   EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2 + 4 + 5 * 7 +
-                         10 + 3 + 12 + 1 + 4)
+                         10 + 3 + 12 + 1 + 4 + 5)
       << header;
   EXPECT_TRUE(Has(header, ",maxPowerHp,")) << header;
   EXPECT_TRUE(Has(header, ",gearTopSpeedMph[0],gearTopSpeedMph[1],")) << header;

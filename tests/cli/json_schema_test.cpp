@@ -114,6 +114,10 @@ TEST_F(JsonSchema, TheMembersAndTheirTypes) {
       {"/figures/wheelCoordCar1", json::value_t::array, 12},
       {"/figures/wheelsBalance", json::value_t::boolean, 0},
       {"/figures/gripOnGrass", json::value_t::number_unsigned, 0},
+      {"/figures/race/zeroTo60Seconds", json::value_t::null, 0},  // never reached
+      {"/figures/race/topSpeedMph", json::value_t::number_float, 0},
+      {"/figures/race/shifts", json::value_t::array, 0},
+      {"/figures/race/gearCountOutOfRange", json::value_t::boolean, 0},
   };
   for (const auto& m : members) {
     const json::json_pointer pointer(m.pointer);
@@ -127,8 +131,10 @@ TEST_F(JsonSchema, TheMembersAndTheirTypes) {
   EXPECT_EQ(car["figures"]["gearApproxRatio"][2].dump(), "0.6") << "a number, not a text";
   // Code names: no spaces, units in the name.
   const std::regex codeName("[a-z][A-Za-z0-9]*");
-  for (const auto& [key, value] : car["figures"].items()) {
-    EXPECT_TRUE(std::regex_match(key, codeName)) << key;
+  for (const json* group : {&car["figures"], &car["figures"]["race"]}) {
+    for (const auto& [key, value] : group->items()) {
+      EXPECT_TRUE(std::regex_match(key, codeName)) << key;
+    }
   }
   for (const auto& [key, value] : car["fields"].items()) {
     EXPECT_TRUE(std::regex_match(key, codeName)) << key;
@@ -168,8 +174,16 @@ TEST_F(JsonSchema, TheCsvHasTheFiguresOfTheJson) {
     at = comma + 1;
   }
   ASSERT_EQ(names.size(), cells.size());
+  // The race's figures are a group of their own in the JSON; its numbers that are the same for
+  // every car in number (not the shifts) are columns under their own names.
+  json flat = figures;
+  flat.erase("race");
+  for (const char* race : {"zeroTo60Seconds", "zeroTo100Seconds", "quarterMileSeconds",
+                           "quarterMileMph", "topSpeedMph"}) {
+    flat[race] = figures["race"][race];
+  }
   std::size_t checked = 0;
-  for (const auto& [key, value] : figures.items()) {
+  for (const auto& [key, value] : flat.items()) {
     const auto cellOf = [&](const std::string& column) {
       const auto at = std::find(names.begin(), names.end(), column);
       EXPECT_NE(at, names.end()) << column;
@@ -185,12 +199,15 @@ TEST_F(JsonSchema, TheCsvHasTheFiguresOfTheJson) {
           EXPECT_EQ(cell, text(value[i])) << key << "[" << i << "]";
         }
       }
+    } else if (value.is_number_float()) {
+      EXPECT_DOUBLE_EQ(std::stod(cellOf(key)), value.get<double>()) << key;
+      ++checked;
     } else {
       EXPECT_EQ(cellOf(key), text(value)) << key;
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 69u);
+  EXPECT_EQ(checked, 74u);
 }
 
 // Exports of the first layout ("format": "wrenchbay car", "version": 1) are read as before;
