@@ -13,7 +13,9 @@
 #include <streambuf>
 
 #include "car_folder.h"
+#include "cardata/res_file.h"
 #include "cli/commands.h"
+#include "model/race_model.h"
 
 extern char** environ;
 
@@ -81,10 +83,34 @@ void TimeShow(benchmark::State& state, wb::cli::ShowOptions options) {
   state.counters["x_raw"] = Median(ratio);
 }
 
+// The figures include the game's race from rest, a model of 2,400 frames per car that costs
+// more than all the rest of the JSON: its time over the same cars, measured in the same run,
+// tells the share of the JSON's own writing.
+double RaceSeconds(const std::vector<wb::DecodedCar>& cars) {
+  const Clock::time_point start = Clock::now();
+  for (const wb::DecodedCar& car : cars) {
+    benchmark::DoNotOptimize(wb::ComputeRaceFigures(
+        wb::PhysicsRecord(car.carImage.data() + wb::kHeaderSize, wb::kSimDataSize)));
+  }
+  return Seconds(start);
+}
+
 void BM_ShowJson(benchmark::State& state) {
   wb::cli::ShowOptions options;
   options.json = true;
   TimeShow(state, options);
+  std::vector<wb::DecodedCar> cars;
+  for (const std::string& path : wb::bench::FolderOf(kCars).resources) {
+    const std::vector<unsigned char> bytes = wb::test::ReadBytes(path);
+    cars.emplace_back();
+    if (!wb::DecodeCarFile(bytes, cars.back())) state.SkipWithError("a benchmark car");
+  }
+  std::vector<double> race;
+  for (int i = 0; i < 5; ++i) race.push_back(RaceSeconds(cars));
+  const double raceUs = Median(race) / kCars * 1e6;
+  state.counters["race_us_per_car"] = raceUs;
+  state.counters["x_raw_without_race"] =
+      (state.counters["us_per_car"] - raceUs) / state.counters["raw_us_per_car"];
 }
 
 void BM_ShowCsv(benchmark::State& state) {

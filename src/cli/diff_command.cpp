@@ -15,10 +15,11 @@ namespace {
 
 constexpr std::string_view kName = "diff";
 
-// The figures a summary shows of both cars: power and torque, mass, and top speed per gear.
-constexpr std::array<std::string_view, 7> kSummaryFigures = {
-    "maxTorqueNm", "maxTorqueRpm", "maxPowerHp",     "maxPowerRpm",
-    "massLb",      "massKg",       "gearTopSpeedMph"};
+// The figures a summary shows of both cars: power and torque, top speed per gear, mass, and
+// the race from rest.
+constexpr std::array<std::string_view, 10> kSummaryFigures = {
+    "maxTorqueNm", "maxTorqueRpm",    "maxPowerHp",         "maxPowerRpm", "gearTopSpeedMph",
+    "massLb",      "massKg",          "zeroTo60Seconds",    "quarterMileSeconds", "topSpeedMph"};
 
 struct DiffOptions {
   std::vector<std::string> files;
@@ -298,7 +299,8 @@ Command AddDiffCommand(CLI::App& parent) {
       ->required();
   app->add_flag("--summary", options->summary,
                 "An array field as one line that counts its differing elements, and the\n"
-                "figures of both cars: power, torque, mass, top speed per gear");
+                "figures of both cars: power, torque, top speed per gear, mass, 0-60 mph,\n"
+                "the quarter mile and the race's top speed");
   app->add_flag("--json", options->json,
                 "One JSON object per comparison: {\"a\", \"b\", \"differences\": [{\"name\",\n"
                 "\"a\", \"b\"}...]}, with --summary \"figures\" too");
