@@ -86,9 +86,8 @@ std::optional<std::string> GearCountRefusal(const SimValue& value, int64_t numbe
                                             std::string_view shown) {
   if (value.field->offset != sim::kGearCount) return std::nullopt;
   if (number >= kFewestGears && number <= kMostGears) return std::nullopt;
-  return value.Name() + ": " + std::string(shown) + " is outside " +
-         std::to_string(kFewestGears) + " to " + std::to_string(kMostGears) +
-         ", the gear counts the editor allows";
+  return value.Name() + ": " + std::string(shown) + " is outside " + std::to_string(kFewestGears) +
+         " to " + std::to_string(kMostGears) + ", the gear counts the editor allows";
 }
 
 std::optional<std::string> CheckNumbers(const Split& split, Assignment& assignment) {
@@ -116,8 +115,7 @@ std::optional<std::string> CheckNumbers(const Split& split, Assignment& assignme
 std::optional<std::string> CheckTextValue(const Split& split, Assignment& assignment) {
   const TextValue& first = assignment.texts.front();
   if (split.operation != Operation::kSet) {
-    return assignment.name + ": a text takes =, not " +
-           std::string(OperatorText(split.operation));
+    return assignment.name + ": a text takes =, not " + std::string(OperatorText(split.operation));
   }
   CheckedText checked = CheckText(first, split.value);
   if (!checked.bytes) return checked.refusal;
@@ -192,9 +190,9 @@ bool LooksLikeAssignment(std::string_view argument) {
 ParsedAssignment ParseAssignment(std::string_view argument) {
   const std::optional<Split> split = SplitAssignment(argument);
   if (!split) {
-    return {std::nullopt,
-            std::string(argument) + ": an assignment is NAME=VALUE, as in carMass=40 (or " +
-                "NAME+=N, NAME-=N, NAME*=F)"};
+    return {std::nullopt, std::string(argument) +
+                              ": an assignment is NAME=VALUE, as in carMass=40 (or " +
+                              "NAME+=N, NAME-=N, NAME*=F)"};
   }
   NamedValues found = FindValues(split->name);
   if (!found.refusal.empty()) return {std::nullopt, found.refusal};

@@ -75,8 +75,8 @@ void VisitRace(const RaceFigures& race, FigureVisitor& visitor) {
                 race.quarterMileFrame ? Mph(race.quarterMileSpeed) : FigureValue::None());
   visitor.Value("topSpeedMph", Mph(race.topSpeed));
   visitor.JsonOnly("topSpeedSeconds", [&](JsonWriter& json) {
-    WriteSeconds(json, race.topSpeed > 0 ? std::optional<uint16_t>(race.topSpeedFrame)
-                                         : std::nullopt);
+    WriteSeconds(json,
+                 race.topSpeed > 0 ? std::optional<uint16_t>(race.topSpeedFrame) : std::nullopt);
   });
   visitor.JsonOnly("shifts", [&](JsonWriter& json) {
     json.BeginArray();

@@ -89,8 +89,9 @@ std::vector<const CLI::Option*> PositionalsOf(const CLI::App& app) {
 }
 
 void ManCommand(std::ostream& out, const CLI::App& command) {
-  out << ".SS " << Roff(command.get_name()) << '\n' << Roff(Joined(command.get_description()))
-      << "\n.PP\n\\fB" << kProgram << ' ' << Roff(command.get_name()) << "\\fR";
+  out << ".SS " << Roff(command.get_name()) << '\n'
+      << Roff(Joined(command.get_description())) << "\n.PP\n\\fB" << kProgram << ' '
+      << Roff(command.get_name()) << "\\fR";
   for (const CLI::Option* positional : PositionalsOf(command)) {
     out << " \\fI" << Roff(PositionalName(*positional)) << "\\fR";
   }
@@ -175,11 +176,13 @@ void BashCompletion(std::ostream& out, const CLI::App& program) {
       << "  local cur=${COMP_WORDS[COMP_CWORD]} command= i\n"
       << "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
       << "    case ${COMP_WORDS[i]} in\n"
-      << "      " << [&] {
-           std::string cases;
-           for (const std::string& c : commands) cases += (cases.empty() ? "" : "|") + c;
-           return cases;
-         }() << ") command=${COMP_WORDS[i]}; break ;;\n"
+      << "      " <<
+      [&] {
+        std::string cases;
+        for (const std::string& c : commands) cases += (cases.empty() ? "" : "|") + c;
+        return cases;
+      }()
+      << ") command=${COMP_WORDS[i]}; break ;;\n"
       << "    esac\n"
       << "  done\n"
       << "  local words\n"
@@ -207,11 +210,13 @@ std::string ZshSpec(const CLI::Option& option) {
   const std::string value =
       TakesValue(option) ? ":" + ZshQuoted(Summary(option.get_type_name())) + ":_files" : "";
   if (flags.size() == 1) return "'" + flags.front() + "[" + help + "]" + value + "'";
-  return "'(" + Words(flags) + ")'{" + [&] {
-    std::string joined;
-    for (const std::string& flag : flags) joined += (joined.empty() ? "" : ",") + flag;
-    return joined;
-  }() + "}'[" + help + "]" + value + "'";
+  return "'(" + Words(flags) + ")'{" +
+         [&] {
+           std::string joined;
+           for (const std::string& flag : flags) joined += (joined.empty() ? "" : ",") + flag;
+           return joined;
+         }() +
+         "}'[" + help + "]" + value + "'";
 }
 
 void ZshCompletion(std::ostream& out, const CLI::App& program) {
@@ -233,7 +238,8 @@ void ZshCompletion(std::ostream& out, const CLI::App& program) {
     if (command->get_name() == "help") {
       out << " \\\n        '1:command:(" << [&] {
         std::string names;
-        for (const CLI::App* c : CommandsOf(program)) names += (names.empty() ? "" : " ") + c->get_name();
+        for (const CLI::App* c : CommandsOf(program))
+          names += (names.empty() ? "" : " ") + c->get_name();
         return names;
       }() << ")'";
     } else if (command->get_name() == "completion") {
@@ -265,7 +271,8 @@ void FishCompletion(std::ostream& out, const CLI::App& program) {
     out << "complete -c " << kProgram << " -n '__fish_use_subcommand' -f -a " << command->get_name()
         << " -d '" << FishQuoted(Summary(command->get_description())) << "'\n";
   }
-  for (const CLI::Option* option : OptionsOf(program)) FishOption(out, *option, "__fish_use_subcommand");
+  for (const CLI::Option* option : OptionsOf(program))
+    FishOption(out, *option, "__fish_use_subcommand");
   for (const CLI::App* command : CommandsOf(program)) {
     const std::string condition = "__fish_seen_subcommand_from " + command->get_name();
     for (const CLI::Option* option : OptionsOf(*command)) FishOption(out, *option, condition);
@@ -294,17 +301,19 @@ void WriteManPage(std::ostream& out, const CLI::App& program, std::string_view v
   out << ".\\\" The manual page of " << kProgram << ", written by '" << kProgram
       << " help --man' from the program's own table of commands and options.\n"
       << ".TH WRENCHBAY 1 \"\" \"" << Roff(version) << "\" \"User Commands\"\n"
-      << ".SH NAME\n" << kProgram << " \\- "
-      << Roff(description.substr(0, description.find(". "))) << '\n'
+      << ".SH NAME\n"
+      << kProgram << " \\- " << Roff(description.substr(0, description.find(". "))) << '\n'
       << ".SH SYNOPSIS\n.B " << kProgram << "\n[\\fIOPTIONS\\fR]\n.br\n.B " << kProgram
       << "\n\\fICOMMAND\\fR [\\fIARGUMENTS\\fR...]\n"
-      << ".SH DESCRIPTION\n" << Roff(description) << '\n'
+      << ".SH DESCRIPTION\n"
+      << Roff(description) << '\n'
       << ".SH OPTIONS\n";
   for (const CLI::Option* positional : PositionalsOf(program)) ManPositional(out, *positional);
   for (const CLI::Option* option : OptionsOf(program)) ManOption(out, *option);
   out << ".SH COMMANDS\n";
   for (const CLI::App* command : CommandsOf(program)) ManCommand(out, *command);
-  out << ".SH EXIT STATUS\n" << Roff(Joined(program.get_footer())) << '\n'
+  out << ".SH EXIT STATUS\n"
+      << Roff(Joined(program.get_footer())) << '\n'
       << ".SH SEE ALSO\nThe README of the program, which shows every command at work.\n";
 }
 

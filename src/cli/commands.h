@@ -31,8 +31,8 @@ Command AddCompletionCommand(CLI::App& parent);
 // Every command, in the order of the help: a new command is one entry here (its manual page
 // and completions follow from it).
 inline constexpr Command (*kCommandTable[])(CLI::App&) = {
-    AddShowCommand,   AddCheckCommand,  AddSetCommand,  AddDiffCommand,       AddExportCommand,
-    AddImportCommand, AddRaceCommand,   AddHelpCommand, AddCompletionCommand,
+    AddShowCommand,   AddCheckCommand, AddSetCommand,  AddDiffCommand,       AddExportCommand,
+    AddImportCommand, AddRaceCommand,  AddHelpCommand, AddCompletionCommand,
 };
 
 // "'shwo' is not a command; did you mean 'show'?"

@@ -18,8 +18,8 @@ constexpr std::string_view kName = "diff";
 // The figures a summary shows of both cars: power and torque, top speed per gear, mass, and
 // the race from rest.
 constexpr std::array<std::string_view, 10> kSummaryFigures = {
-    "maxTorqueNm", "maxTorqueRpm",    "maxPowerHp",         "maxPowerRpm", "gearTopSpeedMph",
-    "massLb",      "massKg",          "zeroTo60Seconds",    "quarterMileSeconds", "topSpeedMph"};
+    "maxTorqueNm", "maxTorqueRpm", "maxPowerHp",      "maxPowerRpm",        "gearTopSpeedMph",
+    "massLb",      "massKg",       "zeroTo60Seconds", "quarterMileSeconds", "topSpeedMph"};
 
 struct DiffOptions {
   std::vector<std::string> files;
@@ -74,7 +74,8 @@ void TextDifferences(const CarSnapshot& first, const CarSnapshot& second,
   for (const TextValue& text : AllTextValues()) {
     const std::string& a = TextOf(first.texts, text);
     const std::string& b = TextOf(second.texts, text);
-    if (a != b) rows.push_back(Row(text.Name(), QuotedText(a), QuotedText(b), DiffRow::Kind::kText));
+    if (a != b)
+      rows.push_back(Row(text.Name(), QuotedText(a), QuotedText(b), DiffRow::Kind::kText));
   }
 }
 
@@ -97,10 +98,10 @@ void FieldDifferences(const CarSnapshot& first, const CarSnapshot& second, bool 
       rows.insert(rows.end(), differing.begin(), differing.end());
       continue;
     }
-    DiffRow count = Row(std::string(field.name),
-                        std::to_string(elements.size()) + " of " + std::to_string(field.count) +
-                            " differ",
-                        "", DiffRow::Kind::kCount);
+    DiffRow count =
+        Row(std::string(field.name),
+            std::to_string(elements.size()) + " of " + std::to_string(field.count) + " differ", "",
+            DiffRow::Kind::kCount);
     count.differing = elements.size();
     count.elements = field.count;
     rows.push_back(std::move(count));
@@ -146,9 +147,10 @@ std::vector<DiffRow> FigureRows(const CarSnapshot& first, const CarSnapshot& sec
   std::vector<DiffRow> rows;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string_view figure = std::string_view(names[i]).substr(0, names[i].find('['));
-    const bool wanted = std::find(kSummaryFigures.begin(), kSummaryFigures.end(), figure) !=
-                        kSummaryFigures.end();
-    const bool none = a[i].kind == FigureValue::Kind::kNone && b[i].kind == FigureValue::Kind::kNone;
+    const bool wanted =
+        std::find(kSummaryFigures.begin(), kSummaryFigures.end(), figure) != kSummaryFigures.end();
+    const bool none =
+        a[i].kind == FigureValue::Kind::kNone && b[i].kind == FigureValue::Kind::kNone;
     if (!wanted || none) continue;
     DiffRow row = Row(names[i], FigureText(a[i]), FigureText(b[i]), DiffRow::Kind::kFigure);
     row.firstFigure = a[i];

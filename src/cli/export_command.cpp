@@ -68,8 +68,8 @@ Destinations DestinationsOf(const std::vector<std::string>& paths, const std::st
   }
   for (const std::string& path : paths) {
     if (path == kStandardInput) {
-      result.refusal = "standard input has no name to give its export in " + output +
-                       "; export it with -o FILE";
+      result.refusal =
+          "standard input has no name to give its export in " + output + "; export it with -o FILE";
       return result;
     }
     const std::string destination = InFolder(output, JsonNameOf(path));

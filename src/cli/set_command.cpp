@@ -53,7 +53,8 @@ SetRequest RequestOf(const std::vector<std::string>& arguments) {
                                  "NAME-=N, NAME*=F)");
       request.files.pop_back();
     } else {
-      request.refusals.push_back("NAME=VALUE is required: give the values to set after the car files");
+      request.refusals.push_back(
+          "NAME=VALUE is required: give the values to set after the car files");
     }
   } else if (request.files.empty()) {
     request.refusals.push_back("no car file: give the files first, then NAME=VALUE...");
@@ -99,8 +100,8 @@ void SetOne(const std::string& path, const SetRequest& request, const SetOptions
   }
   const std::vector<RuleWarning> broken = NewlyBroken(*loaded.car, car);
   for (const RuleWarning& warning : broken) {
-    Tell(err, kName, path + (options.strict ? ": refused by --strict: " : ": warning: ") +
-                         warning.text);
+    Tell(err, kName,
+         path + (options.strict ? ": refused by --strict: " : ": warning: ") + warning.text);
   }
   if (options.strict && !broken.empty()) {
     Tell(err, kName, untouched.substr(1));

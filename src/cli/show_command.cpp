@@ -90,8 +90,9 @@ std::vector<std::size_t> FigureColumnsNamed(std::string_view name) {
   std::vector<std::size_t> picked;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string_view column = columns[i];
-    if (column == name || (column.starts_with(name) && column.substr(name.size()).starts_with('[') &&
-                           name.find('[') == std::string_view::npos)) {
+    if (column == name ||
+        (column.starts_with(name) && column.substr(name.size()).starts_with('[') &&
+         name.find('[') == std::string_view::npos)) {
       picked.push_back(i);
     }
   }

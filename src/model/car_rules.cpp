@@ -18,8 +18,8 @@ void GearRules(std::vector<RuleWarning>& warnings) {
   const uint8_t count = GearCount();
   if (count < kFewestGears || count > kMostGears) {
     warnings.push_back({CarRule::kGearCount, 0, FieldScreen::kGears,
-                        Named("gearCount", count) + " is outside " +
-                            std::to_string(kFewestGears) + " to " + std::to_string(kMostGears) +
+                        Named("gearCount", count) + " is outside " + std::to_string(kFewestGears) +
+                            " to " + std::to_string(kMostGears) +
                             ", the gear counts the editor allows"});
   }
   for (std::size_t gear = 1; gear <= GearsInUse(); ++gear) {

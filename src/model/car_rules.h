@@ -32,7 +32,7 @@ struct RuleWarning {
   // shift down and up, 2 shift up and maximum) or the gauge (0 speedometer, 1 rev meter).
   std::size_t instance = 0;
   FieldScreen screen = FieldScreen::kGears;  // where the editor shows it
-  std::string text;  // "idleRpm 9000 is not below shiftDownRpm 234"
+  std::string text;                          // "idleRpm 9000 is not below shiftDownRpm 234"
 
   // The same rule broken in the same place, whatever the values.
   bool SameBreak(const RuleWarning& other) const {

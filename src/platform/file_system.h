@@ -38,10 +38,10 @@ enum class OtherKind : uint8_t { kUnknown, kFifo, kDevice, kSocket };
 
 // What a name leads to.
 struct EntryInfo {
-  EntryKind kind = EntryKind::kOther;  // links followed; a dangling link is kOther
+  EntryKind kind = EntryKind::kOther;     // links followed; a dangling link is kOther
   OtherKind other = OtherKind::kUnknown;  // for kOther: unknown for a dangling link
-  bool isLink = false;                 // the name itself is a symbolic link
-  uint32_t permissions = 0;            // the permission bits (07777) of what it leads to
+  bool isLink = false;                    // the name itself is a symbolic link
+  uint32_t permissions = 0;               // the permission bits (07777) of what it leads to
   uint32_t owner = 0;
   uint32_t group = 0;
   uint64_t size = 0;

@@ -455,7 +455,7 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostError lastError_ = HostError::kNone;
-  int lastErrno_ = 0;  // of the latest failure, when errno told it
+  int lastErrno_ = 0;               // of the latest failure, when errno told it
   int group_ = -1;                  // of the watches, made at the first one
   std::map<int, Watched> watches_;  // by handle
   int lastOpened_ = -1;             // the latest handle RegularOnly let through, until it is closed

@@ -122,11 +122,13 @@ TEST_F(Commands, ShowJsonHoldsTheFieldsTextsAndFiguresOneObjectPerLine) {
   EXPECT_EQ(figures["maxTorqueNm"], 746);
   EXPECT_EQ(figures["maxPowerHp"], 680);
   EXPECT_EQ(figures["maxPowerRpm"], 6400);
-  EXPECT_EQ(figures["gearApproxRatio"], nlohmann::json::parse("[null, 1.00, 0.60, null, null, null, null]"));
+  EXPECT_EQ(figures["gearApproxRatio"],
+            nlohmann::json::parse("[null, 1.00, 0.60, null, null, null, null]"));
   EXPECT_EQ(figures["gearSpeedMphAtIdleRpm"][2], 33);
   EXPECT_EQ(figures["gearSpeedMphAtShiftDownRpm"][2], 100);
   EXPECT_EQ(figures["gearSpeedMphAtShiftUpRpm"][2], 200);
-  EXPECT_EQ(figures["gearTopSpeedMph"], nlohmann::json::parse("[null, 128, 213, null, null, null, null]"))
+  EXPECT_EQ(figures["gearTopSpeedMph"],
+            nlohmann::json::parse("[null, 128, 213, null, null, null, null]"))
       << "one per row of gearRatio, null where no gear is in use";
   EXPECT_EQ(figures["widthMm"], 2746);
   EXPECT_EQ(figures["massKg"], 1410);
@@ -149,8 +151,8 @@ TEST_F(Commands, ShowCsvHasOneColumnPerValueAndQuotesWhatNeedsIt) {
   // curve, wheels, steering dots, speedometer and rev meter positions; then the figures: 4 of
   // power, 5 per gear row (the approximate ratio and 4 speeds), 10 real-world, 3 CAR1 sizes,
   // 12 wheel coordinates in CAR1 units, the wheel balance, 4 grips and the 5 race figures.
-  EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2 + 4 + 5 * 7 +
-                         10 + 3 + 12 + 1 + 4 + 5)
+  EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2 + 4 + 5 * 7 + 10 +
+                         3 + 12 + 1 + 4 + 5)
       << header;
   EXPECT_TRUE(Has(header, ",maxPowerHp,")) << header;
   EXPECT_TRUE(Has(header, ",gearTopSpeedMph[0],gearTopSpeedMph[1],")) << header;

@@ -65,8 +65,8 @@ TEST_F(Conventions, FileErrorsGiveTheSystemsReasonAndShapeFilesAreSaidToBeSo) {
   for (const auto& c : cases) {
     const Outcome run = Run(c.arguments);
     EXPECT_EQ(run.exitCode, 1) << c.arguments;
-    EXPECT_NE((run.err + run.out).find(c.message), std::string::npos)
-        << c.arguments << "\n" << run.err << run.out;
+    EXPECT_NE((run.err + run.out).find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                      << run.err << run.out;
   }
 }
 
@@ -99,8 +99,7 @@ std::vector<std::string> CommandsInHelp(const std::string& help) {
 // (roff escapes the hyphens).
 bool ManNames(const std::string& man, const std::string& option) {
   const std::string roff = std::regex_replace(option, std::regex("-"), "\\-");
-  return man.find("\\fB" + roff) != std::string::npos ||
-         man.find(", " + roff) != std::string::npos;
+  return man.find("\\fB" + roff) != std::string::npos || man.find(", " + roff) != std::string::npos;
 }
 
 // Whether the zsh completion names the option: alone ("--json[") or in a group of its names.
@@ -180,8 +179,8 @@ TEST_F(Conventions, TheCompletionsWorkInTheirShells) {
   EXPECT_EQ(reply("completion z", 2), "zsh\n");
   if (std::system("command -v groff >/dev/null") == 0) {
     WriteText(dir / "wrenchbay.1", Run("help --man").out);
-    const std::string check = "cd '" + dir.Path().string() +
-                              "' && groff -man -Tutf8 -ww -z wrenchbay.1 2>groff.txt";
+    const std::string check =
+        "cd '" + dir.Path().string() + "' && groff -man -Tutf8 -ww -z wrenchbay.1 2>groff.txt";
     EXPECT_EQ(std::system(check.c_str()), 0);
     EXPECT_EQ(Slurp(dir / "groff.txt"), "") << "the manual page is roff without a warning";
   }

@@ -46,7 +46,7 @@ TEST_F(Edits, RelativeAssignmentsAtTheirEdges) {
     const char* assignment;
     std::size_t offset;
     FieldType type;
-    int32_t expected;  // when taken
+    int32_t expected;     // when taken
     const char* refusal;  // "" when taken
   } cases[] = {
       {"brakingPower+=1", sim::kBrakingPower, FieldType::kWord, 0,
@@ -55,9 +55,9 @@ TEST_F(Edits, RelativeAssignmentsAtTheirEdges) {
        "aeroResistance: 0 - 1 = -1 is negative, and aeroResistance is unsigned"},
       {"brakingPower-=65535", sim::kBrakingPower, FieldType::kWord, 0, ""},
       {"carMass+=-5", sim::kCarMass, FieldType::kWord, 25, ""},
-      {"baseGrip*=1.1", sim::kBaseGrip, FieldType::kWord, 16, ""},       // 16.5 to even
+      {"baseGrip*=1.1", sim::kBaseGrip, FieldType::kWord, 16, ""},          // 16.5 to even
       {"oversteering*=1.1", sim::kOversteering, FieldType::kWord, 28, ""},  // 27.5 to even
-      {"carMass*=0.333", sim::kCarMass, FieldType::kWord, 10, ""},         // 9.99
+      {"carMass*=0.333", sim::kCarMass, FieldType::kWord, 10, ""},          // 9.99
       {"carMass*=.5", sim::kCarMass, FieldType::kWord, 15, ""},
       {"'wheelCoord[0]*=-1'", sim::WheelCoord(0), FieldType::kInteger, 3360, ""},
       {"'wheelCoord[9]-=29408'", sim::WheelCoord(9), FieldType::kInteger, -32768, ""},
@@ -87,8 +87,9 @@ TEST_F(Edits, RelativeAssignmentsAtTheirEdges) {
 }
 
 TEST_F(Edits, RangesChangeExactlyTheirElementsAndAllOrNone) {
-  const Outcome run = Run("set CARB1B2.RES 'powerCurve[11..20]+=5' 'speedoPos[0..2].x=7' "
-                          "'description[0..8]=same'");
+  const Outcome run =
+      Run("set CARB1B2.RES 'powerCurve[11..20]+=5' 'speedoPos[0..2].x=7' "
+          "'description[0..8]=same'");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<unsigned char> after = Bytes("CARB1B2.RES");
   for (std::size_t k = 0; k < 104; ++k) {
@@ -114,8 +115,9 @@ TEST_F(Edits, RangesChangeExactlyTheirElementsAndAllOrNone) {
     const char* assignment;
     const char* refusal;
   } usage[] = {
-      {"'powerCurve[20..10]=1'", "a range runs from the lower index to the higher, as in "
-                                 "powerCurve[10..20]"},
+      {"'powerCurve[20..10]=1'",
+       "a range runs from the lower index to the higher, as in "
+       "powerCurve[10..20]"},
       {"'powerCurve[100..104]=1'", "index out of range, powerCurve has elements [0] to [103]"},
       {"'speedoPos[0..3]=1'", "a pair of bytes, name speedoPos[0..3].x or speedoPos[0..3].y"},
       {"'carMass*=1.1.1'", "\"1.1.1\" is not a factor"},
@@ -198,9 +200,9 @@ TEST_F(Edits, ACarOfAGarageAnEditorHoldsIsLeftAloneUnlessForced) {
   FolderLock editor;
   ASSERT_TRUE(editor.Acquire((dir / "garage").string() + "/"));
   ASSERT_TRUE(editor.Held());
-  for (const char* command : {"set garage/CARHELD.RES carMass=50",
-                              "set garage/SpareCars/OLD/CARDEEP.RES carMass=50",
-                              "import held.json garage/CARHELD.RES"}) {
+  for (const char* command :
+       {"set garage/CARHELD.RES carMass=50", "set garage/SpareCars/OLD/CARDEEP.RES carMass=50",
+        "import held.json garage/CARHELD.RES"}) {
     const Outcome run = Run(command);
     EXPECT_EQ(run.exitCode, 75) << command << "\n" << run.err;
     EXPECT_NE(run.err.find("Another copy of the editor is using this garage. (it holds " +

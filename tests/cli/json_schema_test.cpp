@@ -160,8 +160,8 @@ TEST_F(JsonSchema, TheCsvHasTheFiguresOfTheJson) {
   const json figures = json::parse(Run("show --json CARB1B2.RES").out)["figures"];
   const std::string csv = Run("show --csv CARB1B2.RES").out;
   const std::string header = csv.substr(0, csv.find("\r\n"));
-  const std::string row = csv.substr(header.size() + 2, csv.find("\r\n", header.size() + 2) -
-                                                            header.size() - 2);
+  const std::string row =
+      csv.substr(header.size() + 2, csv.find("\r\n", header.size() + 2) - header.size() - 2);
   std::vector<std::string> names, cells;
   for (std::size_t at = 0; at <= header.size();) {
     const std::size_t comma = std::min(header.find(',', at), header.size());
@@ -187,7 +187,8 @@ TEST_F(JsonSchema, TheCsvHasTheFiguresOfTheJson) {
     const auto cellOf = [&](const std::string& column) {
       const auto at = std::find(names.begin(), names.end(), column);
       EXPECT_NE(at, names.end()) << column;
-      return at == names.end() ? std::string() : cells[static_cast<std::size_t>(at - names.begin())];
+      return at == names.end() ? std::string()
+                               : cells[static_cast<std::size_t>(at - names.begin())];
     };
     const auto text = [](const json& v) { return v.is_null() ? std::string() : v.dump(); };
     if (value.is_array()) {

@@ -128,8 +128,10 @@ TEST_F(ManyFiles, ExportIntoAFolder) {
 
 TEST_F(ManyFiles, DiffComparesTheFirstWithEachOfTheOthers) {
   WriteCar(dir.Path(), "FAST",
-           SampleCar().LongName("Car AAAA").SimByte(sim::PowerCurve(51), 150).SimWord(
-               sim::kCarMass, 25));
+           SampleCar()
+               .LongName("Car AAAA")
+               .SimByte(sim::PowerCurve(51), 150)
+               .SimWord(sim::kCarMass, 25));
   const Outcome plain = Run("diff CARAAAA.RES CARBBBB.RES CARFAST.RES");
   EXPECT_EQ(plain.exitCode, 1);
   EXPECT_EQ(plain.out,
@@ -141,9 +143,9 @@ TEST_F(ManyFiles, DiffComparesTheFirstWithEachOfTheOthers) {
             "powerCurve[51]  100          150\n");
 
   const std::string summary = Collapsed(Run("diff --summary CARAAAA.RES CARFAST.RES").out);
-  for (const char* line : {"\ncarMass 30 25\n", "\npowerCurve 1 of 104 differ\nfigures\n",
-                           "\nmaxPowerHp 680 1020\n", "\nmassKg 1410 ",
-                           "\ngearTopSpeedMph[2] 213 213\n"}) {
+  for (const char* line :
+       {"\ncarMass 30 25\n", "\npowerCurve 1 of 104 differ\nfigures\n", "\nmaxPowerHp 680 1020\n",
+        "\nmassKg 1410 ", "\ngearTopSpeedMph[2] 213 213\n"}) {
     EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
   }
   EXPECT_EQ(summary.find("gearTopSpeedMph[3]"), std::string::npos) << "no third gear in either";

@@ -90,8 +90,7 @@ TEST_F(OddFiles, ImportReplacesOnlyACarAndNeverWritesThroughALinkToSomethingElse
   EXPECT_TRUE(fs::is_symlink(garage / "CARLINK.RES"));
   DecodedCar car;
   ASSERT_TRUE(DecodeCarFile(ReadBytes(garage / "CARANSX.RES"), car));
-  EXPECT_EQ(ReadBytes(dir / "outside" / "CARAWAY.RES"),
-            EncodeCarFile(car.carImage, car.carTexts));
+  EXPECT_EQ(ReadBytes(dir / "outside" / "CARAWAY.RES"), EncodeCarFile(car.carImage, car.carTexts));
 }
 
 // check says what each entry named like a car file is, instead of passing over it.
@@ -110,8 +109,9 @@ TEST_F(OddFiles, CheckReportsWhatIsNamedLikeACarFile) {
             "odd/CARFIFO.RES is a FIFO, not a car resource file\n"
             "odd/CARGONE.RES is a symbolic link that leads nowhere, not a car resource file\n"
             "odd/CARNULL.RES is a device, not a car resource file\n");
-  EXPECT_EQ(run.err, "wrenchbay check: 4 car files checked: 4 failures, 0 sets without all their "
-                     "shape files, 0 warnings\n");
+  EXPECT_EQ(run.err,
+            "wrenchbay check: 4 car files checked: 4 failures, 0 sets without all their "
+            "shape files, 0 warnings\n");
   const Outcome named = Run("check odd/CARFIFO.RES odd/CARGONE.RES");
   EXPECT_EQ(named.out,
             "odd/CARFIFO.RES is a FIFO, not a car resource file\n"

@@ -84,10 +84,10 @@ TEST_F(Set, EveryRefusalOfOneCommandIsListed) {
 
 TEST_F(Set, ValuesAndTextsChangeAndNothingElse) {
   const DecodedCar before = Decoded(Bytes("CARB1B2.RES"));
-  const Outcome run = Run(
-      "set CARB1B2.RES carMass=40 'gearRatio[3]=8000' 'powerCurve[51]=100' 'longName=Fast car' "
-      "'steeringDots[2].y=150' 'wheelCoord[0]=-2304' 'description[8]=Caf\xC3\xA9' speedoNeedleColor=255 "
-      "'wheelCoord[11]=-32768' brakingPower=65535 oversteering=0");
+  const Outcome run =
+      Run("set CARB1B2.RES carMass=40 'gearRatio[3]=8000' 'powerCurve[51]=100' 'longName=Fast car' "
+          "'steeringDots[2].y=150' 'wheelCoord[0]=-2304' 'description[8]=Caf\xC3\xA9' "
+          "speedoNeedleColor=255 'wheelCoord[11]=-32768' brakingPower=65535 oversteering=0");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -107,8 +107,8 @@ TEST_F(Set, ValuesAndTextsChangeAndNothingElse) {
   const struct {
     std::size_t offset;
     uint8_t byte;
-  } bytes[] = {{sim::PowerCurve(51), 100}, {sim::SteeringDotY(2), 150},
-                   {sim::kSpeedoNeedleColor, 255}};
+  } bytes[] = {
+      {sim::PowerCurve(51), 100}, {sim::SteeringDotY(2), 150}, {sim::kSpeedoNeedleColor, 255}};
   for (const auto& b : bytes) {
     EXPECT_EQ(after.carImage[kHeaderSize + b.offset], b.byte) << "offset " << b.offset;
     changed[b.offset] = true;
