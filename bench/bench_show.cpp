@@ -4,20 +4,16 @@
 // against the Python script a modder would otherwise write (bench/show_get.py, which prints
 // one field of each car), started the same way in the same run (x_python).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
 #include <streambuf>
 
 #include "car_folder.h"
+#include "child_process.h"
 #include "cardata/res_file.h"
 #include "cli/commands.h"
 #include "model/race_model.h"
-
-extern char** environ;
 
 namespace {
 
@@ -129,28 +125,10 @@ BENCHMARK(BM_ShowJson)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_ShowCsv)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowGetCarMass)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs a program to its end in folder, standard output and error on /dev/null; its seconds.
+// The program's seconds, or -1 when it did not end well.
 double RunToEnd(const std::vector<std::string>& arguments, const std::string& folder) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const Clock::time_point start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execve(argv[0], argv.data(), environ);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) std::abort();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const wb::bench::Child child = wb::bench::RunToEnd(arguments, folder);
+  return child.exitCode == 0 ? child.seconds : -1;
 }
 
 // The resource files' names, as a shell's glob in the folder gives them.

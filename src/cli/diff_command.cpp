@@ -204,15 +204,9 @@ void WriteJsonValue(JsonWriter& json, const DiffRow& row, bool first) {
   json.Null();
 }
 
-void WriteJson(std::ostream& out, const std::string& first, const std::string& second,
-               const std::vector<DiffRow>& rows, const std::vector<DiffRow>& figures,
-               bool summary) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Member("format", kCarJsonFormat);
-  json.Member("a", first);
-  json.Member("b", second);
-  json.Key("differences");
+// [{"name", "a", "b"}, ...]; a summary's count of an array's differing elements as
+// {"name", "differing", "elements"}.
+void WriteJsonRows(JsonWriter& json, const std::vector<DiffRow>& rows) {
   json.BeginArray();
   for (const DiffRow& row : rows) {
     json.BeginObject();
@@ -229,19 +223,21 @@ void WriteJson(std::ostream& out, const std::string& first, const std::string& s
     json.EndObject();
   }
   json.EndArray();
+}
+
+void WriteJson(std::ostream& out, const std::string& first, const std::string& second,
+               const std::vector<DiffRow>& rows, const std::vector<DiffRow>& figures,
+               bool summary) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Member("format", kCarJsonFormat);
+  json.Member("a", first);
+  json.Member("b", second);
+  json.Key("differences");
+  WriteJsonRows(json, rows);
   if (summary) {
     json.Key("figures");
-    json.BeginArray();
-    for (const DiffRow& row : figures) {
-      json.BeginObject();
-      json.Member("name", row.name);
-      json.Key("a");
-      WriteJsonValue(json, row, true);
-      json.Key("b");
-      WriteJsonValue(json, row, false);
-      json.EndObject();
-    }
-    json.EndArray();
+    WriteJsonRows(json, figures);
   }
   json.EndObject();
   json.Raw('\n');

@@ -13,13 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-// What F10 writes for the car a file loads as.
-std::vector<uint8_t> SavedByTheEditor(const std::vector<uint8_t>& file) {
-  DecodedCar car;
-  const CarFileResult decoded = DecodeCarFile(file, car);
-  EXPECT_TRUE(decoded) << decoded.message;
-  return EncodeCarFile(car.carImage, car.carTexts);
-}
 
 // Every byte a text can hold (all but NUL and "]"), spread over the nine description lines
 // and the two names.

@@ -14,11 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<uint8_t> SavedByTheEditor(const std::vector<uint8_t>& file) {
-  DecodedCar car;
-  EXPECT_TRUE(DecodeCarFile(file, car));
-  return EncodeCarFile(car.carImage, car.carTexts);
-}
 
 class JsonSchema : public Cli {
  protected:
