@@ -10,8 +10,8 @@
 #include <streambuf>
 
 #include "car_folder.h"
-#include "child_process.h"
 #include "cardata/res_file.h"
+#include "child_process.h"
 #include "cli/commands.h"
 #include "model/race_model.h"
 
