@@ -136,6 +136,15 @@ TEST_F(JsonSchema, TheMembersAndTheirTypes) {
   }
 }
 
+// A file name is the system's bytes, not always UTF-8: the JSON stays JSON.
+TEST_F(JsonSchema, AFileNameThatIsNoUtf8ComesOutAsTheReplacementCharacter) {
+  WriteCar(dir.Path(), "B1B2", SampleCar());
+  fs::copy_file(dir / "CARB1B2.RES", dir / "car\xFF\x22.res");
+  const Outcome run = Run("show --json 'car?\"*'");  // the program matches the byte itself
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(json::parse(run.out)["file"], "car\xEF\xBF\xBD\".res");
+}
+
 // export writes the object show --json writes, without the figures, indented.
 TEST_F(JsonSchema, ExportIsShowWithoutTheFigures) {
   WriteCar(dir.Path(), "B1B2", SampleCar().SimPattern(5));
