@@ -1,5 +1,6 @@
 // wrenchbay show FILE... [--json | --csv | --get NAME[,NAME...]]
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <variant>
 
@@ -84,17 +85,34 @@ void AppendCsvRow(std::string& out, std::string_view path, const CarSnapshot& ca
 // One column of a --get line: a number of the record, a text, or a figure (its column).
 using GetColumn = std::variant<SimValue, TextValue, std::size_t>;
 
-// The figure columns a name picks: a figure, an element of one, or an array of them whole.
+// The figure columns a name picks: a figure, an element of one, a range of elements
+// ("gearTopSpeedMph[1..3]"), or an array of them whole.
 std::vector<std::size_t> FigureColumnsNamed(std::string_view name) {
+  const std::size_t bracket = name.find('[');
+  const std::string_view base = name.substr(0, bracket);
+  std::size_t first = 0, last = SIZE_MAX;
+  if (bracket != std::string_view::npos) {
+    const std::string_view inside = name.substr(bracket + 1, name.find(']') - bracket - 1);
+    const std::size_t dots = inside.find("..");
+    const auto number = [](std::string_view digits, std::size_t& to) {
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), to);
+      return !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+    };
+    const bool parsed =
+        dots == std::string_view::npos
+            ? number(inside, first) && number(inside, last)
+            : number(inside.substr(0, dots), first) && number(inside.substr(dots + 2), last);
+    if (!parsed || !name.ends_with(']')) return {};
+  }
   const std::vector<std::string>& columns = FigureColumnNames();
   std::vector<std::size_t> picked;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string_view column = columns[i];
-    if (column == name ||
-        (column.starts_with(name) && column.substr(name.size()).starts_with('[') &&
-         name.find('[') == std::string_view::npos)) {
-      picked.push_back(i);
-    }
+    if (bracket == std::string_view::npos && column == base) return {i};
+    if (!column.starts_with(base) || !column.substr(base.size()).starts_with('[')) continue;
+    std::size_t index = 0;
+    std::from_chars(column.data() + base.size() + 1, column.data() + column.size(), index);
+    if (index >= first && index <= last) picked.push_back(i);
   }
   return picked;
 }

@@ -80,6 +80,8 @@ TEST_F(ManyFiles, ShowGetPrintsOneLineAFile) {
   const Outcome array = Run("show --get gearTopSpeedMph --get 'steeringDots[0]' CARAAAA.RES");
   EXPECT_EQ(array.out, "CARAAAA.RES\t\t128\t213\t\t\t\t\t0\t0\n")
       << "a whole array, nothing where a gear is not in use; a pair as x and y";
+  EXPECT_EQ(Run("show --get 'gearTopSpeedMph[1..2]',maxTorqueNm CARAAAA.RES").out,
+            "CARAAAA.RES\t128\t213\t746\n");
   const Outcome typo = Run("show --get carMas CARAAAA.RES");
   EXPECT_EQ(typo.exitCode, 64);
   EXPECT_NE(typo.err.find("carMas: no such field; did you mean carMass?"), std::string::npos)
