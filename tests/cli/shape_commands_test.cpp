@@ -164,6 +164,7 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
       {"render STB1B2.P3S -o out.png", 1,
        "wrenchbay render: STB1B2.P3S: it has no colour map (!eg0)"},
       {"render STDAB1B2.PVS --car STB1B2.P3S -o out.png", 1, "wrenchbay render: STB1B2.P3S: "},
+      {"render STDAB1B2.PVS -o nofolder/out.png", 1, "wrenchbay render: Could not create out.png"},
       {"shape STB1B2.P3S", 64, "wrenchbay shape: choose the format to write: --obj"},
       {"shape STB1B2.P3S --obj -o CARB1B2.RES", 64, "CARB1B2.RES is a car resource file"},
       {"shape STB1B2.P3S --obj --shape car7", 1,
