@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/car_session.h"
+#include "app/pointer_keys.h"
 #include "app/screen_table.h"
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
@@ -59,13 +60,23 @@ bool HandleKey(KeyCode key) {
   return redraw;
 }
 
+// What the mouse did goes to the screens as the keys it stands for.
+bool HandleInput(const Input& input) {
+  if (input.key != key::kPointer) return HandleKey(input.key);
+  bool redraw = false;
+  if (!input.pointer) return redraw;
+  for (const KeyCode key : KeysForPointer(*input.pointer)) redraw = HandleKey(key) || redraw;
+  return redraw;
+}
+
 // Ended from outside: what cannot wait for the user's answer is kept, then the surface goes.
 int EndOnSignal(const StopRequested& stop) {
   const std::string kept = KeepUnsavedChanges();
   StopGraphics();
-  CurrentConsole().WriteLine(std::string(kProgramTitle) + " was ended by " +
-                             SignalName(stop.Signal()) + ".");
-  if (!kept.empty()) CurrentConsole().WriteLine(kept);
+  // Notices, not output: standard output keeps only what the program is asked for.
+  CurrentConsole().WriteErrorLine(std::string(kProgramTitle) + " was ended by " +
+                                  SignalName(stop.Signal()) + ".");
+  if (!kept.empty()) CurrentConsole().WriteErrorLine(kept);
   return ExitCodeForSignal(stop.Signal());
 }
 
@@ -90,11 +101,20 @@ void ShowPendingSettingsProblem() {
   ShowStartProblem("Error: Cars Folder", TakeMissingCarsFolderReport());
 }
 
-// A second copy on the same garage says so and ends before it touches a car file.
+// A second copy on the same garage says so and ends before it touches a car file: in its box
+// and on standard error, for whoever started it from a terminal or a script. A run whose keys
+// come from a script shows the box (its frame is captured) and ends at once: no one is there
+// to answer it, and a script cannot know that it should.
 int EndWithGarageInUse(const std::string& video) {
+  CurrentConsole().WriteErrorLine("wrenchbay: " + std::string(kGarageInUseMessage));
   StartGraphics(video);
   DrawFrameAndTitle();
-  MessageBox(kGarageInUseTitle, kGarageInUseMessage);
+  if (CurrentDisplay().KeysFromScript()) {
+    DrawMessageBox(kGarageInUseTitle, kGarageInUseMessage);
+    CurrentDisplay().Present(Screen());
+  } else {
+    MessageBox(kGarageInUseTitle, kGarageInUseMessage);
+  }
   StopGraphics();
   return kGarageInUseExitCode;
 }
@@ -166,15 +186,16 @@ void MainLoop() {
     // asked for by any key of the batch is kept: a later key that only moves a cursor must
     // not leave a closed dialog box or a stale value on the screen.
     do {
-      const bool keyAsksForFullRedraw = HandleKey(ReadKeyCode());
+      const bool keyAsksForFullRedraw = HandleInput(ReadInput());
       redraw = redraw || keyAsksForFullRedraw;
     } while (KeyAvailable());
   } while (!shell.leaveRequested);
   while (KeyAvailable()) ReadKeyCode();
 }
 
-int RunProgram() {
+int RunProgram(const RunOptions& options) {
   const StopSignalHandlers signals;
+  SettingsData().runFolders = options.folders;
   try {
     return RunStartSequence();
   } catch (const StopRequested& stop) {

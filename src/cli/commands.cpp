@@ -11,7 +11,10 @@ namespace wb::cli {
 Commands::Commands(CLI::App& app)
     : commands_{AddShowCommand(app), AddCheckCommand(app),  AddSetCommand(app),
                 AddDiffCommand(app), AddExportCommand(app), AddImportCommand(app),
-                AddUnpackCommand(app), AddRenderCommand(app), AddShapeCommand(app)} {
+                AddRaceCommand(app)} {
+  for (const auto add : {AddUnpackCommand, AddRenderCommand, AddShapeCommand}) {
+    commands_.push_back(add(app));
+  }
   for (const Command& command : commands_) command.app->group("Commands");
 }
 

@@ -23,6 +23,7 @@ Command AddSetCommand(CLI::App& parent);
 Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
+Command AddRaceCommand(CLI::App& parent);
 // The shape-file commands.
 Command AddUnpackCommand(CLI::App& parent);
 Command AddRenderCommand(CLI::App& parent);
