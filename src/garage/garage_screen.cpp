@@ -6,6 +6,8 @@
 
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
+#include "garage/folder_bounds.h"
+#include "garage/garage_claim.h"
 #include "garage/garage_screen_lists.h"
 #include "platform/files.h"
 #include "shell/dialogs.h"
@@ -59,9 +61,36 @@ void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
              collision ? std::string("Car files colision detected.") : status.message);
 }
 
+// The folders of the settings are this program's, before a command writes in them: one made
+// or put back since they became the garage's folders is locked now. False, after saying so,
+// when another copy of the editor holds one.
+bool GarageFoldersHeld() {
+  const FileStatus held = SettingsFoldersAreHeld();
+  if (!held) MessageBox(kGarageInUseTitle, held.message);
+  return held.ok;
+}
+
+// The spare location, every link resolved, still lies inside the spare cars folder: a set is
+// copied or moved only between the garage's folders. False, after saying so, when it leads
+// outside.
+bool SpareLocationInsideSpares(std::string_view title) {
+  if (SpareLocation() == SpareCarsDir()) return true;
+  if (FolderLiesWithin(SpareLocation(), SpareCarsDir()) != false) return true;
+  MessageBox("Error: " + std::string(title),
+             SpareLocation() + " leads outside the spare cars folder.");
+  return false;
+}
+
 void OpenCursorCar() {
   const int16_t row = Shell().selectedItem;
-  const std::string path = CarsDir() + "CAR" + CarList().Row(row).base + ".RES";
+  const std::string base = CarList().Row(row).base;
+  if (!GarageFoldersHeld()) return;
+  // Two files of one name in other letters: either could be taken for the other.
+  if (const FileStatus one = CheckSingleResourceFile(base, CarsDir()); !one) {
+    MessageBox("Error: Open Car " + base, one.message);
+    return;
+  }
+  const std::string path = CarsDir() + "CAR" + base + ".RES";
   const CarFileResult loaded = LoadCarFile(path);
   if (!loaded) {
     // The car in memory is untouched and the Garage stays.
@@ -75,9 +104,18 @@ void OpenCursorCar() {
 }
 
 void EnterCursorFolder() {
-  const std::string location = SpareLocation() + FolderList().Row(Shell().areaAnchor) + "\\";
+  const std::string& name = FolderList().Row(Shell().areaAnchor);
+  if (!IsPlainFolderName(name)) {
+    MessageBox("Error: Load Folder", "A folder whose name holds \\ or / cannot be opened.");
+    return;
+  }
+  const std::string location = SpareLocation() + name + "\\";
   // A longer path could only be cut, and a cut path names another folder.
   if (location.size() > kMaxStringLength) return;
+  if (FolderLiesWithin(location, SpareCarsDir()) == false) {
+    MessageBox("Error: Load Folder", name + " leads outside the spare cars folder.");
+    return;
+  }
   SpareLocation() = location;
   Shell().areaAnchor = 1;
   SparePage() = 0;
@@ -113,6 +151,7 @@ void LeaveCurrentFolder() {
 void MoveCursorCarIntoSpares() {
   const std::string base = CursorCarBase();
   const std::string title = "Move Car " + base + " to Spares";
+  if (!GarageFoldersHeld() || !SpareLocationInsideSpares(title)) return;
   // The old set is deleted only once the copy in the spares is complete.
   const FileStatus moved = MoveCarFiles(base, CarsDir(), SpareLocation());
   ReportIfUnfinished(moved, title);
@@ -124,6 +163,7 @@ void MoveCursorCarIntoSpares() {
 void CopyCursorSpareIntoCars() {
   const std::string base = SpareList().Row(Shell().areaAnchor - FolderCount()).base;
   const std::string title = "Copy Spare Car " + base + " to Cars";
+  if (!GarageFoldersHeld() || !SpareLocationInsideSpares(title)) return;
   const FileStatus copied = CopyCarFiles(base, base, SpareLocation(), CarsDir());
   ReportIfUnfinished(copied, title);
   if (copied.error == FileError::kCollision) return;
@@ -142,6 +182,8 @@ void ShowSpareCarsDirectory() {
 void OpenSparePane() {
   const std::string dir = SpareCarsDir();
   if (ListSpareFolders(dir) != kPathNotFound) {
+    // Made since the start, perhaps: it is the garage's from now on.
+    if (!GarageFoldersHeld()) return;
     ShowSpareCarsDirectory();
     if (SpareRows() == 0) {
       MessageBox("Info: Empty Spare Cars", "Move car into spares or Make folder.");
@@ -155,6 +197,7 @@ void OpenSparePane() {
     MessageBox("Error: Make Folder", made.message);
     return;
   }
+  if (!GarageFoldersHeld()) return;
   ShowSpareCarsDirectory();
 }
 
@@ -318,12 +361,12 @@ bool HandleGarageKey(KeyCode key) {
 }
 
 void NewSpareFolder() {
+  if (!GarageFoldersHeld()) return;
   const std::string name = UpperCase(TextEntry("", "New Spare Folder Name", kFolderNameLength));
   if (name.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
   // The folder goes into the spare location itself: no separators, and no name starting
   // with "." ("." and "..", or a folder that no listing shows).
-  const bool plainName =
-      !name.empty() && name.front() != '.' && name.find_first_of("\\/") == std::string::npos;
+  const bool plainName = !name.empty() && name.front() != '.' && IsPlainFolderName(name);
   if (!plainName || !MakeFolder(SpareLocation() + name)) {
     MessageBox("Error: Make Folder", "That is not a valid name.");
     return;
@@ -336,6 +379,7 @@ void NewSpareFolder() {
 
 void CopyOrRenameCar(bool rename) {
   const std::string base = CursorCarBase();
+  if (!GarageFoldersHeld()) return;
   const std::string newBase =
       UpperCase(TextEntry("", "New Four-Letter Base Name", kBaseNameLength));
   if (newBase.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
@@ -356,6 +400,7 @@ void CopyOrRenameCar(bool rename) {
 
 void ConfirmDeleteCar() {
   const std::string base = CursorCarBase();
+  if (!GarageFoldersHeld()) return;
   if (!Confirm("Confirmation of Delete Operation",
                "Are you sure you want to erase \"" + base + "\"?")) {
     return;

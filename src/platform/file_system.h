@@ -33,11 +33,16 @@ enum class HostError {
   kOther,
 };
 
+// What an entry of kind kOther is, where the host tells (a host without such entries leaves
+// kUnknown): so that a message can name it.
+enum class OtherKind : uint8_t { kUnknown, kFifo, kDevice, kSocket };
+
 // What a name leads to.
 struct EntryInfo {
-  EntryKind kind = EntryKind::kOther;  // links followed; a dangling link is kOther
-  bool isLink = false;                 // the name itself is a symbolic link
-  uint32_t permissions = 0;            // the permission bits (07777) of what it leads to
+  EntryKind kind = EntryKind::kOther;     // links followed; a dangling link is kOther
+  bool isLink = false;                    // the name itself is a symbolic link
+  OtherKind other = OtherKind::kUnknown;  // of what it leads to, when that is kOther
+  uint32_t permissions = 0;               // the permission bits (07777) of what it leads to
   uint32_t owner = 0;
   uint32_t group = 0;
   uint64_t size = 0;
