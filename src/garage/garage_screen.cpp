@@ -1,6 +1,7 @@
 // The Garage's start-up preparation, its keys and its dialog commands.
 #include "garage/garage_screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,15 +71,23 @@ bool GarageFoldersHeld() {
   return held.ok;
 }
 
+// Why a folder of the spare cars folder (named as the user knows it) cannot be taken: it
+// leads outside the spare cars folder, or where it leads cannot be told. Empty when it can.
+std::string WhereFolderLeads(const std::string& folder, const std::string& named) {
+  const std::optional<bool> inside = FolderLiesWithin(folder, SpareCarsDir());
+  if (!inside) return "Could not tell where " + named + " leads.";
+  if (!*inside) return named + " leads outside the spare cars folder.";
+  return {};
+}
+
 // The spare location, every link resolved, still lies inside the spare cars folder: a set is
-// copied or moved only between the garage's folders. False, after saying so, when it leads
-// outside.
+// copied or moved only between the garage's folders. False, after saying so, when it does
+// not (or cannot be told to).
 bool SpareLocationInsideSpares(std::string_view title) {
   if (SpareLocation() == SpareCarsDir()) return true;
-  if (FolderLiesWithin(SpareLocation(), SpareCarsDir()) != false) return true;
-  MessageBox("Error: " + std::string(title),
-             SpareLocation() + " leads outside the spare cars folder.");
-  return false;
+  const std::string problem = WhereFolderLeads(SpareLocation(), SpareLocation());
+  if (!problem.empty()) MessageBox("Error: " + std::string(title), problem);
+  return problem.empty();
 }
 
 void OpenCursorCar() {
@@ -112,8 +121,8 @@ void EnterCursorFolder() {
   const std::string location = SpareLocation() + name + "\\";
   // A longer path could only be cut, and a cut path names another folder.
   if (location.size() > kMaxStringLength) return;
-  if (FolderLiesWithin(location, SpareCarsDir()) == false) {
-    MessageBox("Error: Load Folder", name + " leads outside the spare cars folder.");
+  if (const std::string problem = WhereFolderLeads(location, name); !problem.empty()) {
+    MessageBox("Error: Load Folder", problem);
     return;
   }
   SpareLocation() = location;
