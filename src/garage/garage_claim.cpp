@@ -64,11 +64,11 @@ FileStatus GarageClaim::Claim(std::string_view folder, Role role, std::vector<He
   return FileStatus::Ok();
 }
 
-std::vector<uint8_t> GarageClaim::DropGarageRoles() {
+std::vector<uint8_t> GarageClaim::DropRoles(uint8_t roles) {
   std::vector<uint8_t> before;
   for (HeldFolder& held : held_) {
     before.push_back(held.roles);
-    held.roles &= static_cast<uint8_t>(~(kCars | kSpares));
+    held.roles &= static_cast<uint8_t>(~roles);
   }
   return before;
 }
@@ -83,13 +83,15 @@ void GarageClaim::Commit(std::vector<HeldFolder>& taken) {
   taken.clear();
 }
 
-FileStatus GarageClaim::GarageFoldersAreNow(std::string_view carsFolder,
-                                            std::string_view spareCarsFolder) {
+FileStatus GarageClaim::FoldersAreNow(std::optional<std::string_view> carsFolder,
+                                      std::optional<std::string_view> spareCarsFolder) {
   // The roles are given out afresh; a folder keeps its lock while any role is left to it.
-  const std::vector<uint8_t> before = DropGarageRoles();
+  const std::vector<uint8_t> before =
+      DropRoles(static_cast<uint8_t>((carsFolder ? kCars : 0) | (spareCarsFolder ? kSpares : 0)));
   std::vector<HeldFolder> taken;
-  FileStatus status = Claim(carsFolder, kCars, taken);
-  if (status) status = Claim(spareCarsFolder, kSpares, taken);
+  FileStatus status = FileStatus::Ok();
+  if (carsFolder) status = Claim(*carsFolder, kCars, taken);
+  if (status && spareCarsFolder) status = Claim(*spareCarsFolder, kSpares, taken);
   if (!status) {
     RestoreRoles(before);  // the new locks go with `taken`
     return status;
@@ -126,7 +128,7 @@ FileStatus GarageClaim::ClaimGarageFolders() {
   // that follows, and for the spelling of the spare folder when that lies in it.
   ExpectFolder(settings.spareCarsDir);
   const bool carsIsStart = IsStartFolder(settings.carsDir);
-  const std::vector<uint8_t> before = DropGarageRoles();
+  const std::vector<uint8_t> before = DropRoles(kCars | kSpares);
   std::vector<HeldFolder> taken;
   if (FileStatus status = Claim(settings.carsDir, kCars, taken); !status) {
     RestoreRoles(before);
@@ -166,14 +168,19 @@ RunningGarageClaim::~RunningGarageClaim() {
   running = nullptr;
 }
 
-FileStatus GarageFoldersAreNow(std::string_view carsFolder, std::string_view spareCarsFolder) {
+FileStatus CarsFolderIsNow(std::string_view folder) {
   if (running == nullptr) return FileStatus::Ok();
-  return running->GarageFoldersAreNow(carsFolder, spareCarsFolder);
+  return running->FoldersAreNow(folder, std::nullopt);
 }
 
-FileStatus SettingsFoldersAreHeld() {
-  const Settings& settings = CurrentSettings();
-  return GarageFoldersAreNow(settings.carsDir, settings.spareCarsDir);
+FileStatus SpareCarsFolderIsNow(std::string_view folder) {
+  if (running == nullptr) return FileStatus::Ok();
+  return running->FoldersAreNow(std::nullopt, folder);
+}
+
+FileStatus GarageFoldersAreNow(std::string_view carsFolder, std::string_view spareCarsFolder) {
+  if (running == nullptr) return FileStatus::Ok();
+  return running->FoldersAreNow(carsFolder, spareCarsFolder);
 }
 
 }  // namespace wb

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,14 +25,16 @@ class GarageClaim {
   // the folders held before are still held (until the program ends). Inside a ListingScope, the
   // listing of the cars folder is the one the scan of its cars that follows in the scope takes.
   FileStatus ClaimGarageFolders();
-  // The cars folder and the spare cars folder are now these (the Config screen's saved
-  // change, a spare cars folder made after the start, a folder given for one run): each
-  // that exists is locked unless it is held already, and the folders they replace are let
-  // go (the start folder stays held). Asked again for the same folders, it only checks that
-  // they are still the ones held (a folder removed and made again is another folder). kBusy
-  // when another copy of the program holds one of them: then the folders held before are
-  // still held, and the new ones are not.
-  FileStatus GarageFoldersAreNow(std::string_view carsFolder, std::string_view spareCarsFolder);
+  // The cars folder, the spare cars folder or both are now these (the Config screen's saved
+  // change, a spare cars folder made after the start, a folder given for one run; a role not
+  // given keeps its folder): each that exists is locked unless it is held already, and the
+  // folders they replace are let go (the start folder stays held). Asked again for the same
+  // folder, it only checks that it is still the one held (a folder removed and made again
+  // is another folder). kBusy, naming the folder ("Another copy of the editor is using
+  // CARS\."), when another copy of the program holds one of them: then the folders held
+  // before are still held, and the new ones are not.
+  FileStatus FoldersAreNow(std::optional<std::string_view> carsFolder,
+                           std::optional<std::string_view> spareCarsFolder);
   void ReleaseAll();
 
  private:
@@ -46,10 +49,10 @@ class GarageClaim {
   // it. A new lock goes into `taken`, to join the held folders once every one was had.
   FileStatus Claim(std::string_view folder, Role role, std::vector<HeldFolder>& taken);
   HeldFolder* Held(const EntryInfo& folder, std::vector<HeldFolder>& among);
-  // A change of the cars and spare cars folders: their roles are taken from the held folders
-  // (the roles before are given back to undo it), folders are claimed into `taken`, and the
-  // commit lets go of the folders left without a role.
-  std::vector<uint8_t> DropGarageRoles();
+  // A change of roles: they are taken from the held folders (the roles before are given back
+  // to undo it), folders are claimed into `taken`, and the commit lets go of the folders
+  // left without a role.
+  std::vector<uint8_t> DropRoles(uint8_t roles);
   void RestoreRoles(const std::vector<uint8_t>& before);
   void Commit(std::vector<HeldFolder>& taken);
   bool IsStartFolder(std::string_view folder);
@@ -71,11 +74,11 @@ class RunningGarageClaim {
   RunningGarageClaim(const RunningGarageClaim&) = delete;
   RunningGarageClaim& operator=(const RunningGarageClaim&) = delete;
 };
-// GarageClaim::GarageFoldersAreNow of the running claim.
+// GarageClaim::FoldersAreNow of the running claim: the one place through which the program
+// changes its garage's folders.
+FileStatus CarsFolderIsNow(std::string_view folder);
+FileStatus SpareCarsFolderIsNow(std::string_view folder);
 FileStatus GarageFoldersAreNow(std::string_view carsFolder, std::string_view spareCarsFolder);
-// The same for the folders of the current settings. The message of kBusy names the folder:
-// "Another copy of the editor is using CARS\."
-FileStatus SettingsFoldersAreHeld();
 
 // The message a second copy shows before it ends.
 inline constexpr std::string_view kGarageInUseTitle = "Error: Garage In Use";

@@ -62,13 +62,21 @@ void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
              collision ? std::string("Car files colision detected.") : status.message);
 }
 
-// The folders of the settings are this program's, before a command writes in them: one made
-// or put back since they became the garage's folders is locked now. False, after saying so,
-// when another copy of the editor holds one.
-bool GarageFoldersHeld() {
-  const FileStatus held = SettingsFoldersAreHeld();
+// The garage's folders a command is about to use are this program's: one made or put back
+// since it became the garage's folder is locked now. False, after saying so, when another
+// copy of the editor holds it.
+bool Held(const FileStatus& held) {
   if (!held) MessageBox(kGarageInUseTitle, held.message);
   return held.ok;
+}
+bool CarsFolderHeld() {
+  return Held(CarsFolderIsNow(CarsDir()));
+}
+bool SpareCarsFolderHeld() {
+  return Held(SpareCarsFolderIsNow(SpareCarsDir()));
+}
+bool GarageFoldersHeld() {
+  return Held(GarageFoldersAreNow(CarsDir(), SpareCarsDir()));
 }
 
 // Why a folder of the spare cars folder (named as the user knows it) cannot be taken: it
@@ -93,7 +101,7 @@ bool SpareLocationInsideSpares(std::string_view title) {
 void OpenCursorCar() {
   const int16_t row = Shell().selectedItem;
   const std::string base = CarList().Row(row).base;
-  if (!GarageFoldersHeld()) return;
+  if (!CarsFolderHeld()) return;
   // Two files of one name in other letters: either could be taken for the other.
   if (const FileStatus one = CheckSingleResourceFile(base, CarsDir()); !one) {
     MessageBox("Error: Open Car " + base, one.message);
@@ -192,7 +200,7 @@ void OpenSparePane() {
   const std::string dir = SpareCarsDir();
   if (ListSpareFolders(dir) != kPathNotFound) {
     // Made since the start, perhaps: it is the garage's from now on.
-    if (!GarageFoldersHeld()) return;
+    if (!SpareCarsFolderHeld()) return;
     ShowSpareCarsDirectory();
     if (SpareRows() == 0) {
       MessageBox("Info: Empty Spare Cars", "Move car into spares or Make folder.");
@@ -206,7 +214,7 @@ void OpenSparePane() {
     MessageBox("Error: Make Folder", made.message);
     return;
   }
-  if (!GarageFoldersHeld()) return;
+  if (!SpareCarsFolderHeld()) return;
   ShowSpareCarsDirectory();
 }
 
@@ -370,7 +378,7 @@ bool HandleGarageKey(KeyCode key) {
 }
 
 void NewSpareFolder() {
-  if (!GarageFoldersHeld()) return;
+  if (!SpareCarsFolderHeld()) return;
   const std::string name = UpperCase(TextEntry("", "New Spare Folder Name", kFolderNameLength));
   if (name.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
   // The folder goes into the spare location itself: no separators, and no name starting
@@ -388,7 +396,7 @@ void NewSpareFolder() {
 
 void CopyOrRenameCar(bool rename) {
   const std::string base = CursorCarBase();
-  if (!GarageFoldersHeld()) return;
+  if (!CarsFolderHeld()) return;
   const std::string newBase =
       UpperCase(TextEntry("", "New Four-Letter Base Name", kBaseNameLength));
   if (newBase.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
@@ -409,7 +417,7 @@ void CopyOrRenameCar(bool rename) {
 
 void ConfirmDeleteCar() {
   const std::string base = CursorCarBase();
-  if (!GarageFoldersHeld()) return;
+  if (!CarsFolderHeld()) return;
   if (!Confirm("Confirmation of Delete Operation",
                "Are you sure you want to erase \"" + base + "\"?")) {
     return;

@@ -133,7 +133,7 @@ void EditSelectedRow() {
 void ReturnToGarage() {
   // The folders the settings name hold the locks (after a save that failed, the old ones
   // again); one another copy holds is refused by the Garage's commands.
-  SettingsFoldersAreHeld();
+  GarageFoldersAreNow(CurrentSettings().carsDir, CurrentSettings().spareCarsDir);
   GarageScreen().spareOpen = false;
   RefreshGarageLists();
   // The Garage lists the saved cars directory now: that change waits for no restart.
@@ -163,7 +163,9 @@ void SaveSettings() {
   if (!Confirm("Confirmation of Save Operation", "Are you sure you want to save\"?")) return;
   // The folders the settings are to name become this program's first: a cars or spare cars
   // folder another copy of the editor is using is not saved for this one to write in.
-  if (const FileStatus held = SettingsFoldersAreHeld(); !held) {
+  if (const FileStatus held =
+          GarageFoldersAreNow(CurrentSettings().carsDir, CurrentSettings().spareCarsDir);
+      !held) {
     MessageBox(kGarageInUseTitle, held.message + " The settings were not saved.");
     return;
   }

@@ -262,22 +262,26 @@ TEST_F(GarageSafetyTest, ASpareFolderMadeAfterTheStartIsLockedAtOnce) {
 }
 
 TEST_F(GarageSafetyTest, AGarageFolderAnotherCopyTookAfterTheStartIsNotUsed) {
+  WriteCarSet(Spares() / "OLD", "VINT", CarFileBuilder().LongName("Vintage"));
   struct Case {
     const char* what;
     fs::path folder;  // not there at the start; made and locked by another copy meanwhile
     const char* keys;
     std::vector<std::string> boxes;
+    bool paneOpen;
   };
   const Case cases[] = {
       {"spare cars folder",
        Spares(),
        "F9",
-       {"Error: Garage In Use | Another copy of the editor is using .\\SpareCars\\."}},
+       {"Error: Garage In Use | Another copy of the editor is using .\\SpareCars\\."},
+       false},
       {"cars folder",
        Cars(),
-       "Enter F9",
+       "Enter F9 Enter F3",  // VINT from OLD into the cars
        {"Error: Cars Folder | The cars folder CARS\\ does not exist.",
-        "Error: Garage In Use | Another copy of the editor is using CARS\\."}},
+        "Error: Garage In Use | Another copy of the editor is using CARS\\."},
+       true},
   };
   for (const Case& c : cases) {
     const fs::path away = root_.Path() / "away";
@@ -292,8 +296,7 @@ TEST_F(GarageSafetyTest, AGarageFolderAnotherCopyTookAfterTheStartIsNotUsed) {
     });
     EXPECT_EQ(ErrorsOf(run), c.boxes) << c.what;
     EXPECT_TRUE(Changed(before, Disk()).empty()) << c.what;
-    EXPECT_EQ(Trimmed(run.LastFrame(), 336, 40, 10), "")
-        << c.what << ": the pane stays closed on a garage it may not use";
+    EXPECT_EQ(Trimmed(run.LastFrame(), 336, 40, 10), c.paneOpen ? "Spare Cars" : "") << c.what;
   }
 }
 
