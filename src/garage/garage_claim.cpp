@@ -107,7 +107,7 @@ FileStatus GarageClaim::ClaimStartFolder() {
   // which is then listed once for both.
   std::vector<HeldFolder> taken;
   FileStatus status = Claim("", kStart, taken);
-  for (HeldFolder& claimed : taken) held_.push_back(std::move(claimed));
+  Commit(taken);
   return status;
 }
 
