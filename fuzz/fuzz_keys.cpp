@@ -282,7 +282,7 @@ std::vector<CarSpec> GarageCars() {
   // The odd files take the places of LINK's resource file and PIPE's STDB file.
   cars.push_back({"", "LINK", CarFileBuilder().SimPattern(5).LongName("Linked")});
   cars.push_back({"", "PIPE", CarFileBuilder().SimPattern(9).LongName("Piped")});
-  // Its resource file has a twin of the same name in other letters (kCaseTwin).
+  // Its resource file has a twin of the same name in other letters (kCaseTwins).
   cars.push_back({"", "JAGU", CarFileBuilder().SimPattern(13).LongName("Jaguar"), true, {}});
   cars.back().lowerCaseNames = true;
   // With FUZZ_KEYS_CROWDED set the garage is at its limits: one car short of the playable
@@ -733,7 +733,7 @@ std::vector<std::string> StaleListRows(const fs::path& root) {
   }
   if (!wb::GarageScreen().spareOpen) return problems;
   const std::string& location = wb::SpareLocation();
-  // Looked up in a listing: a name holding "\\" stands for no path.
+  // Looked up in a listing: a name holding "\" stands for no path.
   const std::vector<wb::FoundEntry> entries =
       wb::ListFolderEntries(location).value_or(std::vector<wb::FoundEntry>{});
   for (int row = 1; row <= wb::FolderList().count; ++row) {
