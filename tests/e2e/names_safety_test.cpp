@@ -5,7 +5,6 @@
 // that nothing outside the car set changed, that the set is whole in exactly one place,
 // what the user was told, and that nothing hidden was left.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
