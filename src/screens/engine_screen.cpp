@@ -436,4 +436,17 @@ bool HandleEngineKey(KeyCode key) {
   return InCurveMode() ? HandleCurveKey(key) : HandleBoundsKey(key);
 }
 
+std::optional<int16_t> EngineItemAt(int x, int y) {
+  if (x >= kGraphLeft && x <= kGraphRight && y >= kGraphTop && y <= kGraphBottom) {
+    const int point = std::min((x - kGraphLeft) / kColumnWidth, kCurvePointCount - 1);
+    return static_cast<int16_t>(kFirstCurveItem + point);
+  }
+  constexpr int kRowRight = kBoundsX + kGlyphSize * (kBoundsLabelWidth + 5) + 2 - 1;
+  const int row = (y - kFirstRowY) / kRowHeight;
+  if (x < kBoundsX || x > kRowRight || y < kFirstRowY || row >= kBoundItemCount) {
+    return std::nullopt;
+  }
+  return static_cast<int16_t>(row + 1);
+}
+
 }  // namespace wb
