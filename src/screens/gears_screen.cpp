@@ -12,6 +12,7 @@
 #include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
@@ -252,6 +253,7 @@ void DrawGearsScreen(bool redraw) {
   DrawVelocityHeadings();
   DrawApproxHeadings();
   DrawGearFigures();
+  DrawRaceLine(redraw);
   DrawGearsHints();
   DrawTabBar();
 }

@@ -10,6 +10,7 @@
 #include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
@@ -318,6 +319,7 @@ void DrawMiscScreen(bool redraw) {
   DrawWheelsSummary();
   DrawWheelWarning();
   DrawGripSummary();
+  DrawRaceLine(true);
   Screen().SetColor(kTextColour);
   Write(60, 432, "(*) No effect on stock game");
   DrawHints();
