@@ -25,14 +25,19 @@ Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
 Command AddRaceCommand(CLI::App& parent);
+// The shape-file commands.
+Command AddUnpackCommand(CLI::App& parent);
+Command AddRenderCommand(CLI::App& parent);
+Command AddShapeCommand(CLI::App& parent);
 Command AddHelpCommand(CLI::App& parent);
 Command AddCompletionCommand(CLI::App& parent);
 
 // Every command, in the order of the help: a new command is one entry here (its manual page
 // and completions follow from it).
 inline constexpr Command (*kCommandTable[])(CLI::App&) = {
-    AddShowCommand,   AddCheckCommand, AddSetCommand,  AddDiffCommand,       AddExportCommand,
-    AddImportCommand, AddRaceCommand,  AddHelpCommand, AddCompletionCommand,
+    AddShowCommand,   AddCheckCommand,  AddSetCommand,  AddDiffCommand,
+    AddExportCommand, AddImportCommand, AddRaceCommand, AddUnpackCommand,
+    AddRenderCommand, AddShapeCommand,  AddHelpCommand, AddCompletionCommand,
 };
 
 // "'shwo' is not a command; did you mean 'show'?"

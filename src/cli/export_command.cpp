@@ -38,10 +38,6 @@ std::string JsonNameOf(std::string_view path) {
   return name + ".json";
 }
 
-bool NamesACarFile(std::string_view path) {
-  return UpperCase(LastComponent(path)).ends_with(".RES") || ReadCar(path).car.has_value();
-}
-
 // Where each car's JSON goes: standard output (""), a file, or a file in a folder.
 struct Destinations {
   std::vector<std::string> outputs;
@@ -57,7 +53,7 @@ Destinations DestinationsOf(const std::vector<std::string>& paths, const std::st
   if (!IsFolderExactly(output)) {
     if (paths.size() > 1) {
       result.refusal = "-o " + output + ": with more than one car, -o names a folder";
-    } else if (NamesACarFile(output)) {
+    } else if (IsCarFile(output)) {
       result.refusal = output +
                        " is a car resource file; the export is JSON and is not written over it "
                        "(name it CAR....json, for example)";

@@ -77,6 +77,10 @@ LoadedCar ReadCar(std::string_view path, FoundBy foundBy) {
   return CarOfBytes(path, file->bytes, file->truncated);
 }
 
+bool IsCarFile(std::string_view path) {
+  return UpperCase(LastComponent(path)).ends_with(".RES") || ReadCar(path).car.has_value();
+}
+
 std::optional<std::string> WhatItIs(const EntryInfo& info) {
   switch (info.kind) {
     case EntryKind::kFile:

@@ -44,6 +44,11 @@ LoadedCar ReadCar(std::string_view path, FoundBy foundBy = FoundBy::kPath);
 // The same for bytes already read: the loader's checks, messages naming `name`.
 LoadedCar CarOfBytes(std::string_view name, std::span<const uint8_t> bytes, bool truncated);
 
+// True when path names a car resource file: its name ends in ".RES" (in any case) or it is a
+// file the loader accepts. Writing anything else over one is refused, since it is most likely
+// a slip of the command line.
+bool IsCarFile(std::string_view path);
+
 // "a folder", "a FIFO", "a device", "a socket", "a symbolic link that leads nowhere": what an
 // entry that is no regular file is; nothing for a regular file.
 std::optional<std::string> WhatItIs(const EntryInfo& info);

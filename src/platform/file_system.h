@@ -33,15 +33,15 @@ enum class HostError {
   kOther,
 };
 
-// What an entry of kind kOther is, where the host can tell.
+// What an entry of kind kOther is, where the host tells (a host without such entries leaves
+// kUnknown): so that a message can name it.
 enum class OtherKind : uint8_t { kUnknown, kFifo, kDevice, kSocket };
 
 // What a name leads to.
 struct EntryInfo {
-  EntryKind kind = EntryKind::kOther;     // links followed; a dangling link is kOther
-  OtherKind other = OtherKind::kUnknown;  // for kOther: unknown for a dangling link
-  bool isLink = false;                    // the name itself is a symbolic link
-  uint32_t permissions = 0;               // the permission bits (07777) of what it leads to
+  EntryKind kind = EntryKind::kOther;  // links followed; a dangling link is kOther
+  bool isLink = false;                 // the name itself is a symbolic link
+  uint32_t permissions = 0;            // the permission bits (07777) of what it leads to
   uint32_t owner = 0;
   uint32_t group = 0;
   uint64_t size = 0;
@@ -50,6 +50,8 @@ struct EntryInfo {
   int64_t changedNs = 0;   // status change time (no program can set it back), likewise
   uint64_t device = 0;     // with inode, which file (or folder) it is
   uint64_t inode = 0;
+  // What it leads to, when that is kOther.
+  OtherKind other = OtherKind::kUnknown;
 };
 
 // Takes a folder's entries as a listing reads them, so that a name nobody needs is never kept

@@ -173,7 +173,8 @@ TEST_F(Conventions, TheCompletionsWorkInTheirShells) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     return Slurp(dir / "reply.txt");
   };
-  EXPECT_EQ(reply("sh", 1), "show\n");
+  EXPECT_EQ(reply("sho", 1), "show\n");
+  EXPECT_EQ(reply("sh", 1), "show\nshape\n") << "in the order of the help";
   EXPECT_EQ(reply("show --j", 2), "--json\n");
   EXPECT_EQ(reply("diff --s", 2), "--summary\n");
   EXPECT_EQ(reply("completion z", 2), "zsh\n");

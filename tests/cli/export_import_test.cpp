@@ -13,7 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-
 // Every byte a text can hold (all but NUL and "]"), spread over the nine description lines
 // and the two names.
 CarFileBuilder EveryTextByte(CarFileBuilder builder) {

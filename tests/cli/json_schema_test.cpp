@@ -14,7 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-
 class JsonSchema : public Cli {
  protected:
   // show --json of the car, fed to import - as a pipe would feed it.
