@@ -267,6 +267,9 @@ class StagedCopy {
   bool committed_ = false;
 };
 
+// True when both files can be read whole and hold the same bytes.
+bool SameContents(std::string_view first, std::string_view second);
+
 // Makes the names in the folder as they are now survive a power cut (the new names of copies
 // just committed, or the names of files just deleted); false when the disk did not confirm it.
 bool SyncFolder(std::string_view folderPrefix);

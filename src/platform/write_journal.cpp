@@ -130,9 +130,13 @@ Replayed Replay(FileSystem& fs, const std::string& hostFolder, std::string_view 
   }
   std::vector<uint8_t> bytes;
   if (!write_steps::ReadAllHost(fs, journalPath, bytes, kLargestJournal)) return Replayed::kLeft;
+  // A file of that name that is no journal of the program's is left as it is.
+  if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    return Replayed::kNone;
+  }
   const auto drop = [&] { return fs.Remove(journalPath) ? Replayed::kDropped : Replayed::kLeft; };
   const std::optional<Contents> journal = Decode(bytes);
-  if (!journal) return drop();  // cut off while it was made: the file was never touched
+  if (!journal) return drop();  // damaged: the write it was for never began
 
   const std::string named = Join(hostFolder, FileNameOf(journalName));
   const std::optional<EntryInfo> file = fs.Info(named);

@@ -452,16 +452,19 @@ TEST_F(GarageSafetyTest, SettingsProblemsAndAMissingCarsFolderAreToldOnce) {
 TEST_F(GarageSafetyTest, AFullDiskIsCalledAFullDisk) {
   struct Case {
     const char* keys;
+    uint64_t room;
     const char* box;
   };
+  // Room for a little, or for the copy's journal (138 bytes) and a little.
   const Case cases[] = {
-      {"Enter Tab Up F10 y",
+      {"Enter Tab Up F10 y", 10,
        "Error: Save Car ANSX | Incomplete write on RES file. The disk is full."},
-      {"F5 \"NEWC\" Enter", "Error: Copy Car ANSX | Disk full writing STNEWC.P3S."},
+      {"F5 \"NEWC\" Enter", 10, "Error: Copy Car ANSX | Disk full writing to CARS\\."},
+      {"F5 \"NEWC\" Enter", 150, "Error: Copy Car ANSX | Disk full writing STNEWC.P3S."},
   };
   for (const Case& c : cases) {
     FaultFs full;
-    full.DiskFullAfter(10);
+    full.DiskFullAfter(c.room);
     const Tree before = Disk();
     const SessionResult run = Run(c.keys, &full);
     EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{c.box}) << c.keys;
