@@ -34,6 +34,7 @@ std::string SaveFailureMessage(const FileStatus& status) {
     case FileError::kReadOnly:
     case FileError::kNotRegular:
     case FileError::kNotFound:
+    case FileError::kLookUp:
       return std::string(kOpenFailed) + " " + status.message;
     case FileError::kDiskFull:
       return std::string(kWriteFailed) + " The disk is full.";

@@ -135,7 +135,10 @@ class TemporaryFile {
                           "Could not finish writing " + name_ + ".", name_);
     }
     const std::optional<EntryInfo> info = fs_.Info(path_);
-    if (!info || info->size != size_) {
+    if (!info) {
+      return FileStatus::Failed(FileError::kFinish, "Could not finish writing " + name_ + ".");
+    }
+    if (info->size != size_) {
       return FileStatus::Failed(FileError::kSizeMismatch, "Copy of " + name_ + " is incomplete.");
     }
     return FileStatus::Ok();

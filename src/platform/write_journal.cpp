@@ -106,12 +106,17 @@ FileStatus Journal::Begin(FileSystem& fs, const std::string& hostNamed, const En
   }
   // A journal the disk may not keep is no journal: it goes, and so does the write.
   if (made.error == FileError::kNotSynced) fs.Remove(path);
-  if (made.error == FileError::kExists) {
-    return FileStatus::Failed(
-        FileError::kExists,
-        "Could not write " + name + ": " + JournalNameOf(parts.name) + " is in the way.");
+  switch (made.error) {
+    case FileError::kExists:
+      return FileStatus::Failed(
+          FileError::kExists,
+          "Could not write " + name + ": " + JournalNameOf(parts.name) + " is in the way.");
+    case FileError::kDiskFull:
+      return FileStatus::Failed(FileError::kDiskFull, "Disk full writing " + name + ".");
+    default:
+      // The failure's kind stays, for the caller to tell a folder that takes no new file.
+      return FileStatus::Failed(made.error, "Could not keep the old bytes of " + name + ".");
   }
-  return made;
 }
 
 void Journal::End() {

@@ -78,13 +78,15 @@ TEST_F(GarageSafetyTest, AFileANewSetWouldTakeIsNeverOverwritten) {
     std::vector<unsigned char> bytes;
     const char* box;
   };
-  const std::string taken = "Error: Bad Input | That car base name is already in use.";
+  // A name the list shows is in use; one it does not show is in use by the file named.
   const std::vector<unsigned char> work = {'w', 'o', 'r', 'k'};
   const Case cases[] = {
-      {"F5 \"NEWC\" Enter", Cars() / "stnewc.p3s", work, taken.c_str()},
-      {"F6 \"NEWC\" Enter", Cars() / "STDANEWC.VSH", work, taken.c_str()},  // other extension
+      {"F5 \"NEWC\" Enter", Cars() / "stnewc.p3s", work,
+       "Error: Bad Input | That car base name is already in use: stnewc.p3s exists already."},
+      {"F6 \"NEWC\" Enter", Cars() / "STDANEWC.VSH", work,  // the other extension
+       "Error: Bad Input | That car base name is already in use: STDANEWC.VSH exists already."},
       {"F5 \"NEWC\" Enter", Cars() / "carnewc.res", CarFileBuilder().LongName("Mine").Build(),
-       taken.c_str()},
+       "Error: Bad Input | That car base name is already in use."},
       {"F9 Enter F2", Spares() / "OLD" / "stdbansx.pvs", work,
        "Error: Move Car ANSX to Spares | Car files colision detected."},
   };
@@ -190,6 +192,8 @@ struct KilledCommand {
   // save (shorter than the file, as the loader keeps only 32 characters of a description
   // line) is written in place.
   bool hardLinked = false;
+  // The car file is a symbolic link to a file outside the garage.
+  bool linked = false;
 };
 
 // The files of one car set in one folder, by the base they are named with.
@@ -206,6 +210,7 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
   const KilledCommand commands[] = {
       {"save", "Enter Tab Up F10 y", false},
       {"save of a hard-linked car", "Enter Tab Up F10 y", false, true},
+      {"save of a linked car", "Enter Tab Up F10 y", false, false, true},
       {"copy", "F5 \"NEWC\" Enter", false},
       {"rename", "F6 \"NEWC\" Enter", true},
       {"move", "F9 Enter F2", true},
@@ -221,6 +226,11 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
       const fs::path full = root_.Path() / path;
       if (entry.kind == "folder") fs::create_directories(full);
       if (entry.kind == "file") WriteBytes(full, entry.bytes);
+    }
+    fs::remove(Outside() / "real.res");
+    if (command.linked) {
+      fs::rename(Cars() / "CARANSX.RES", Outside() / "real.res");
+      fs::create_symlink("../../outside/real.res", Cars() / "CARANSX.RES");
     }
     if (command.hardLinked) {
       WriteCar(
@@ -275,9 +285,11 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
         EXPECT_EQ(ansxIn.size() + newcIn.size(), 1u) << "the set is whole in one place, " << where;
       }
       if (name.starts_with("save")) {
+        const std::string holder = command.linked ? "outside/real.res" : kCars + "/CARANSX.RES";
         DecodedCar car;
-        EXPECT_TRUE(DecodeCarFile(after.at(kCars + "/CARANSX.RES").bytes, car))
+        EXPECT_TRUE(DecodeCarFile(after.at(holder).bytes, car))
             << "the old or the new car, whole, " << where;
+        EXPECT_EQ(after.at(kCars + "/CARANSX.RES").kind, command.linked ? "link" : "file") << where;
       }
       if (command.hardLinked) {
         EXPECT_EQ(after.at(backupPath), after.at(kCars + "/CARANSX.RES")) << "one file, " << where;

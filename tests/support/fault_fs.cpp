@@ -57,6 +57,11 @@ FaultFs& FaultFs::FailRenameTo(std::string fragment) {
   return *this;
 }
 
+FaultFs& FaultFs::OtherDiskAt(std::string fragment) {
+  otherDiskFragments_.push_back(std::move(fragment));
+  return *this;
+}
+
 FaultFs& FaultFs::DiskFullAfter(uint64_t bytes) {
   diskRoom_ = bytes;
   return *this;
@@ -204,6 +209,9 @@ std::optional<DataStretch> FaultFs::NextData(int handle, uint64_t from) {
 bool FaultFs::RenameFails(const std::string& from, const std::string& to, const char* arrow) {
   if (Fails(FsOp::kRename, from + arrow + to, true)) return true;
   if (ContainsAny(to, renameFragments_)) return Inject(HostError::kOther);
+  if (ContainsAny(to, otherDiskFragments_) != ContainsAny(from, otherDiskFragments_)) {
+    return Inject(HostError::kOtherDevice);
+  }
   if (ContainsAny(to, readOnlyFolders_) || ContainsAny(from, readOnlyFolders_)) {
     return Inject(HostError::kDenied);
   }

@@ -121,6 +121,8 @@ class FaultFs final : public FileSystem {
   FaultFs& FailRemoveOf(std::string fragment);
   // Renaming fails when the target contains fragment.
   FaultFs& FailRenameTo(std::string fragment);
+  // Renaming into a host path containing fragment fails as a rename between two disks does.
+  FaultFs& OtherDiskAt(std::string fragment);
   // Only this many bytes fit in all: a write beyond them is cut short (0 bytes once full)
   // and says the disk is full.
   FaultFs& DiskFullAfter(uint64_t bytes);
@@ -196,6 +198,7 @@ class FaultFs final : public FileSystem {
   std::vector<std::string> readOnlyFolders_;
   std::vector<std::string> removeFragments_;
   std::vector<std::string> renameFragments_;
+  std::vector<std::string> otherDiskFragments_;
   std::optional<uint64_t> diskRoom_;
   int dropHalfOfWrite_ = 0;
   bool fired_ = false;
