@@ -244,6 +244,45 @@ TEST_F(WriteSafety, AFileMadeAfreshReplacesALinkAsAWholeAndNeverWritesThroughIt)
                                                          ".NEW.RECOVER", ".SYM.RECOVER"}));
 }
 
+TEST_F(WriteSafety, AFileMadeAfreshThatFailsOrIsKilledAtAnyStepIsTheOldOrTheNewWhole) {
+  const fs::path file = Inside() / ".CARK.RES.RECOVER";
+  const std::vector<uint8_t> old = BytesOf("kept before");
+  const std::vector<uint8_t> fresh(3000, 'k');
+  const auto write = [&] { return ReplaceWithNewFile("garage\\.CARK.RES.RECOVER", fresh); };
+  WriteBytes(file, old);
+  FaultFs counter;
+  {
+    ScopedFileSystem use(counter);
+    ASSERT_TRUE(write());
+  }
+  int cases = 0;
+  for (const bool kill : {false, true}) {
+    for (int step = 1; step <= counter.Steps(); ++step, ++cases) {
+      WriteBytes(file, old);
+      FaultFs faults;
+      if (kill) {
+        faults.KillAtStep(step);
+      } else {
+        faults.FailStep(step);
+      }
+      FileStatus status;
+      {
+        ScopedFileSystem use(faults);
+        status = write();
+      }
+      const std::string where = (kill ? "killed at step " : "failing step ") +
+                                std::to_string(step) + faults.FailedCalls();
+      if (!kill) {
+        EXPECT_EQ(ReadBytes(file), status ? fresh : old) << where;
+      }
+      RemoveStaleTemporaryFiles("garage\\");
+      EXPECT_TRUE(ReadBytes(file) == old || ReadBytes(file) == fresh) << where;
+      EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{".CARK.RES.RECOVER"}) << where;
+    }
+  }
+  RecordProperty("recovery_fault_and_kill_cases", cases);
+}
+
 // The bytes of a sparse file at each of its stretches of data.
 struct SparseFile {
   uint64_t size;
