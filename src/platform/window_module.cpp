@@ -54,9 +54,32 @@ std::string WindowModuleBesideExecutable() {
   return (executable.parent_path() / kWindowModuleName).string();
 }
 
+std::vector<std::string> WindowModuleCandidates() {
+  return {WindowModuleBesideExecutable(),
+          std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName};
+}
+
+namespace {
+
+// The first candidate that exists; when none does, the reason names every place looked in.
+std::string FindWindowModule(std::string* error) {
+  const std::vector<std::string> candidates = WindowModuleCandidates();
+  std::string looked;
+  for (const std::string& candidate : candidates) {
+    std::error_code failed;
+    if (std::filesystem::exists(candidate, failed)) return candidate;
+    looked += (looked.empty() ? "" : " nor ") + candidate;
+  }
+  *error = "the window module cannot be found: neither " + looked + " exists";
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error) {
   const std::string path =
-      request.modulePath.empty() ? WindowModuleBesideExecutable() : request.modulePath;
+      request.modulePath.empty() ? FindWindowModule(error) : request.modulePath;
+  if (path.empty()) return nullptr;
   const WbWindowApi* api = LoadModule(path, error);
   if (!api) return nullptr;
   std::array<char, 512> reason{};

@@ -18,11 +18,15 @@ struct WbWindowApi;
 
 namespace wb {
 
-// The module's file name; it is looked for in the executable's own folder.
+// The module's file name; it is looked for in the executable's own folder, then in the
+// library folder the program was installed with.
 inline constexpr const char* kWindowModuleName = "wrenchbay-window.so";
 
 // The module's path beside the running executable (found through /proc/self/exe).
 std::string WindowModuleBesideExecutable();
+// Where the module is looked for, in order: beside the executable (a build tree wins), then
+// the installed program's library folder (for example /usr/lib/x86_64-linux-gnu/wrenchbay).
+std::vector<std::string> WindowModuleCandidates();
 
 class WindowDisplay final : public Display {
  public:
@@ -54,7 +58,7 @@ class WindowDisplay final : public Display {
 
 struct WindowRequest {
   std::string title;
-  std::string modulePath;             // empty: the module beside the executable
+  std::string modulePath;             // empty: the first of WindowModuleCandidates that exists
   bool allowInvisibleDriver = false;  // tests without a display run on SDL's offscreen driver
 };
 
