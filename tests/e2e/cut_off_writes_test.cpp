@@ -92,7 +92,7 @@ TEST_F(GarageSafetyTest, SigtermDuringABigCopyEndsTheProgramBeforeTheNextBlock) 
   const Tree before = Disk();
   const SessionResult run = Run("F5 \"NEWC\" Enter", &signal);
   EXPECT_EQ(run.exitCode, 143);
-  EXPECT_EQ(run.output, std::vector<std::string>{"Wrenchbay 3.4.3 was ended by SIGTERM."});
+  EXPECT_EQ(run.errorOutput, "Wrenchbay 3.4.3 was ended by SIGTERM.\n");
   EXPECT_EQ(signal.readsAfterTheSignal, 0);
   EXPECT_TRUE(Changed(before, Disk()).empty()) << "no copy, no temporary file, no journal";
 }

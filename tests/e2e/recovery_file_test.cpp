@@ -63,10 +63,9 @@ TEST_F(RecoveryFileTest, ALinkOrASecondNameWhereTheRecoveryFileGoesIsReplacedNev
     const Tree before = Disk();
     const SessionResult run = EndWithUnsavedChanges();
     EXPECT_EQ(run.exitCode, 143) << c.what;
-    ASSERT_EQ(run.output.size(), 2u) << c.what;
-    EXPECT_EQ(run.output[1],
-              "The unsaved changes to ANSX were kept in CARS\\.CARANSX.RES.RECOVER; opening the "
-              "car offers them.")
+    EXPECT_EQ(run.errorOutput,
+              "Wrenchbay 3.4.3 was ended by SIGTERM.\nThe unsaved changes to ANSX were kept in "
+              "CARS\\.CARANSX.RES.RECOVER; opening the car offers them.\n")
         << c.what;
     EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), precious) << c.what;
     EXPECT_EQ(Changed(before, Disk()), std::set<std::string>{kRecovery}) << c.what;
