@@ -212,11 +212,17 @@ std::optional<FileStamp> StampOf(std::string_view path, std::size_t maxBytes);
 //   stays whole until the new one is complete;
 // - the file's permission bits (and owner, where that can be kept) carry over;
 // - a symbolic link is written through: its target gets the new bytes and the link stays;
-// - a file with more than one hard link, or in a folder that takes no new file, is written
-//   in place and read back; on a failure its old bytes are put back.
+//   the temporary file stays beside the link, where the start-up clean-up looks;
+// - a file with more than one hard link, in a folder that takes no new file, or reached
+//   through a link to another disk, is written in place and read back; on a failure its old
+//   bytes are put back. Where its folder takes one, a journal of the old bytes is kept beside
+//   it first (platform/write_journal.h), so that a kill or a power cut cannot leave it half
+//   written: the next start (RemoveStaleTemporaryFiles) puts the old bytes back;
+// - the folder is synced after the final rename (a failed sync does not fail the write).
 // A file without any write permission is not replaced ("X is read-only."), and a FIFO,
-// device or folder of that name is refused. On any failure the old file is left as it was
-// and no temporary file stays behind.
+// device or folder of that name is refused; nor is anything written when what the name
+// leads to cannot be looked at for any reason but its absence (kLookUp). On any failure the
+// old file is left as it was and no temporary file stays behind.
 // A file that does not exist yet gets its name in capitals, as the program names car files,
 // unless it is to be named exactly as given (a file the user named on the command line).
 enum class NewFileName { kCapitals, kAsGiven };
@@ -247,8 +253,10 @@ class StagedCopy {
   StagedCopy& operator=(const StagedCopy&) = delete;
   ~StagedCopy();
 
-  // Copies source into the temporary file, checks that it holds every byte, and gives it
-  // the source's permission bits. The destination's spelling on disk is searched for, unless
+  // Copies source into the temporary file, a stretch of data at a time so that the holes of a
+  // sparse file stay holes, checks that it holds every byte, and gives it the source's
+  // permission bits. A stop signal (SIGTERM, SIGHUP) ends the copy between two blocks
+  // (kStopped). The destination's spelling on disk is searched for, unless
   // the caller has just found that no entry has its name in any spelling (it then gets its
   // name in capitals); Commit still never replaces anything.
   FileStatus Stage(std::string_view source, std::string_view destination,

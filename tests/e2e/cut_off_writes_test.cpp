@@ -3,6 +3,7 @@
 // save, and SIGTERM in the middle of a big copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <set>
 #include <string>
@@ -31,6 +32,49 @@ TEST_F(GarageSafetyTest, TheStartUpCleanUpNeverFollowsALinkNorAFolderNameWithABa
             std::set<std::string>{"garage/SpareCars/OLD/.STVINT.P3S.0123456789AB.TMP"})
       << "only the garage's own left-over went";
   EXPECT_TRUE(ErrorsOf(run).empty());
+}
+
+TEST_F(GarageSafetyTest,
+       AMoveIntoADeepSpareFolderKilledAtAnyStepLeavesNothingThereAfterTheNextStart) {
+  // Two levels below the spare cars folder, where the start-up's own clean-up does not look.
+  fs::create_directory(Spares() / "OLD" / "DEEP");
+  const std::string keys = "F9 Enter Enter F2";
+  const Tree pristine = Disk();
+  const auto restore = [&] {
+    fs::remove_all(Garage());
+    for (const auto& [path, entry] : pristine) {
+      if (entry.kind == "folder") fs::create_directories(root_.Path() / path);
+      if (entry.kind == "file") WriteBytes(root_.Path() / path, entry.bytes);
+    }
+  };
+  FaultFs atStart;
+  Run("", &atStart);
+  FaultFs counting;
+  Run(keys, &counting);
+  ASSERT_EQ(FoldersHolding(Disk(), ansx_, "ANSX", "ANSX"),
+            std::vector<std::string>{"garage/SpareCars/OLD/DEEP"});
+  int cases = 0;
+  for (int step = atStart.Steps() + 1; step <= counting.Steps(); ++step, ++cases) {
+    restore();
+    FaultFs killed;
+    killed.KillAtStep(step);
+    Run(keys, &killed);
+    Run("");  // the next start
+    const Tree after = Disk();
+    const std::string where = "killed at step " + std::to_string(step) + killed.FailedCalls();
+    for (const auto& [path, entry] : after) {
+      EXPECT_NE(fs::path(path).filename().string().front(), '.') << where << ": " << path;
+    }
+    EXPECT_EQ(FoldersHolding(after, ansx_, "ANSX", "ANSX").size(), 1u) << where;
+    for (const std::string folder : {"garage/CARS", "garage/SpareCars/OLD/DEEP"}) {
+      const std::size_t files = std::count_if(after.begin(), after.end(), [&](const auto& entry) {
+        return fs::path(entry.first).parent_path() == folder &&
+               Upper(entry.first).find("ANSX") != std::string::npos;
+      });
+      EXPECT_TRUE(files == 0 || files == 4) << where << ": " << files << " in " << folder;
+    }
+  }
+  RecordProperty("deep_move_kill_cases", cases);
 }
 
 TEST_F(GarageSafetyTest, ASaveWhoseLookAtTheCarFileFailsSaysSoAndChangesNothing) {
