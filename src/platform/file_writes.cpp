@@ -415,18 +415,24 @@ FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
   return FileStatus::Ok();
 }
 
-FileStatus ReplaceWithNewFile(std::string_view path, std::span<const uint8_t> bytes) {
+namespace {
+
+// The host path of exactly that name in its folder (found in any spelling).
+std::string ExactHostPath(std::string_view path) {
   const host_paths::SplitPath parts = host_paths::Split(path);
-  const std::string hostPath = Join(host_paths::ResolveFolder(parts.folder), parts.name);
-  return write_steps::MakeFileAfresh(CurrentFileSystem(), hostPath, bytes, 0600,
+  return Join(host_paths::ResolveFolder(parts.folder), parts.name);
+}
+
+}  // namespace
+
+FileStatus ReplaceWithNewFile(std::string_view path, std::span<const uint8_t> bytes) {
+  return write_steps::MakeFileAfresh(CurrentFileSystem(), ExactHostPath(path), bytes, 0600,
                                      write_steps::Replacing::kFileOrLink,
                                      write_steps::FolderSync::kBestEffort);
 }
 
 FileStatus CreateNewFile(std::string_view path, std::span<const uint8_t> bytes) {
-  const host_paths::SplitPath parts = host_paths::Split(path);
-  const std::string hostPath = Join(host_paths::ResolveFolder(parts.folder), parts.name);
-  return write_steps::MakeFileAfresh(CurrentFileSystem(), hostPath, bytes, 0600,
+  return write_steps::MakeFileAfresh(CurrentFileSystem(), ExactHostPath(path), bytes, 0600,
                                      write_steps::Replacing::kNothing,
                                      write_steps::FolderSync::kRequired);
 }
@@ -609,9 +615,7 @@ int RemoveStaleTemporaryFiles(std::string_view folderPrefix, EntrySink& alongsid
 }
 
 void FinishCutOffWrite(std::string_view path) {
-  const host_paths::SplitPath parts = host_paths::Split(path);
-  write_journal::ReplayJournalOf(CurrentFileSystem(),
-                                 Join(host_paths::ResolveFolder(parts.folder), parts.name));
+  write_journal::ReplayJournalOf(CurrentFileSystem(), ExactHostPath(path));
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept

@@ -21,6 +21,12 @@ namespace {
 
 const std::string kRecovery = "garage/CARS/.CARANSX.RES.RECOVER";
 
+// What is put where the recovery file goes, given that path and the folder outside.
+struct Planting {
+  const char* what;
+  void (*plant)(const fs::path& recovery, const fs::path& outside);
+};
+
 class RecoveryFileTest : public GarageSafetyTest {
  protected:
   fs::path Recovery() const { return Cars() / ".CARANSX.RES.RECOVER"; }
@@ -44,10 +50,7 @@ class RecoveryFileTest : public GarageSafetyTest {
 
 TEST_F(RecoveryFileTest, ALinkOrASecondNameWhereTheRecoveryFileGoesIsReplacedNeverWrittenThrough) {
   const std::vector<unsigned char> precious = ReadBytes(Outside() / "precious.txt");
-  const struct {
-    const char* what;
-    void (*plant)(const fs::path& recovery, const fs::path& outside);
-  } cases[] = {
+  const Planting cases[] = {
       {"symbolic link",
        [](const fs::path& recovery, const fs::path&) {
          fs::create_symlink("../../outside/precious.txt", recovery);
@@ -79,10 +82,7 @@ TEST_F(RecoveryFileTest, ARecoveryFileThatIsALinkOrNoRegularFileIsNeverReadOffer
   // A whole recovery file of the program's, kept outside the garage.
   EndWithUnsavedChanges();
   fs::rename(Recovery(), Outside() / "kept.recover");
-  const struct {
-    const char* what;
-    void (*plant)(const fs::path& recovery, const fs::path& outside);
-  } cases[] = {
+  const Planting cases[] = {
       {"symbolic link",
        [](const fs::path& recovery, const fs::path&) {
          fs::create_symlink("../../outside/kept.recover", recovery);
