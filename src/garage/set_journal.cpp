@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "garage/car_sets.h"
+#include "garage/folder_bounds.h"
 #include "garage/kept_scan.h"
 #include "platform/byte_record.h"
 #include "shell/settings.h"
@@ -71,29 +72,20 @@ bool SameFolder(std::string_view a, std::string_view b) {
          first->inode == second->inode;
 }
 
-// The folder is the cars folder, or lies in the spare cars tree by plain folder names, none
-// of them a link: a journal never leads anywhere else.
+// The folder is the cars folder, or one below the spare cars folder by plain folder names
+// that, every link resolved, lies inside it: a journal never leads anywhere else.
 bool InGarageTrees(std::string_view dir, std::string_view carsDir, std::string_view spareCarsDir) {
   if (SameFolder(dir, carsDir)) return true;
-  if (!dir.starts_with(spareCarsDir) || !FolderExists(spareCarsDir.empty() ? "." : spareCarsDir)) {
-    return false;
-  }
+  if (!dir.starts_with(spareCarsDir)) return false;
   std::string_view below = dir.substr(spareCarsDir.size());
-  std::string reached(spareCarsDir);
   while (!below.empty()) {
     const std::size_t cut = below.find('\\');
     if (cut == std::string_view::npos) return false;
     const std::string_view name = below.substr(0, cut);
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
-      return false;
-    }
-    reached += std::string(name);
-    const std::optional<EntryInfo> folder = ExactEntryDetails(reached);
-    if (!folder || folder->isLink || folder->kind != EntryKind::kFolder) return false;
-    reached += "\\";
+    if (name.empty() || name == "." || name == ".." || !IsPlainFolderName(name)) return false;
     below.remove_prefix(cut + 1);
   }
-  return true;
+  return FolderLiesWithin(dir, spareCarsDir).value_or(false);
 }
 
 // A regular file of exactly that name, not a link.

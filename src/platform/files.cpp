@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/host_paths.h"
 
@@ -287,6 +288,21 @@ std::string HostPath(std::string_view programPath) {
   std::string host(programPath);
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
+}
+
+std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath) {
+  if (hostPath.find('\\') != std::string_view::npos) return std::nullopt;
+  std::string folder(hostPath);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string AbsoluteHostFolder(std::string_view folderPrefix) {
+  std::filesystem::path path(HostPath(folderPrefix));
+  if (path.is_relative()) path = std::filesystem::path(CurrentDirectory()) / path;
+  std::string text = path.lexically_normal().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
