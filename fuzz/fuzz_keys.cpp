@@ -667,9 +667,8 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
 // the link may change it, to a car that loads.
 std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& pristine) {
   std::vector<std::string> problems;
-  for (const fs::path& file :
-       {kBackup, kSpareBackup, kLeftOver, kOtherFeature, kRecoveryLinkTarget, kCaseTwins[0],
-        kCaseTwins[1]}) {
+  for (const fs::path& file : {kBackup, kSpareBackup, kLeftOver, kOtherFeature, kRecoveryLinkTarget,
+                               kCaseTwins[0], kCaseTwins[1]}) {
     const fs::path path = root / file;
     if (!fs::is_regular_file(fs::symlink_status(path)) ||
         wb::test::ReadBytes(path) != pristine.files.at(file)) {
