@@ -21,9 +21,11 @@ constexpr const char* kLibpngName = "libpng" WB_TEXT(PNG_LIBPNG_VER_MAJOR)
 #undef WB_TEXT_OF
 
 using WriteToStdio = decltype(&png_image_write_to_stdio);
+using WriteToMemory = decltype(&png_image_write_to_memory);
 
 struct Libpng {
   WriteToStdio write = nullptr;
+  WriteToMemory writeToMemory = nullptr;
   std::string error;  // why write is null
 };
 
@@ -38,7 +40,12 @@ const Libpng& LoadedLibpng() {
       return libpng;
     }
     libpng.write = reinterpret_cast<WriteToStdio>(dlsym(library, "png_image_write_to_stdio"));
-    if (!libpng.write) libpng.error = std::string(kLibpngName) + " lacks png_image_write_to_stdio";
+    libpng.writeToMemory =
+        reinterpret_cast<WriteToMemory>(dlsym(library, "png_image_write_to_memory"));
+    if (!libpng.write || !libpng.writeToMemory) {
+      libpng.write = nullptr;
+      libpng.error = std::string(kLibpngName) + " lacks png_image_write_to_stdio or _to_memory";
+    }
     return libpng;
   }();
   return loaded;
@@ -83,6 +90,35 @@ bool WritePng(const std::string& path, const Frame& frame, std::string* error) {
   // A full disk may only show when the buffered bytes are written out.
   if (std::fclose(file.release()) != 0) return fail("could not finish writing the file");
   return true;
+}
+
+std::optional<std::vector<uint8_t>> EncodePng(int width, int height, std::span<const uint8_t> rgb,
+                                              std::string* error) {
+  auto fail = [&](std::string reason) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = std::move(reason);
+    return std::nullopt;
+  };
+  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
+    return fail("the image's size does not match its pixels");
+  }
+  const Libpng& libpng = LoadedLibpng();
+  if (!libpng.write) return fail(libpng.error);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  // The first call says how many bytes the file takes, the second writes them.
+  png_alloc_size_t size = 0;
+  if (!libpng.writeToMemory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr)) {
+    return fail(std::string("libpng could not write the image: ") + image.message);
+  }
+  std::vector<uint8_t> bytes(size);
+  if (!libpng.writeToMemory(&image, bytes.data(), &size, 0, rgb.data(), width * 3, nullptr)) {
+    return fail(std::string("libpng could not write the image: ") + image.message);
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace wb
