@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <string>
 
+#include "app/garage_arguments.h"
 #include "app/headless_run.h"
 #include "app/program.h"
 #include "cli/commands.h"
@@ -20,7 +22,8 @@ constexpr std::size_t kLargestKeyScript = cli::kMebibyte;
 constexpr const char* kDescription =
     "A full-screen, keyboard-driven editor for the game's car files, and commands that read\n"
     "and change car files from the shell. Run the editor in the folder that holds PITCREW3.CFG\n"
-    "(it is created there on the first start); with no options it opens in a window.\n"
+    "(it is created there on the first start), or name a cars folder for one run: wrenchbay\n"
+    "DIR (./show for a folder named like a command). With no options it opens in a window.\n"
     "Every command has its own --help: wrenchbay show --help.";
 
 constexpr const char* kExitCodes =
@@ -36,6 +39,7 @@ struct EditorOptions {
   bool headless = false;
   std::string keysFile;
   HeadlessRequest request;
+  GarageArguments garage;
 
   bool AnyHeadlessOption() const {
     return !request.keys.empty() || !keysFile.empty() || !request.screenshot.empty() ||
@@ -74,7 +78,8 @@ void AddEditorOptions(CLI::App& app, EditorOptions& options) {
                      Wrapped("The key script: key names (" + KeyNameList() +
                              ", in any case), \"quoted text\" typed character by character, "
                              "single characters; { ... } types a group of keys ahead as one "
-                             "batch"))
+                             "batch; Click(x,y), DoubleClick(x,y), Wheel(+n) and Wheel(-n) are "
+                             "the mouse"))
           ->type_name("SCRIPT");
   app.add_option("--keys-file", options.keysFile,
                  Wrapped("Read the key script from a file of at most 1 MiB, or from standard "
@@ -89,6 +94,7 @@ void AddEditorOptions(CLI::App& app, EditorOptions& options) {
       ->type_name("DIR");
   app.add_flag("--refuse-svga", options.request.refuseSvga,
                "The 256-colour driver cannot be opened");
+  AddGarageOptions(app, options.garage, [](std::string_view text) { return Wrapped(text); });
   app.set_version_flag("--version", std::string(kProgramTitle), "Show the version and exit");
 }
 
@@ -98,22 +104,27 @@ std::string CommandOf(const CLI::App& app) {
   return chosen.empty() ? std::string() : chosen.front()->get_name();
 }
 
-int RunEditor(EditorOptions& options, const std::function<int()>& runInWindow) {
+int RunEditor(EditorOptions& options, const std::function<int(const RunOptions&)>& runInWindow) {
   if (!options.headless && options.AnyHeadlessOption()) {
     return cli::UsageRefusal(std::cerr, "", "that option needs --headless");
   }
+  std::string problem;
+  const std::optional<RunFolders> folders = RunFoldersOf(options.garage, &problem);
+  if (!folders) return cli::UsageRefusal(std::cerr, "", problem);
+  options.request.run.folders = *folders;
   if (!options.keysFile.empty()) {
     const cli::InputFile script = cli::ReadInputFile(options.keysFile, kLargestKeyScript);
     if (!script.bytes) return cli::UsageRefusal(std::cerr, "", "key script: " + script.error);
     options.request.keys = *script.bytes;
   }
-  if (!options.headless) return runInWindow();
+  if (!options.headless) return runInWindow(options.request.run);
   return RunHeadless(options.request, std::cerr);
 }
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindow) {
+int RunCommandLine(int argc, char** argv,
+                   const std::function<int(const RunOptions&)>& runInWindow) {
   CLI::App app(kDescription, "wrenchbay");
   app.footer(kExitCodes);
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -121,14 +132,20 @@ int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindo
   EditorOptions editor;
   AddEditorOptions(app, editor);
   const cli::Commands commands(app);
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const std::optional<std::string> mistyped = cli::MistypedCommand(app, args)) {
+    return cli::UsageRefusal(std::cerr, "", *mistyped);
+  }
   try {
-    app.parse(argc, argv);
+    args = cli::WithPositionalsAfterDoubleDash(app, std::move(args));
+    std::reverse(args.begin(), args.end());  // as CLI11 takes a vector
+    app.parse(args);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error, std::cout, std::cerr);  // help, version
-    return cli::UsageRefusal(std::cerr, CommandOf(app), error.what());
+    return cli::UsageRefusal(std::cerr, CommandOf(app), cli::WithSuggestion(app, error));
   }
   if (const cli::Command* command = commands.Chosen()) {
-    if (editor.headless || editor.AnyHeadlessOption()) {
+    if (editor.headless || editor.AnyHeadlessOption() || editor.garage.Any()) {
       return cli::UsageRefusal(std::cerr, "", "the editor's options cannot go with a command");
     }
     return commands.Run(*command, std::cout, std::cerr);

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/car_session.h"
+#include "app/pointer_keys.h"
 #include "app/screen_table.h"
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
@@ -60,6 +61,15 @@ bool HandleKey(KeyCode key) {
   return redraw;
 }
 
+// What the mouse did goes to the screens as the keys it stands for.
+bool HandleInput(const Input& input) {
+  if (input.key != key::kPointer) return HandleKey(input.key);
+  bool redraw = false;
+  if (!input.pointer) return redraw;
+  for (const KeyCode key : KeysForPointer(*input.pointer)) redraw = HandleKey(key) || redraw;
+  return redraw;
+}
+
 // Ended from outside: what cannot wait for the user's answer is kept, then the surface goes.
 int EndOnSignal(const StopRequested& stop) {
   const std::string kept = KeepUnsavedChanges();
@@ -113,6 +123,7 @@ int EndWithGarageInUse(const std::string& video) {
 
 int RunStartSequence() {
   GarageClaim claim;
+  const RunningGarageClaim running(claim);
   if (!claim.ClaimStartFolder()) return EndWithGarageInUse("VGA");
   do {
     Shell().restartRequested = false;
@@ -178,15 +189,16 @@ void MainLoop() {
     // asked for by any key of the batch is kept: a later key that only moves a cursor must
     // not leave a closed dialog box or a stale value on the screen.
     do {
-      const bool keyAsksForFullRedraw = HandleKey(ReadKeyCodeKeepingShift());
+      const bool keyAsksForFullRedraw = HandleInput(ReadInput());
       redraw = redraw || keyAsksForFullRedraw;
     } while (KeyAvailable());
   } while (!shell.leaveRequested);
   while (KeyAvailable()) ReadKeyCode();
 }
 
-int RunProgram() {
+int RunProgram(const RunOptions& options) {
   const StopSignalHandlers signals;
+  SettingsData().runFolders = options.folders;
   try {
     return RunStartSequence();
   } catch (const StopRequested& stop) {

@@ -98,9 +98,9 @@ std::vector<uint8_t> CornerRgb(const Surface& surface, int width, int height) {
 bool LoadOptionalCar(const RenderOptions& options, std::optional<CarSnapshot>& car,
                      std::ostream& err) {
   if (options.car.empty()) return true;
-  LoadedCar loaded = LoadCar(options.car);
+  LoadedCar loaded = ReadCar(options.car);
   if (!loaded.car) {
-    Tell(err, kName, options.car + ": " + loaded.message);
+    Tell(err, kName, loaded.message);
     return false;
   }
   car = std::move(loaded.car);

@@ -5,18 +5,13 @@
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
 #include "platform/files.h"
+#include "shapes/shape_files.h"
 
 namespace wb {
 namespace {
 
 constexpr std::size_t kPrefixOfBase = 3;  // "CAR"
 constexpr std::size_t kBaseLength = 4;
-
-bool IsPackedName(std::string_view name) {
-  const std::string_view extension = name.substr(name.size() - 4);
-  return SameNameIgnoringCase(extension, kShapeExtensions[0]) ||
-         SameNameIgnoringCase(extension, kShapeExtensions[1]);
-}
 
 }  // namespace
 
@@ -39,7 +34,7 @@ CarShapeFile ShapeFileOfOpenCar(std::string_view prefix) {
   }
   const FoundEntry* chosen = &files.front();
   for (const FoundEntry& file : files) {
-    if (!IsPackedName(file.name)) chosen = &file;
+    if (!shapes::IsPackedShapeName(file.name)) chosen = &file;
   }
   return {std::string(dir) + chosen->name, ""};
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/pointer.h"
 
 namespace wb {
 
@@ -47,6 +50,8 @@ inline constexpr KeyCode kShiftLeft = kLeft + kShifted;
 inline constexpr KeyCode kShiftRight = kRight + kShifted;
 inline constexpr KeyCode kShiftDown = kDown + kShifted;
 inline constexpr KeyCode kShiftPgDn = kPgDn + kShifted;
+// Not a key: the mouse did something, which Display::LastPointer tells.
+inline constexpr KeyCode kPointer = 0xFFFF;
 }  // namespace key
 
 // The plain cursor key of a shifted one; any other key as it is.
@@ -85,6 +90,8 @@ class Display {
   virtual void SurfaceClosed() {}
   // What the window's title bar says (text in code page 437, as the screens write it).
   virtual void SetTitle(std::string_view /*title*/) {}
+  // What the mouse did, when the last key WaitKey returned was key::kPointer.
+  virtual std::optional<PointerEvent> LastPointer() const { return std::nullopt; }
 };
 
 // The display the program runs on; the entry installs it for the run.
@@ -92,11 +99,18 @@ void InstallDisplay(Display* display);
 Display& CurrentDisplay();
 
 bool KeyAvailable();
-// Presents the surface when no key is waiting, then waits for one. Shift with a cursor key
-// comes as the plain key.
+// Presents the surface when no key is waiting, then waits for one. What the mouse does
+// meanwhile is dropped: dialogs and entry boxes take keys only. Shift with a cursor key comes
+// as the plain key.
 KeyCode ReadKeyCode();
-// The same, with Shift and a cursor key as its own code: for the main loop, which hands it to
-// the screens that take it.
-KeyCode ReadKeyCodeKeepingShift();
+
+// A key, or what the mouse did (then key is key::kPointer).
+struct Input {
+  KeyCode key = 0;
+  std::optional<PointerEvent> pointer;
+};
+// As ReadKeyCode, for the main loop, which turns the mouse into keys and hands Shift with a
+// cursor key, as its own code, to the screens that take it.
+Input ReadInput();
 
 }  // namespace wb

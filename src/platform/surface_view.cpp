@@ -133,16 +133,33 @@ void SurfaceView::OutText(int x, int y, int colour, std::string_view text) {
   }
 }
 
-void SurfaceView::PutRow(int x, int y, std::span<const uint8_t> colours) {
-  const int64_t row = int64_t{y} + top_;
-  if (row < clipTop_ || row > clipBottom_) return;
-  const int64_t first = std::max<int64_t>(0, clipLeft_ - left_ - int64_t{x});
-  const int64_t last =
-      std::min<int64_t>(static_cast<int64_t>(colours.size()) - 1, clipRight_ - left_ - int64_t{x});
-  if (first > last) return;
-  surface_->PutRow(
-      static_cast<int>(x + first + left_), y + top_,
-      colours.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)));
+void SurfaceView::PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours) {
+  if (width <= 0 || height <= 0 ||
+      colours.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return;
+  }
+  // The picture's part inside the view, in the picture's own rows and columns.
+  const int64_t firstColumn = std::max<int64_t>(0, clipLeft_ - left_ - int64_t{x});
+  const int64_t lastColumn = std::min<int64_t>(width - 1, clipRight_ - left_ - int64_t{x});
+  const int64_t firstRow = std::max<int64_t>(0, clipTop_ - top_ - int64_t{y});
+  const int64_t lastRow = std::min<int64_t>(height - 1, clipBottom_ - top_ - int64_t{y});
+  if (firstColumn > lastColumn || firstRow > lastRow) return;
+  const auto columns = static_cast<int>(lastColumn - firstColumn + 1);
+  const auto rows = static_cast<int>(lastRow - firstRow + 1);
+  const std::size_t start = static_cast<std::size_t>(firstRow * width + firstColumn);
+  if (columns == width) {
+    surface_->PutImage(static_cast<int>(x + firstColumn + left_),
+                       static_cast<int>(y + firstRow + top_), columns, rows,
+                       colours.subspan(start, static_cast<std::size_t>(columns) * rows));
+    return;
+  }
+  // Cut at the sides: row by row.
+  for (int row = 0; row < rows; ++row) {
+    surface_->PutImage(static_cast<int>(x + firstColumn + left_),
+                       static_cast<int>(y + firstRow + row + top_), columns, 1,
+                       colours.subspan(start + static_cast<std::size_t>(row) * width,
+                                       static_cast<std::size_t>(columns)));
+  }
 }
 
 }  // namespace wb

@@ -40,8 +40,8 @@ class SurfaceView {
                  uint16_t pattern = kSolidLine);
   void Bar(int left, int top, int right, int bottom, int colour);
   void OutText(int x, int y, int colour, std::string_view text);
-  // Colour indices from (x, y) to the right.
-  void PutRow(int x, int y, std::span<const uint8_t> colours);
+  // A picture of width x height colour indices, row by row, its top-left pixel at (x, y).
+  void PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours);
 
  private:
   SurfaceView(Surface& surface, int left, int top, int width, int height, int clipLeft, int clipTop,

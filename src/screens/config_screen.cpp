@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "garage/garage_claim.h"
 #include "garage/garage_screen.h"
 #include "platform/files.h"
 #include "platform/surface.h"
@@ -18,7 +19,9 @@ namespace wb {
 
 namespace {
 
-constexpr int kRowCount = 3;
+constexpr int kRowCount = kConfigRowCount;
+constexpr int kRowsX = 60;
+constexpr int kFrameRightX = 635;
 constexpr int kLabelWidth = 28;
 constexpr int kFirstRowY = 56;
 constexpr int kMaxVideoDriverLength = 4;
@@ -130,6 +133,9 @@ void EditSelectedRow() {
 }
 
 void ReturnToGarage() {
+  // The folders the settings name hold the locks (after a save that failed, the old ones
+  // again); one another copy holds is refused by the Garage's commands.
+  GarageFoldersAreNow(CurrentSettings().carsDir, CurrentSettings().spareCarsDir);
   GarageScreen().spareOpen = false;
   RefreshGarageLists();
   // The Garage lists the saved cars directory now: that change waits for no restart.
@@ -157,6 +163,14 @@ void DiscardAndReturnToGarage() {
 void SaveSettings() {
   if (!SettingsData().settingsModified) return;
   if (!Confirm("Confirmation of Save Operation", "Are you sure you want to save\"?")) return;
+  // The folders the settings are to name become this program's first: a cars or spare cars
+  // folder another copy of the editor is using is not saved for this one to write in.
+  if (const FileStatus held =
+          GarageFoldersAreNow(CurrentSettings().carsDir, CurrentSettings().spareCarsDir);
+      !held) {
+    MessageBox(kGarageInUseTitle, held.message + " The settings were not saved.");
+    return;
+  }
   if (const FileStatus written = WriteSettings(); !written) {
     // Nothing was saved: keep the edits on the screen and offer no restart, which would
     // bring back the old file's values.
@@ -186,9 +200,10 @@ void DrawConfigScreen() {
   Shell().selectedItem = CurrentRow();
   ScreenNameStrip("Configuration");
   SectionHeading(60, 40, 64, "Settings");
-  ValueRow(60, kFirstRowY, kLabelWidth, "Video Driver", settings.videoDriver, kVideoRow);
-  ValueRow(60, kFirstRowY + 8, kLabelWidth, "Cars Directory Path", settings.carsDir, kCarsDirRow);
-  ValueRow(60, kFirstRowY + 16, kLabelWidth, "Spare Cars Directory Path", settings.spareCarsDir,
+  ValueRow(kRowsX, kFirstRowY, kLabelWidth, "Video Driver", settings.videoDriver, kVideoRow);
+  ValueRow(kRowsX, kFirstRowY + 8, kLabelWidth, "Cars Directory Path", settings.carsDir,
+           kCarsDirRow);
+  ValueRow(kRowsX, kFirstRowY + 16, kLabelWidth, "Spare Cars Directory Path", settings.spareCarsDir,
            kSpareDirRow);
   Surface& screen = Screen();
   screen.SetColor(8);
@@ -221,6 +236,12 @@ bool HandleConfigKey(KeyCode key) {
     default:
       return false;
   }
+}
+
+std::optional<int16_t> ConfigRowAt(int x, int y) {
+  const int row = (y - kFirstRowY) / kRowHeight;
+  if (x < kRowsX || x >= kFrameRightX || y < kFirstRowY || row >= kRowCount) return std::nullopt;
+  return static_cast<int16_t>(row + 1);
 }
 
 }  // namespace wb

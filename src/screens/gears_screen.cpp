@@ -9,8 +9,10 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/gear_model.h"
+#include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
@@ -18,6 +20,7 @@
 #include "ui/entry_boxes.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace {
@@ -26,7 +29,7 @@ constexpr int kCountColour = 2;
 constexpr int kUnusedColour = 4;
 
 // The gear table: seven rows (neutral and gears 1..6) of three cells.
-constexpr int kColumns = 3;
+constexpr int kColumns = kGearTableColumns;
 constexpr int kRows = static_cast<int>(sim::kGearRows);
 constexpr int16_t kLastItem = kColumns * kRows;
 constexpr int kTableHeadingY = 328;
@@ -247,10 +250,12 @@ void DrawGearsScreen(bool redraw) {
   }
   DrawGearTable();
   DrawGearCount();
+  DrawRuleWarnings(FieldScreen::kGears, 88, 416, 2, redraw);
   DrawBrackets();
   DrawVelocityHeadings();
   DrawApproxHeadings();
   DrawGearFigures();
+  DrawRaceLine(redraw);
   DrawGearsHints();
   DrawTabBar();
 }
@@ -278,6 +283,20 @@ bool HandleGearsKey(KeyCode key) {
     default:
       return false;
   }
+}
+
+std::optional<GearTableCell> GearTableCellAt(int x, int y) {
+  const int row = (y - kFirstRowY) / kRowHeight;
+  if (y < kFirstRowY || row >= kRows || x < kLabelX) return std::nullopt;
+  GearTableCell cell{static_cast<std::size_t>(row), std::nullopt};
+  if (x < kCellX[0]) return cell;
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    if (x >= kCellX[column] && x < kCellX[column] + kGlyphSize * 5) {
+      cell.column = column;
+      return cell;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace wb

@@ -1,6 +1,6 @@
 #include "ui/dashboard_preview.h"
 
-#include <span>
+#include <algorithm>
 
 namespace wb {
 namespace {
@@ -16,16 +16,16 @@ int DistanceSquared(Rgb6 a, Rgb6 b) {
 
 std::array<uint8_t, 16> NearestIndices(const Surface& surface, int firstIndex) {
   std::array<uint8_t, 16> indices{};
-  for (int colour = 0; colour < 16; ++colour) {
-    const Rgb6 wanted = kStandardPalette16[static_cast<std::size_t>(colour)];
-    int best = colour >= firstIndex ? colour : firstIndex;
+  for (std::size_t colour = 0; colour < indices.size(); ++colour) {
+    const Rgb6 wanted = kStandardPalette16[colour];
+    int best = std::max(static_cast<int>(colour), firstIndex);
     for (int index = firstIndex; index <= surface.MaxColor(); ++index) {
       if (DistanceSquared(surface.ShownColor(index), wanted) <
           DistanceSquared(surface.ShownColor(best), wanted)) {
         best = index;
       }
     }
-    indices[static_cast<std::size_t>(colour)] = static_cast<uint8_t>(best);
+    indices[colour] = static_cast<uint8_t>(best);
   }
   return indices;
 }
@@ -41,12 +41,7 @@ std::vector<uint8_t> PictureColours(const shapes::DashboardPicture& picture,
 }
 
 void PaintPicture(SurfaceView& view, const std::vector<uint8_t>& colours) {
-  const std::span<const uint8_t> all(colours);
-  for (int y = 0; y < shapes::kGameScreenHeight; ++y) {
-    view.PutRow(0, y,
-                all.subspan(static_cast<std::size_t>(y) * shapes::kGameScreenWidth,
-                            shapes::kGameScreenWidth));
-  }
+  view.PutImage(0, 0, shapes::kGameScreenWidth, shapes::kGameScreenHeight, colours);
 }
 
 shapes::ScreenPoint GaugeOrigin(const shapes::DashboardPicture& picture) {

@@ -102,14 +102,20 @@ TEST(SurfaceView, PixelsSquaresBarsAndRowsStayInside) {
   both([](SurfaceView& v) { v.Bar(-5, -5, 2, 2, 11); });
   const std::vector<uint8_t> row(400, 5);
   both([&](SurfaceView& v) {
-    v.PutRow(-40, 100, row);
-    v.PutRow(0, 199, row);
-    v.PutRow(0, 200, row);
+    v.PutImage(-40, 100, 400, 1, row);
+    v.PutImage(0, 199, 400, 1, row);
+    v.PutImage(0, 200, 400, 1, row);
   });
+  // A picture reaching past the view's left and bottom edges, of numbered pixels.
+  std::vector<uint8_t> picture(30 * 20);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i % 251);
+  both([&](SurfaceView& v) { v.PutImage(-10, 190, 30, 20, picture); });
   s.ExpectClippedTo(kLeft, kTop, kWidth, kHeight);
   EXPECT_EQ(s.viewed->Pixel(kLeft, kTop), 11);
   EXPECT_EQ(s.viewed->Pixel(kLeft + kWidth - 1, kTop + kHeight - 2), 10);
   EXPECT_EQ(s.viewed->Pixel(kLeft + kWidth - 1, kTop + 100), 5);
+  EXPECT_EQ(s.viewed->Pixel(kLeft, kTop + 190), 10) << "the picture's pixel 10 of row 0";
+  EXPECT_EQ(s.viewed->Pixel(kLeft + 19, kTop + 199), (9 * 30 + 29) % 251);
 }
 
 TEST(SurfaceView, TextIsCutAtTheViewsEdgesPixelByPixel) {
@@ -153,7 +159,7 @@ TEST(SurfaceView, AViewPartlyOffTheSurfaceKeepsItsOwnCoordinates) {
   EXPECT_EQ(s.viewed->Pixel(0, 0), 3);
   EXPECT_EQ(s.viewed->Pixel(19, 19), 3);
   EXPECT_EQ(s.viewed->Pixel(20, 20), 0);
-  view.PutRow(0, 12, std::vector<uint8_t>(40, 4));
+  view.PutImage(0, 12, 40, 1, std::vector<uint8_t>(40, 4));
   EXPECT_EQ(s.viewed->Pixel(0, 2), 4);
   EXPECT_EQ(s.viewed->Pixel(19, 2), 4);
   EXPECT_EQ(s.viewed->Pixel(20, 2), 0);

@@ -2,7 +2,9 @@
 // file and read back off the frame, the gauge positions over it, B, what the preview says
 // without a readable file, and C's calibration of the needle positions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,7 @@ class GfxPictureTest : public ::testing::Test {
     return result_;
   }
   const Frame& Open(const std::string& keys = "") { return Run(keys).LastFrame(); }
+  void RunWithout(const test::TempDir& dir, const std::string& says);
   static std::string Status(const Frame& f, int n) { return TextAt(f, 160, 264, n); }
   // A preview point as the frame shows it.
   static int At(const Frame& f, int x, int y) { return f.At(kPreviewLeft + x, kPreviewTop + y); }
@@ -161,19 +164,36 @@ TEST_F(GfxPictureTest, WithoutAReadableFileThePreviewIsPlainAndSaysWhy) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     for (const auto& [name, bytes] : c.files) test::WriteShapeFile(dir.Path(), name, bytes);
-    test::WriteCar(dir.Path(), "B1B2", car_);
-    const test::SessionResult result = test::RunSession(dir.Path(), {.keys = "Enter F6 Tab B"});
-    const Frame& screen = result.frames.at(3);  // the Garage, Engine, GFX, Tab
-    const std::string line = c.says.size() <= 59 ? c.says : c.says.substr(0, 56) + "...";
-    EXPECT_EQ(Status(screen, static_cast<int>(line.size())), line);
-    EXPECT_EQ(At(screen, 300, 10), kBlue);
-    EXPECT_EQ(At(screen, kInsX, kInsY), kBlue);
-    EXPECT_EQ(At(screen, 28, 40), kGreen) << "positions from the preview's corner";
-    // B says it all in a box.
-    const Frame box = AsSeen(result.LastFrame());
-    EXPECT_EQ(TextAt(box, 168, 168, 17), "Dashboard Picture");
-    EXPECT_EQ(TextAt(box, 168, c.says.size() <= 38 ? 192 : 184, 21), "No dashboard picture:");
+    RunWithout(dir, c.says);
   }
+}
+
+// Odd files in the dashboard's place are never opened as files: the screen says so at once.
+TEST_F(GfxPictureTest, AFifoOrAFolderInTheDashboardsPlaceIsNotOpened) {
+  {
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo((dir.Path() / "STDAB1B2.PVS").c_str(), 0644), 0);
+    RunWithout(dir, "No dashboard picture: STDAB1B2.PVS is not a regular file.");
+  }
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "STDAB1B2.VSH");
+  RunWithout(dir, "No dashboard picture: STDAB1B2.VSH is not a regular file.");
+}
+
+// The car without a readable dashboard in dir: the plain preview, the line under it saying
+// why (cut to its 59 cells), and B saying it whole in a box.
+void GfxPictureTest::RunWithout(const test::TempDir& dir, const std::string& says) {
+  test::WriteCar(dir.Path(), "B1B2", car_);
+  const test::SessionResult result = test::RunSession(dir.Path(), {.keys = "Enter F6 Tab B"});
+  const Frame& screen = result.frames.at(3);  // the Garage, Engine, GFX, Tab
+  const std::string line = says.size() <= 59 ? says : says.substr(0, 56) + "...";
+  EXPECT_EQ(Status(screen, static_cast<int>(line.size())), line);
+  EXPECT_EQ(At(screen, 300, 10), kBlue);
+  EXPECT_EQ(At(screen, kInsX, kInsY), kBlue);
+  EXPECT_EQ(At(screen, 28, 40), kGreen) << "positions from the preview's corner";
+  const Frame box = AsSeen(result.LastFrame());
+  EXPECT_EQ(TextAt(box, 168, 168, 17), "Dashboard Picture");
+  EXPECT_EQ(TextAt(box, 168, says.size() <= 38 ? 192 : 184, 21), "No dashboard picture:");
 }
 
 TEST_F(GfxPictureTest, ThePictureIsReadOncePerCarNotPerFrame) {

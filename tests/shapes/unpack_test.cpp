@@ -95,13 +95,19 @@ TEST(RunLengthPass, StopsAtItsOutputSizeAndIgnoresWhatFollows) {
 }
 
 TEST(PrefixCodePass, DecodesCanonicalCodesOfWidthOneAndOfMoreThanEightBits) {
-  // Widths 1, 2, 3 and then two codes of 10 bits: 0, 10, 110, 1110000000, 1110000001.
-  const Bytes output = {'a', 'b', 'a', 'c', 'd', 'e', 'a', 'e'};
-  const Bytes packed = PrefixCodePassBuilder()
-                           .Code({{'a', 1}, {'b', 2}, {'c', 3}, {'d', 10}, {'e', 10}})
-                           .Encode(output)
-                           .Build();
+  // Widths 1, 2, 3, two codes of 10 bits and two of 13: 0, 10, 110, 1110000000, 1110000001,
+  // 1110000010000 and 1110000010001 (codes wider than the decoder's look-up table, too).
+  const Bytes output = {'a', 'b', 'a', 'c', 'd', 'e', 'a', 'e', 'f', 'g', 'b', 'g', 'a'};
+  const Bytes packed =
+      PrefixCodePassBuilder()
+          .Code({{'a', 1}, {'b', 2}, {'c', 3}, {'d', 10}, {'e', 10}, {'f', 13}, {'g', 13}})
+          .Encode(output)
+          .Build();
   EXPECT_EQ(Unpacked(packed), output);
+  // The stream ending inside a long code: one whole byte, "a" and 7 bits of "f".
+  const Bytes cut =
+      PrefixCodePassBuilder().Code({{'a', 1}, {'f', 13}}).RawBits("01000000").OutputSize(2).Build();
+  EXPECT_NE(Refusal(cut).find("the bit stream ends after 1 of its 2 bytes"), std::string::npos);
 }
 
 TEST(PrefixCodePass, SpellsTheCanonicalCodeAsTheFormatSays) {

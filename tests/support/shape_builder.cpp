@@ -225,7 +225,9 @@ Bytes PrefixCodePassBuilder::Build() const {
 // --- Packed files ----------------------------------------------------------------------------
 
 Bytes PackedFile(std::size_t passes, std::size_t finalSize, const Bytes& firstPass) {
-  Bytes bytes{static_cast<uint8_t>(0x80 | passes)};
+  Bytes bytes;
+  bytes.reserve(4 + firstPass.size());
+  bytes.push_back(static_cast<uint8_t>(0x80 | passes));
   Put24(bytes, finalSize);
   Append(bytes, firstPass);
   return bytes;
@@ -349,8 +351,8 @@ Bytes BitmapResource(uint16_t width, uint16_t height, uint16_t x, uint16_t y, co
 }
 
 Bytes ColourMapResource(const std::array<uint8_t, 256>& pairs) {
-  Bytes bytes(16, 0);
-  bytes.insert(bytes.end(), pairs.begin(), pairs.end());
+  Bytes bytes(16 + pairs.size(), 0);
+  std::copy(pairs.begin(), pairs.end(), bytes.begin() + 16);
   return bytes;
 }
 
