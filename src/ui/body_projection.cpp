@@ -185,8 +185,9 @@ void AddSphere(std::vector<ViewSegment>& segments, const Projection& projection,
 
 Extents ExtentsOf(const BodyScene& scene) {
   Extents extents;
-  if (scene.outline) {
-    for (const shapes::Vertex& v : scene.outline->vertices) Take(extents, PointOf(v), 1);
+  if (const BodyOutline* outline = scene.outline) {
+    Take(extents, {outline->largestX, outline->lowestY, outline->largestZ}, 1);
+    Take(extents, {0, outline->highestY, 0}, 1);
   }
   if (scene.car) {
     const BodyBox& box = scene.car->box;

@@ -1,6 +1,7 @@
 #include "ui/body_views.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "model/misc_figures.h"
@@ -129,6 +130,12 @@ void DrawView(ViewKind kind, SurfaceView& view, const BodyScene& scene, ViewBack
 BodyOutline OutlineOf(const shapes::Shape3D& shape) {
   BodyOutline outline;
   outline.vertices = shape.vertices;
+  for (const shapes::Vertex& v : shape.vertices) {
+    outline.largestX = std::max(outline.largestX, std::abs(int32_t{v.x}));
+    outline.largestZ = std::max(outline.largestZ, std::abs(int32_t{v.z}));
+    outline.lowestY = std::min<int32_t>(outline.lowestY, v.y);
+    outline.highestY = std::max<int32_t>(outline.highestY, v.y);
+  }
   auto edge = [&](uint8_t a, uint8_t b) {
     outline.edges.emplace_back(std::min(a, b), std::max(a, b));
   };

@@ -66,6 +66,11 @@ struct BodyOutline {
   std::vector<uint8_t> points;
   std::vector<Circle> discs;
   std::vector<Sphere> spheres;
+  // The vertices' reach: the largest |x| and |z|, the lowest and the highest y (0 for none).
+  int32_t largestX = 0;
+  int32_t largestZ = 0;
+  int32_t lowestY = 0;
+  int32_t highestY = 0;
 
   // What each view (from above, from the side) drew it as, kept until the view's scale
   // changes: each segment once (from the side the two halves of a body coincide, and so do a
