@@ -150,13 +150,13 @@ int RunStartSequence() {
 
 }  // namespace
 
-void DrawFrameAndTitle(const ColouredRect& background, BarInside inside) {
+void DrawFrameAndTitle(std::span<const ColouredRect> backgrounds, BarInside inside) {
   Surface& s = Screen();
   s.SetBackgroundColor(7);
   s.SetFillColor(7);
   s.SetSolidLine();
   s.SetColor(15);
-  s.ClearWithFrameAndBar({4, 4, 635, 475, 15}, background, inside);
+  s.ClearWithFrameAndBars({4, 4, 635, 475, 15}, backgrounds, inside);
   s.Bar(8, 1, 286, 8);
   s.OutText(12, 1, kProgramTitle);
 }
@@ -170,7 +170,7 @@ void DrawScreen(bool redraw) {
   ++LoopStats().draws;
   if (redraw) {
     ++LoopStats().fullDraws;
-    DrawFrameAndTitle(CurrentScreen().background, CurrentScreen().backgroundInside);
+    DrawFrameAndTitle(CurrentScreen().backgrounds, CurrentScreen().backgroundInside);
     if (IsEditorScreen(Shell().viewMode)) DrawEditorTitle();
   }
   CurrentScreen().draw(redraw);

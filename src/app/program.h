@@ -1,6 +1,7 @@
 // The program entry: start-up, the main loop, restarts and the end.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/surface.h"
@@ -27,9 +28,10 @@ int RunProgram(const RunOptions& options = {});
 // Puts every module's program-wide state back to its start-of-program values.
 void ResetProgramState();
 
-// Clears the surface to the background, with the frame and the area `background` in its
-// colour, and draws the title strip.
-void DrawFrameAndTitle(const ColouredRect& background = {}, BarInside inside = BarInside::kPainted);
+// Clears the surface to the background, with the frame and the areas `backgrounds` in their
+// colours, and draws the title strip.
+void DrawFrameAndTitle(std::span<const ColouredRect> backgrounds = {},
+                       BarInside inside = BarInside::kPainted);
 // Draws the frame and title strip (when redraw) and the current screen.
 void DrawScreen(bool redraw);
 // Runs the screens until LeaveRequested is set.

@@ -23,14 +23,14 @@ void DrawAlways(bool) {
 // Adding a screen is one entry here.
 constexpr std::array kScreens = {
     ScreenRoutines{kGarageView, DrawGarage, HandleGarageKey},
-    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey, kPowerCurveGraphArea,
-                   BarInside::kLeftToTheDraw},
-    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, kRpmVelocityGraphArea},
+    ScreenRoutines{kEngineView, DrawEngineScreen, HandleEngineKey,
+                   Backgrounds{kPowerCurveGraphArea}, BarInside::kLeftToTheDraw},
+    ScreenRoutines{kGearsView, DrawGearsScreen, HandleGearsKey, Backgrounds{kRpmVelocityGraphArea}},
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
-    ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, kGfxPreviewArea},
-    ScreenRoutines{kBodyView, DrawBodyScreen, HandleBodyKey, kBodyTopViewArea, BarInside::kPainted,
-                   true},
+    ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, Backgrounds{kGfxPreviewArea}},
+    ScreenRoutines{kBodyView, DrawBodyScreen, HandleBodyKey,
+                   Backgrounds{kBodyTopViewArea, kBodySideViewArea}, BarInside::kPainted, true},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

@@ -331,45 +331,80 @@ namespace {
 constexpr int kRowVectors = kScreenWidth / 32;
 static_assert(kScreenWidth % 32 == 0);
 
-// A row of 32-byte vectors that are all zero but the first and the last, the vectors `first`
-// and `last`, and those between these two, which all take one colour (1 <= first <= last
-// <= kRowVectors - 2): a row of the frame's sides and a bar between them.
+// The 32-byte vectors of a row that a bar reaches: first..last; those between the two lie
+// wholly inside it.
+struct BarVectors {
+  int first = 0;
+  int last = 0;
+};
+
+// A row of 32-byte vectors that are all zero but the first and the last (the frame's sides),
+// the vectors the row's bars reach, and those between a bar's first and last vector, which all
+// take the bar's colour. The bars are ordered left to right, each starting in or after the
+// vector where the one before ends.
+template <std::size_t kBars>
 struct RowShape {
-  int first = 1;
-  int last = 1;
-  bool inside = true;  // false: the vectors between first and last are left as they are
+  std::array<BarVectors, kBars> bars{};
+  bool inside = true;  // false: the vectors inside each bar are left as they are
 };
 
 #if defined(WB_AVX2_PATHS)
 // Stores `row`, of the given shape, over rows top..bottom with every vector held in a
 // register: a load between the stores (of a copy of the row, say) waits on the stores before
 // it wherever the two lie a multiple of 4 KB apart, which costs more than the stores. The
-// empty asm keeps the compiler from turning the zero runs back into calls.
+// bars' count is a template parameter so that their loops unroll and their vectors stay in
+// registers. Where two stores meet in a vector (a bar's edge in the frame's side, two bars in
+// one vector) both store the row's same vector. The empty asm keeps the compiler from turning
+// the zero runs back into calls.
+template <std::size_t kBars>
 [[gnu::target("avx2")]] void StoreShapedRowsAvx2(uint8_t* pixels, const uint8_t* row,
-                                                 RowShape shape, int top, int bottom) {
+                                                 RowShape<kBars> shape, int top, int bottom) {
   const auto* vectors = reinterpret_cast<const __m256i*>(row);
   const __m256i head = _mm256_load_si256(vectors);
   const __m256i tail = _mm256_load_si256(vectors + kRowVectors - 1);
-  const __m256i firstEdge = _mm256_load_si256(vectors + shape.first);
-  const __m256i lastEdge = _mm256_load_si256(vectors + shape.last);
-  const __m256i inside =
-      _mm256_set1_epi8(static_cast<char>(row[32 * std::min(shape.first + 1, shape.last)]));
+  struct BarRegisters {
+    __m256i firstEdge;
+    __m256i lastEdge;
+    __m256i inside;
+  };
+  std::array<BarRegisters, kBars> held;
+  for (std::size_t b = 0; b < kBars; ++b) {
+    const BarVectors bar = shape.bars[b];
+    held[b] = {_mm256_load_si256(vectors + bar.first), _mm256_load_si256(vectors + bar.last),
+               _mm256_set1_epi8(static_cast<char>(row[32 * std::min(bar.first + 1, bar.last)]))};
+  }
   __m256i zero = _mm256_setzero_si256();
   for (int y = top; y <= bottom; ++y) {
     auto* to = reinterpret_cast<__m256i*>(pixels + IndexOf(0, y));
     _mm256_storeu_si256(to, head);
-    for (int i = 1; i < shape.first; ++i) {
-      asm("" : "+x"(zero));
-      _mm256_storeu_si256(to + i, zero);
+    int next = 1;  // the first vector not stored yet
+                   // Unrolled, so that each bar's vectors stay in registers of their own.
+#pragma GCC unroll 2
+    for (std::size_t b = 0; b < kBars; ++b) {
+      const BarVectors bar = shape.bars[b];
+      for (int i = next; i < bar.first; ++i) {
+        asm("" : "+x"(zero));
+        _mm256_storeu_si256(to + i, zero);
+      }
+      _mm256_storeu_si256(to + bar.first, held[b].firstEdge);
+      if (shape.inside) {
+        for (int i = bar.first + 1; i < bar.last; ++i) _mm256_storeu_si256(to + i, held[b].inside);
+      }
+      _mm256_storeu_si256(to + bar.last, held[b].lastEdge);
+      next = bar.last + 1;
     }
-    _mm256_storeu_si256(to + shape.first, firstEdge);
-    if (shape.inside) {
-      for (int i = shape.first + 1; i < shape.last; ++i) _mm256_storeu_si256(to + i, inside);
-    }
-    _mm256_storeu_si256(to + shape.last, lastEdge);
-    for (int i = shape.last + 1; i < kRowVectors - 1; ++i) {
-      asm("" : "+x"(zero));
-      _mm256_storeu_si256(to + i, zero);
+    if constexpr (kBars == 0) {
+      // Laid out in full: as a loop, a row without bars takes half as long again.
+#pragma GCC unroll 18
+      for (int i = 1; i < kRowVectors - 1; ++i) {
+        asm("" : "+x"(zero));
+        _mm256_storeu_si256(to + i, zero);
+      }
+    } else {
+      for (int i = next; i < kRowVectors - 1; ++i) {
+        asm("" : "+x"(zero));
+        _mm256_storeu_si256(to + i, zero);
+      }
     }
     _mm256_storeu_si256(to + kRowVectors - 1, tail);
   }
@@ -377,7 +412,8 @@ struct RowShape {
 #endif
 
 // Stores `row`, of the given shape, over rows top..bottom (none when top > bottom).
-void StoreShapedRows(uint8_t* pixels, const uint8_t* row, [[maybe_unused]] RowShape shape, int top,
+template <std::size_t kBars>
+void StoreShapedRows(uint8_t* pixels, const uint8_t* row, RowShape<kBars> shape, int top,
                      int bottom) {
 #if defined(WB_AVX2_PATHS)
   if (HasAvx2()) {
@@ -385,11 +421,20 @@ void StoreShapedRows(uint8_t* pixels, const uint8_t* row, [[maybe_unused]] RowSh
     return;
   }
 #endif
-  const auto left = static_cast<std::size_t>(shape.inside ? kScreenWidth : 32 * (shape.first + 1));
-  const auto right = static_cast<std::size_t>(shape.inside ? kScreenWidth : 32 * shape.last);
   for (int y = top; y <= bottom; ++y) {
-    std::memcpy(pixels + IndexOf(0, y), row, left);
-    std::memcpy(pixels + IndexOf(right, y), row + right, kScreenWidth - right);
+    uint8_t* to = pixels + IndexOf(0, y);
+    if (shape.inside) {
+      std::memcpy(to, row, kScreenWidth);
+      continue;
+    }
+    // The pieces between the bars' insides.
+    std::size_t from = 0;
+    for (const BarVectors& bar : shape.bars) {
+      const auto end = static_cast<std::size_t>(32 * (bar.first + 1));
+      if (end > from) std::memcpy(to + from, row + from, end - from);
+      from = std::max(from, static_cast<std::size_t>(32 * std::max(bar.last, bar.first + 1)));
+    }
+    std::memcpy(to + from, row + from, kScreenWidth - from);
   }
 }
 
@@ -397,22 +442,115 @@ bool Empty(const ColouredRect& rect) {
   return rect.left > rect.right || rect.top > rect.bottom;
 }
 
-// Whether the one-pass clear can paint this frame and bar: the frame's sides in the first
-// and the last vector of their rows, its top and bottom rows on the surface, and the bar, if
-// any, inside the frame and clear of those vectors.
-bool FitsOnePass(const ColouredRect& frame, const ColouredRect& bar) {
+bool RowsMeet(const ColouredRect& a, const ColouredRect& b) {
+  return a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The one pass paints at most this many bars.
+constexpr std::size_t kOnePassBars = 2;
+
+// Whether the one-pass clear can paint this frame and these bars: the frame's sides in the
+// first and the last vector of their rows, its top and bottom rows on the surface, the bars
+// (at most kOnePassBars of them not empty) inside the frame, and bars whose rows meet apart
+// from each other in their columns.
+bool FitsOnePass(const ColouredRect& frame, std::span<const ColouredRect> bars) {
   const bool frameFits = frame.left >= 0 && frame.left < 32 && frame.right >= kScreenWidth - 32 &&
                          frame.right <= kRightmost && frame.top >= 0 && frame.top < frame.bottom &&
                          frame.bottom <= kLowest;
-  return frameFits && (Empty(bar) || (bar.left >= 32 && bar.right < kScreenWidth - 32 &&
-                                      bar.top > frame.top && bar.bottom < frame.bottom));
+  if (!frameFits) return false;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const ColouredRect& bar = bars[i];
+    if (Empty(bar)) continue;
+    if (++count > kOnePassBars || bar.left <= frame.left || bar.right >= frame.right ||
+        bar.top <= frame.top || bar.bottom >= frame.bottom) {
+      return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const ColouredRect& other = bars[j];
+      if (!Empty(other) && RowsMeet(bar, other) && bar.left <= other.right &&
+          other.left <= bar.right) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
+
+// The rows of the frame between its top and its bottom, in bands whose rows meet the same
+// bars: each band's row is built once (zeros, the frame's sides, the bars it meets) and
+// stored over the band's rows.
+class FramedRows {
+ public:
+  FramedRows(uint8_t* pixels, const ColouredRect& frame, std::span<const ColouredRect> bars,
+             BarInside inside)
+      : pixels_(pixels), frame_(frame), inside_(inside) {
+    for (const ColouredRect& bar : bars) {
+      if (!Empty(bar)) bars_[count_++] = bar;
+    }
+    // Left to right, so that a band's bars come in the order its row holds them.
+    static_assert(kOnePassBars == 2);
+    if (count_ == 2 && bars_[1].left < bars_[0].left) std::swap(bars_[0], bars_[1]);
+  }
+
+  void Store() {
+    for (int top = frame_.top + 1; top < frame_.bottom;) {
+      const int bottom = BandBottom(top);
+      StoreBand(top, bottom);
+      top = bottom + 1;
+    }
+  }
+
+ private:
+  // The last row from `top` on that meets the same bars as row `top`.
+  int BandBottom(int top) const {
+    int bottom = frame_.bottom - 1;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const ColouredRect& bar = bars_[i];
+      if (bar.top > top) {
+        bottom = std::min(bottom, bar.top - 1);
+      } else if (bar.bottom >= top) {
+        bottom = std::min(bottom, bar.bottom);
+      }
+    }
+    return bottom;
+  }
+
+  void StoreBand(int top, int bottom) {
+    alignas(32) std::array<uint8_t, kScreenWidth> row{};
+    row[static_cast<std::size_t>(frame_.left)] = static_cast<uint8_t>(frame_.colour);
+    row[static_cast<std::size_t>(frame_.right)] = static_cast<uint8_t>(frame_.colour);
+    std::array<BarVectors, kOnePassBars> vectors{};
+    std::size_t met = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const ColouredRect& bar = bars_[i];
+      if (bar.top > top || bar.bottom < top) continue;
+      std::fill(row.begin() + bar.left, row.begin() + bar.right + 1,
+                static_cast<uint8_t>(bar.colour));
+      vectors[met++] = {bar.left / 32, bar.right / 32};
+    }
+    const bool painted = inside_ == BarInside::kPainted;
+    if (met == 0) {
+      StoreShapedRows(pixels_, row.data(), RowShape<0>{{}, painted}, top, bottom);
+    } else if (met == 1) {
+      StoreShapedRows(pixels_, row.data(), RowShape<1>{{vectors[0]}, painted}, top, bottom);
+    } else {
+      StoreShapedRows(pixels_, row.data(), RowShape<2>{vectors, painted}, top, bottom);
+    }
+  }
+
+  uint8_t* pixels_;
+  ColouredRect frame_;
+  BarInside inside_;
+  std::array<ColouredRect, kOnePassBars> bars_{};
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
-void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar,
-                                   BarInside inside) {
-  if (!FitsOnePass(frame, bar)) {
+void Surface::ClearWithFrameAndBars(const ColouredRect& frame, std::span<const ColouredRect> bars,
+                                    BarInside inside) {
+  if (!FitsOnePass(frame, bars)) {
     // The same pixels, drawn one after the other.
     const uint8_t colour = colour_, fill = fillColour_;
     const uint16_t pattern = pattern_;
@@ -420,7 +558,8 @@ void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect
     SetSolidLine();
     SetColor(frame.colour);
     Rectangle(frame.left, frame.top, frame.right, frame.bottom);
-    if (!Empty(bar)) {
+    for (const ColouredRect& bar : bars) {
+      if (Empty(bar)) continue;
       SetFillColor(bar.colour);
       Bar(bar.left, bar.top, bar.right, bar.bottom);
     }
@@ -439,21 +578,8 @@ void Surface::ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect
   std::memcpy(pixels + IndexOf(0, frame.top), row.data(), row.size());
   std::memcpy(pixels + IndexOf(0, frame.bottom), row.data(), row.size());
   std::memset(pixels + IndexOf(0, frame.bottom + 1), 0, kPixelCount - IndexOf(0, frame.bottom + 1));
-  // Between them the sides, and the bar's rows.
-  row.fill(0);
-  row[static_cast<std::size_t>(frame.left)] = static_cast<uint8_t>(frame.colour);
-  row[static_cast<std::size_t>(frame.right)] = static_cast<uint8_t>(frame.colour);
-  if (Empty(bar)) {
-    StoreShapedRows(pixels, row.data(), {}, frame.top + 1, frame.bottom - 1);
-  } else {
-    StoreShapedRows(pixels, row.data(), {}, frame.top + 1, bar.top - 1);
-    StoreShapedRows(pixels, row.data(), {}, bar.bottom + 1, frame.bottom - 1);
-    std::fill(row.begin() + bar.left, row.begin() + bar.right + 1,
-              static_cast<uint8_t>(bar.colour));
-    StoreShapedRows(pixels, row.data(),
-                    {bar.left / 32, bar.right / 32, inside == BarInside::kPainted}, bar.top,
-                    bar.bottom);
-  }
+  // Between them the sides, and the bars' rows.
+  FramedRows(pixels, frame, bars, inside).Store();
   penX_ = penY_ = 0;
   changes_.MarkAll();
 }

@@ -148,15 +148,15 @@ class Surface {
   void SetBackgroundColor(int colour);
   void Clear();
   // The pixels of Clear, then of Rectangle with `frame`'s corners in solid lines of its
-  // colour, then of a Bar of `bar` in its colour (none when bar is empty), each written once:
-  // a full draw's clear paints the program's frame and a screen's graph background in the
-  // same pass, row by row, instead of the clear, the lines and the bar each writing them. The
-  // drawing state stays; the pen goes to 0,0 and the record of changes names every row, as
-  // after Clear.
-  // With BarInside::kLeftToTheDraw, the 32-byte vectors of the bar's rows that lie wholly
+  // colour, then of a Bar of each of `bars` in its colour (the empty ones draw nothing), each
+  // written once: a full draw's clear paints the program's frame and a screen's backgrounds
+  // (a graph's, or two views side by side) in the same pass, row by row, instead of the
+  // clear, the lines and the bars each writing them. The drawing state stays; the pen goes to
+  // 0,0 and the record of changes names every row, as after Clear.
+  // With BarInside::kLeftToTheDraw, the 32-byte vectors of a bar's rows that lie wholly
   // inside the bar may keep what they held, for the draw that follows to paint.
-  void ClearWithFrameAndBar(const ColouredRect& frame, const ColouredRect& bar,
-                            BarInside inside = BarInside::kPainted);
+  void ClearWithFrameAndBars(const ColouredRect& frame, std::span<const ColouredRect> bars,
+                             BarInside inside = BarInside::kPainted);
 
   void PutPixel(int x, int y, int colour);
   // A picture of width x height colour indices, row by row, its top-left pixel at (x, y).

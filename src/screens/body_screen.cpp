@@ -21,7 +21,7 @@ namespace wb {
 namespace {
 
 constexpr int kViewHeadingY = 16;
-constexpr int kPanelX = kBodySideViewLeft;
+constexpr int kPanelX = kBodySideViewArea.left;
 constexpr int kPanelCells = kSideViewWidth / 8;
 constexpr int kSelectionHeadingY = 184;
 constexpr int kColumnHeadY = 200;
@@ -120,12 +120,13 @@ BodyScene SceneOfOpenCar() {
 void DrawViews() {
   const BodyScene scene = SceneOfOpenCar();
   SectionHeading(kBodyTopViewArea.left, kViewHeadingY, kTopViewWidth / 8, "From above");
-  SectionHeading(kBodySideViewLeft, kViewHeadingY, kSideViewWidth / 8, "From the left");
+  SectionHeading(kBodySideViewArea.left, kViewHeadingY, kSideViewWidth / 8, "From the left");
   SurfaceView top(Screen(), kBodyTopViewArea.left, kBodyTopViewArea.top, kTopViewWidth,
                   kTopViewHeight);
   DrawTopView(top, scene, ViewBackground::kPainted);
-  SurfaceView side(Screen(), kBodySideViewLeft, kBodySideViewTop, kSideViewWidth, kSideViewHeight);
-  DrawSideView(side, scene);
+  SurfaceView side(Screen(), kBodySideViewArea.left, kBodySideViewArea.top, kSideViewWidth,
+                   kSideViewHeight);
+  DrawSideView(side, scene, ViewBackground::kPainted);
 }
 
 void Write(int x, int y, int colour, std::string_view text) {

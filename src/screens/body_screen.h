@@ -10,13 +10,12 @@
 
 namespace wb {
 
-// The view from above; the clear before a full draw paints it (in its one pass over the rows,
-// which needs the area clear of the rows' first and last 32 pixels).
+// The view from above, and the view from the side right of it; the clear before a full draw
+// paints both (in its one pass over the rows).
 inline constexpr ColouredRect kBodyTopViewArea{32, 32, 32 + kTopViewWidth - 1,
                                                32 + kTopViewHeight - 1, kBodyViewBackground};
-// The view from the side, right of it.
-inline constexpr int kBodySideViewLeft = 240;
-inline constexpr int kBodySideViewTop = 32;
+inline constexpr ColouredRect kBodySideViewArea{240, 32, 240 + kSideViewWidth - 1,
+                                                32 + kSideViewHeight - 1, kBodyViewBackground};
 
 // SelectedItem on this screen: 1..4 the wheels in record order (front left, front right, rear
 // right, rear left), 5 the collision box.

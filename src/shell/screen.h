@@ -1,12 +1,16 @@
 // The contract of a screen: a draw routine and a key routine, selected by ViewMode.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 
 namespace wb {
+
+// Up to two areas that the clear before a screen's full draw paints (see below).
+using Backgrounds = std::array<ColouredRect, 2>;
 
 struct ScreenRoutines {
   int16_t viewMode;
@@ -16,12 +20,14 @@ struct ScreenRoutines {
   // Handles one key (never Esc, never F1..F10 on the editor screens); returns true when the
   // screen must be cleared and drawn in full.
   bool (*handleKey)(KeyCode key);
-  // A graph's background: an area that a full draw would fill with its colour before anything
-  // else draws in it. The clear before a full draw fills it instead, in the same pass, and
-  // the full draw starts on it. None when empty.
-  ColouredRect background{};
-  // BarInside::kLeftToTheDraw when the full draw paints every pixel of the background itself,
-  // in one pass with what it draws there: the clear then leaves most of it unwritten.
+  // The backgrounds of a graph or of views, apart from each other: areas that a full draw
+  // would fill with their colours before anything else draws in them. The clear before a full
+  // draw fills them instead, in the same pass, and the full draw starts on them. The empty
+  // ones are none.
+  Backgrounds backgrounds{};
+  // BarInside::kLeftToTheDraw when the full draw paints every pixel of the backgrounds
+  // itself, in one pass with what it draws there: the clear then leaves most of them
+  // unwritten.
   BarInside backgroundInside = BarInside::kPainted;
   // The screen takes Shift with a cursor key as keys of their own; any other screen gets the
   // plain key.

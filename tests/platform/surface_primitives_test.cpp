@@ -354,37 +354,54 @@ TEST_F(SurfacePrimitivesTest, ChangesNameEveryPixelThatChanged) {
   }
 }
 
-// A clear with a frame and a bar leaves the pixels of a clear, the frame's four lines and the
-// bar, whatever was there: the program's frame with and without a graph's background, bars
-// at and across the edges of the 32-pixel blocks, and frames and bars the one pass does not
-// take (a bar over the frame or off the surface, a frame inside the surface); every row
-// counts as changed and the drawing state stays.
-TEST_F(SurfacePrimitivesTest, ClearWithFrameAndBarIsAClearThenARectangleThenABar) {
+// A clear with a frame and bars leaves the pixels of a clear, the frame's four lines and the
+// bars, whatever was there: the program's frame with and without a graph's background, bars
+// at and across the edges of the 32-pixel blocks and in the frame's side blocks, two bars side
+// by side (sharing a block, in the same rows or in some of them), one above the other, and
+// frames and bars the one pass does not take (a bar over the frame or off the surface,
+// overlapping bars, three bars, a frame inside the surface); every row counts as changed and
+// the drawing state stays.
+TEST_F(SurfacePrimitivesTest, ClearWithFrameAndBarsIsAClearThenARectangleThenBars) {
   const ColouredRect frame{4, 4, 635, 475, 15};
-  std::vector<std::pair<ColouredRect, ColouredRect>> cases = {
+  using Bars = std::vector<ColouredRect>;
+  std::vector<std::pair<ColouredRect, Bars>> cases = {
       {frame, {}},
-      {frame, {60, 56, 579, 311, 1}},
-      {frame, {60, 56, 329, 263, 1}},
-      {frame, {160, 56, 479, 256, 1}},
-      {frame, {32, 5, 607, 474, 2}},
-      {frame, {63, 100, 64, 100, 3}},
-      {frame, {100, 40, 100, 300, 4}},
-      {frame, {0, 0, 639, 479, 5}},
-      {frame, {20, 100, 200, 200, 6}},
-      {frame, {600, 470, 900, 900, 7}},
-      {{0, 0, 639, 479, 9}, {40, 40, 50, 50, 8}},
-      {{40, 40, 600, 400, 9}, {60, 56, 579, 311, 1}},
+      {frame, {{}}},
+      {frame, {{60, 56, 579, 311, 1}}},
+      {frame, {{60, 56, 329, 263, 1}}},
+      {frame, {{160, 56, 479, 256, 1}}},
+      {frame, {{32, 5, 607, 474, 2}}},
+      {frame, {{63, 100, 64, 100, 3}}},
+      {frame, {{100, 40, 100, 300, 4}}},
+      {frame, {{5, 40, 20, 300, 4}}},
+      {frame, {{600, 40, 634, 300, 4}}},
+      {frame, {{32, 32, 223, 431, 1}, {240, 32, 623, 167, 1}}},
+      {frame, {{240, 32, 623, 167, 1}, {32, 32, 223, 431, 2}}},
+      {frame, {{40, 50, 100, 60, 3}, {101, 55, 300, 400, 4}}},
+      {frame, {{40, 50, 100, 60, 3}, {110, 61, 120, 70, 4}}},
+      {frame, {{40, 50, 300, 60, 3}, {100, 61, 200, 300, 4}}},
+      {frame, {{5, 10, 33, 470, 3}, {606, 10, 634, 470, 4}}},
+      {frame, {{}, {60, 56, 579, 311, 1}}},
+      {frame, {{0, 0, 639, 479, 5}}},
+      {frame, {{20, 100, 200, 200, 6}}},
+      {frame, {{600, 470, 900, 900, 7}}},
+      {frame, {{40, 50, 100, 60, 3}, {100, 55, 300, 400, 4}}},
+      {frame, {{100, 55, 300, 400, 4}, {40, 50, 100, 60, 3}}},
+      {frame, {{40, 50, 100, 60, 3}, {200, 50, 300, 60, 4}, {400, 50, 500, 60, 5}}},
+      {{0, 0, 639, 479, 9}, {{40, 40, 50, 50, 8}}},
+      {{40, 40, 600, 400, 9}, {{60, 56, 579, 311, 1}}},
       {{4, 4, 635, 4, 9}, {}},
   };
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> x(32, 607), y(5, 474), colour(0, 255);
-  for (int i = 0; i < 40; ++i) {
+  std::uniform_int_distribution<int> x(5, 634), y(5, 474), colour(0, 255);
+  auto randomBar = [&] {
     const int left = x(random), top = y(random);
-    cases.push_back({frame,
-                     {left, top, std::min(607, left + x(random) / 2),
-                      std::min(474, top + y(random) / 4), colour(random)}});
-  }
-  for (const auto& [f, bar] : cases) {
+    return ColouredRect{left, top, std::min(634, left + x(random) / 2),
+                        std::min(474, top + y(random) / 4), colour(random)};
+  };
+  for (int i = 0; i < 40; ++i) cases.push_back({frame, {randomBar()}});
+  for (int i = 0; i < 40; ++i) cases.push_back({frame, {randomBar(), randomBar()}});
+  for (const auto& [f, bars] : cases) {
     surface.SetFillColor(9);
     surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
     surface.ResetChanges();
@@ -392,35 +409,39 @@ TEST_F(SurfacePrimitivesTest, ClearWithFrameAndBarIsAClearThenARectangleThenABar
     surface.SetColor(14);
     surface.SetLinePattern(kDottedLine);
     surface.MoveTo(50, 50);
-    surface.ClearWithFrameAndBar(f, bar);
+    surface.ClearWithFrameAndBars(f, bars);
     reference.pixels.assign(kPixelCount, 0);
     reference.Line(f.left, f.top, f.right, f.top, 0xFFFF, static_cast<uint8_t>(f.colour));
     reference.Line(f.right, f.top, f.right, f.bottom, 0xFFFF, static_cast<uint8_t>(f.colour));
     reference.Line(f.right, f.bottom, f.left, f.bottom, 0xFFFF, static_cast<uint8_t>(f.colour));
     reference.Line(f.left, f.bottom, f.left, f.top, 0xFFFF, static_cast<uint8_t>(f.colour));
-    if (bar.left <= bar.right && bar.top <= bar.bottom) {
-      reference.Bar(bar.left, bar.top, bar.right, bar.bottom, static_cast<uint8_t>(bar.colour));
+    std::string area =
+        "in the frame " + std::to_string(f.left) + "," + std::to_string(f.top) + ", bars";
+    for (const ColouredRect& bar : bars) {
+      if (bar.left <= bar.right && bar.top <= bar.bottom) {
+        reference.Bar(bar.left, bar.top, bar.right, bar.bottom, static_cast<uint8_t>(bar.colour));
+      }
+      area += " " + std::to_string(bar.left) + "," + std::to_string(bar.top) + " " +
+              std::to_string(bar.right) + "," + std::to_string(bar.bottom);
     }
-    const std::string area = std::to_string(bar.left) + "," + std::to_string(bar.top) + " " +
-                             std::to_string(bar.right) + "," + std::to_string(bar.bottom) +
-                             " in the frame " + std::to_string(f.left) + "," +
-                             std::to_string(f.top);
     ASSERT_EQ(FirstDifference(surface, reference), "") << area;
-    // Left to the draw, the bar's inside vectors keep the 9 or take the bar; all else is the
+    // Left to the draw, the bars' inside vectors keep the 9 or take the bar; all else is the
     // same.
     surface.SetFillColor(9);
     surface.Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
     surface.SetFillColor(13);
-    surface.ClearWithFrameAndBar(f, bar, BarInside::kLeftToTheDraw);
-    for (int row = bar.top; row <= bar.bottom; ++row) {
-      for (int column = 32 * (bar.left / 32 + 1); column < 32 * (bar.right / 32); ++column) {
-        const auto at = static_cast<std::size_t>(row * kScreenWidth + column);
-        if (surface.Pixel(column, row) == 9) reference.pixels[at] = 9;
+    surface.ClearWithFrameAndBars(f, bars, BarInside::kLeftToTheDraw);
+    for (const ColouredRect& bar : bars) {
+      for (int row = bar.top; row <= bar.bottom; ++row) {
+        for (int column = 32 * (bar.left / 32 + 1); column < 32 * (bar.right / 32); ++column) {
+          const auto at = static_cast<std::size_t>(row * kScreenWidth + column);
+          if (surface.Pixel(column, row) == 9) reference.pixels[at] = 9;
+        }
       }
     }
-    ASSERT_EQ(FirstDifference(surface, reference), "") << area << ", the inside left to the draw";
+    ASSERT_EQ(FirstDifference(surface, reference), "") << area << ", the insides left to the draw";
     surface.ResetChanges();
-    surface.ClearWithFrameAndBar(f, bar);
+    surface.ClearWithFrameAndBars(f, bars);
     for (int row = 0; row < kScreenHeight; ++row) {
       ASSERT_TRUE(surface.Changes().RowChanged(row)) << area << ", row " << row;
     }
@@ -442,7 +463,8 @@ TEST_F(SurfacePrimitivesTest, ChangesAfterAClearNameEverythingUntilReset) {
   for (const bool around : {false, true}) {
     surface.ResetChanges();
     if (around) {
-      surface.ClearWithFrameAndBar({4, 4, 635, 475, 15}, {60, 56, 579, 311, 1});
+      const ColouredRect graph{60, 56, 579, 311, 1};
+      surface.ClearWithFrameAndBars({4, 4, 635, 475, 15}, {&graph, 1});
     } else {
       surface.Clear();
     }
