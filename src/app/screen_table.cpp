@@ -30,7 +30,8 @@ constexpr std::array kScreens = {
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, Backgrounds{kGfxPreviewArea}},
     ScreenRoutines{kBodyView, DrawBodyScreen, HandleBodyKey,
-                   Backgrounds{kBodyTopViewArea, kBodySideViewArea}, BarInside::kPainted, true},
+                   Backgrounds{kBodyTopViewArea, kBodySideViewArea}, BarInside::kLeftToTheDraw,
+                   true},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

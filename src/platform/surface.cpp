@@ -110,6 +110,24 @@ struct MajorAxisLine {
   std::memcpy(to, from, count);
 }
 
+#if defined(WB_AVX2_PATHS)
+// Rows of count (at least 32) bytes, `stride` apart in the picture, into rows of the surface:
+// 32-byte vectors, the last one overlapping the one before. The library's copy took twice as
+// long over the rows of a picture a few hundred bytes wide.
+[[gnu::target("avx2")]] void CopyRowsAvx2(uint8_t* to, const uint8_t* from, std::size_t count,
+                                          int stride, int rows) {
+  const std::size_t last = count - 32;
+  for (int row = 0; row < rows; ++row, to += kScreenWidth, from += stride) {
+    for (std::size_t i = 0; i < last; i += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + last),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + last)));
+  }
+}
+#endif
+
 void FillRow(uint8_t* row, std::size_t count, uint8_t value) {
   const uint64_t eight = value * uint64_t{0x0101010101010101};
   if (count >= 64) {
@@ -377,8 +395,8 @@ template <std::size_t kBars>
   for (int y = top; y <= bottom; ++y) {
     auto* to = reinterpret_cast<__m256i*>(pixels + IndexOf(0, y));
     _mm256_storeu_si256(to, head);
+    // The bars' loop unrolled, so that each bar's vectors stay in registers of their own.
     int next = 1;  // the first vector not stored yet
-                   // Unrolled, so that each bar's vectors stay in registers of their own.
 #pragma GCC unroll 2
     for (std::size_t b = 0; b < kBars; ++b) {
       const BarVectors bar = shape.bars[b];
@@ -606,6 +624,15 @@ void Surface::PutImage(int x, int y, int width, int height, std::span<const uint
   }
   const auto count = static_cast<std::size_t>(right - left + 1);
   const uint8_t* from = colours.data() + (top - y) * width + (left - x);
+#if defined(WB_AVX2_PATHS)
+  if (count >= 32 && HasAvx2()) {
+    CopyRowsAvx2(pixels_.data() + IndexOf(left, top), from, count, width,
+                 static_cast<int>(bottom - top + 1));
+    changes_.MarkArea(static_cast<int>(top), static_cast<int>(bottom), static_cast<int>(left),
+                      static_cast<int>(right));
+    return;
+  }
+#endif
   for (int64_t row = top; row <= bottom; ++row, from += width) {
     CopyRow(pixels_.data() + IndexOf(left, row), from, count);
   }

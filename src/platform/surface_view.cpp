@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/font8x8.h"
 
@@ -133,32 +134,48 @@ void SurfaceView::OutText(int x, int y, int colour, std::string_view text) {
   }
 }
 
-void SurfaceView::PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours) {
+SurfaceView::PictureCut SurfaceView::CutOf(int x, int y, int width, int height,
+                                           std::size_t size) const {
   if (width <= 0 || height <= 0 ||
-      colours.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    return;
+      size < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return {};
   }
   // The picture's part inside the view, in the picture's own rows and columns.
-  const int64_t firstColumn = std::max<int64_t>(0, clipLeft_ - left_ - int64_t{x});
-  const int64_t lastColumn = std::min<int64_t>(width - 1, clipRight_ - left_ - int64_t{x});
-  const int64_t firstRow = std::max<int64_t>(0, clipTop_ - top_ - int64_t{y});
-  const int64_t lastRow = std::min<int64_t>(height - 1, clipBottom_ - top_ - int64_t{y});
-  if (firstColumn > lastColumn || firstRow > lastRow) return;
-  const auto columns = static_cast<int>(lastColumn - firstColumn + 1);
-  const auto rows = static_cast<int>(lastRow - firstRow + 1);
-  const std::size_t start = static_cast<std::size_t>(firstRow * width + firstColumn);
+  return {std::max<int64_t>(0, clipLeft_ - left_ - int64_t{x}),
+          std::min<int64_t>(width - 1, clipRight_ - left_ - int64_t{x}),
+          std::max<int64_t>(0, clipTop_ - top_ - int64_t{y}),
+          std::min<int64_t>(height - 1, clipBottom_ - top_ - int64_t{y})};
+}
+
+void SurfaceView::PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours) {
+  const PictureCut cut = CutOf(x, y, width, height, colours.size());
+  if (cut.Empty()) return;
+  const auto columns = static_cast<int>(cut.lastColumn - cut.firstColumn + 1);
+  const auto rows = static_cast<int>(cut.lastRow - cut.firstRow + 1);
+  const std::size_t start = static_cast<std::size_t>(cut.firstRow * width + cut.firstColumn);
   if (columns == width) {
-    surface_->PutImage(static_cast<int>(x + firstColumn + left_),
-                       static_cast<int>(y + firstRow + top_), columns, rows,
+    surface_->PutImage(static_cast<int>(x + cut.firstColumn + left_),
+                       static_cast<int>(y + cut.firstRow + top_), columns, rows,
                        colours.subspan(start, static_cast<std::size_t>(columns) * rows));
     return;
   }
   // Cut at the sides: row by row.
   for (int row = 0; row < rows; ++row) {
-    surface_->PutImage(static_cast<int>(x + firstColumn + left_),
-                       static_cast<int>(y + firstRow + row + top_), columns, 1,
+    surface_->PutImage(static_cast<int>(x + cut.firstColumn + left_),
+                       static_cast<int>(y + cut.firstRow + row + top_), columns, 1,
                        colours.subspan(start + static_cast<std::size_t>(row) * width,
                                        static_cast<std::size_t>(columns)));
+  }
+}
+
+void SurfaceView::GetImage(int x, int y, int width, int height, std::span<uint8_t> colours) const {
+  const PictureCut cut = CutOf(x, y, width, height, colours.size());
+  if (cut.Empty()) return;
+  const auto columns = static_cast<std::size_t>(cut.lastColumn - cut.firstColumn + 1);
+  for (int64_t row = cut.firstRow; row <= cut.lastRow; ++row) {
+    const uint8_t* from =
+        surface_->Pixels() + (y + row + top_) * kScreenWidth + (x + cut.firstColumn + left_);
+    std::memcpy(colours.data() + row * width + cut.firstColumn, from, columns);
   }
 }
 

@@ -28,6 +28,16 @@ class SurfaceView {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Where the view lies on the surface and which of the surface's pixels it draws on: two
+  // views of one place draw the same pixels of the same primitives.
+  struct Place {
+    int left, top, width, height;
+    int clipLeft, clipTop, clipRight, clipBottom;
+    bool operator==(const Place&) const = default;
+  };
+  Place Where() const {
+    return {left_, top_, width_, height_, clipLeft_, clipTop_, clipRight_, clipBottom_};
+  }
   // Whether the view's point is inside it (and on the surface).
   bool Contains(int64_t x, int64_t y) const {
     return x + left_ >= clipLeft_ && x + left_ <= clipRight_ && y + top_ >= clipTop_ &&
@@ -42,10 +52,23 @@ class SurfaceView {
   void OutText(int x, int y, int colour, std::string_view text);
   // A picture of width x height colour indices, row by row, its top-left pixel at (x, y).
   void PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours);
+  // The pixels PutImage with the same arguments would write, read into colours; those of the
+  // picture outside the view keep what colours held.
+  void GetImage(int x, int y, int width, int height, std::span<uint8_t> colours) const;
 
  private:
   SurfaceView(Surface& surface, int left, int top, int width, int height, int clipLeft, int clipTop,
               int clipRight, int clipBottom);
+  // The picture's rows and columns inside the view, none when it lies outside or does not
+  // fit colours.
+  struct PictureCut {
+    int64_t firstColumn = 0;
+    int64_t lastColumn = -1;
+    int64_t firstRow = 0;
+    int64_t lastRow = -1;
+    bool Empty() const { return firstColumn > lastColumn || firstRow > lastRow; }
+  };
+  PictureCut CutOf(int x, int y, int width, int height, std::size_t size) const;
   void ClippedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, uint16_t pattern);
 
   Surface* surface_;

@@ -123,10 +123,10 @@ void DrawViews() {
   SectionHeading(kBodySideViewArea.left, kViewHeadingY, kSideViewWidth / 8, "From the left");
   SurfaceView top(Screen(), kBodyTopViewArea.left, kBodyTopViewArea.top, kTopViewWidth,
                   kTopViewHeight);
-  DrawTopView(top, scene, ViewBackground::kPainted);
+  DrawTopView(top, scene);
   SurfaceView side(Screen(), kBodySideViewArea.left, kBodySideViewArea.top, kSideViewWidth,
                    kSideViewHeight);
-  DrawSideView(side, scene, ViewBackground::kPainted);
+  DrawSideView(side, scene);
 }
 
 void Write(int x, int y, int colour, std::string_view text) {

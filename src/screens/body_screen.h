@@ -11,7 +11,7 @@
 namespace wb {
 
 // The view from above, and the view from the side right of it; the clear before a full draw
-// paints both (in its one pass over the rows).
+// leaves them to the views, which paint every pixel of them.
 inline constexpr ColouredRect kBodyTopViewArea{32, 32, 32 + kTopViewWidth - 1,
                                                32 + kTopViewHeight - 1, kBodyViewBackground};
 inline constexpr ColouredRect kBodySideViewArea{240, 32, 240 + kSideViewWidth - 1,

@@ -60,8 +60,7 @@ const shapes::Shape3D* OpenCarShape() {
 
 BodyOutline* OpenCarOutline() {
   ReadOnce();
-  BodyShapeState& state = State();
-  return state.shape ? &state.outline : nullptr;
+  return &State().outline;
 }
 
 std::string ShapeStatusLine() {

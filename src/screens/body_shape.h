@@ -11,7 +11,8 @@
 namespace wb::body {
 
 // The shape, or nullptr when the car has none that can be read; and its outline as the views
-// draw it, worked out when it was read.
+// draw it, worked out when it was read (without a shape an empty one, of which the views draw
+// the grid alone, and keep its picture as they keep a shape's).
 const shapes::Shape3D* OpenCarShape();
 BodyOutline* OpenCarOutline();
 // The line under the panel: which file the shape is from, or why there is none.

@@ -245,8 +245,8 @@ std::array<int64_t, 7> Projection::Key() const {
   return {static_cast<int64_t>(kind_), centreX_, centreY_, upLow_, upHigh_, num_, den_};
 }
 
-const BodyOutline::Drawn& DrawnOutline(BodyOutline& outline, std::size_t view,
-                                       const Projection& projection) {
+BodyOutline::Drawn& DrawnOutline(BodyOutline& outline, std::size_t view,
+                                 const Projection& projection) {
   BodyOutline::Drawn& drawn = outline.drawn[view];
   if (drawn.valid && drawn.key == projection.Key()) return drawn;
   const ViewKind kind = view == 0 ? ViewKind::kTop : ViewKind::kSide;
@@ -266,6 +266,7 @@ const BodyOutline::Drawn& DrawnOutline(BodyOutline& outline, std::size_t view,
             PointOf(outline.vertices[disc.top]), PointOf(outline.vertices[disc.front]));
   }
   KeepEachOnce(drawn.wheels);
+  drawn.picture.clear();
   drawn.key = projection.Key();
   drawn.valid = true;
   return drawn;

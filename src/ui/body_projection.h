@@ -66,8 +66,9 @@ class Projection {
   int64_t den_ = 1;
 };
 
-// The outline's segments in the projection's pixels (kept in `drawn` until the key changes).
-const BodyOutline::Drawn& DrawnOutline(BodyOutline& outline, std::size_t view,
-                                       const Projection& projection);
+// The outline's segments in the projection's pixels (kept in `drawn` until the key changes,
+// which also forgets the picture of them).
+BodyOutline::Drawn& DrawnOutline(BodyOutline& outline, std::size_t view,
+                                 const Projection& projection);
 
 }  // namespace wb::body_views

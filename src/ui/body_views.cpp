@@ -27,6 +27,8 @@ class ViewPainter {
   ViewPainter(SurfaceView& view, const Projection& projection)
       : view_(view), projection_(projection) {}
 
+  void Background() { view_.Bar(0, 0, view_.Width() - 1, view_.Height() - 1, kBodyViewBackground); }
+
   // A dot at every crossing of the grid's lines, and the axes through the origin (from the
   // side, the ground) drawn whole.
   void Grid() {
@@ -100,21 +102,63 @@ class ViewPainter {
   static inline std::vector<int> rows_;
 };
 
-void DrawView(ViewKind kind, SurfaceView& view, const BodyScene& scene, ViewBackground background) {
-  if (background == ViewBackground::kPaint) {
-    view.Bar(0, 0, view.Width() - 1, view.Height() - 1, kBodyViewBackground);
+int BoxColour(const BodyScene& scene) {
+  return scene.boxSelected ? kBodySelectedColour : kBodyBoxColour;
+}
+
+BodyOutline::Pictured PicturedIn(const SurfaceView& view, const BodyScene& scene) {
+  BodyOutline::Pictured pictured{view.Where()};
+  if (scene.car) {
+    const BodyBox& box = scene.car->box;
+    pictured.box = true;
+    pictured.halfWidth = box.halfWidth;
+    pictured.height = box.height;
+    pictured.halfLength = box.halfLength;
+    pictured.boxColour = BoxColour(scene);
   }
+  return pictured;
+}
+
+// Everything under the markers: the background, the grid, the outline's segments and the box.
+void DrawUnderMarkers(ViewPainter& painter, const BodyOutline::Drawn* drawn,
+                      const BodyScene& scene) {
+  painter.Background();
+  painter.Grid();
+  if (drawn) {
+    painter.Segments(drawn->shape, kBodyShapeColour);
+    painter.Segments(drawn->wheels, kBodyWheelColour);
+  }
+  if (scene.car) painter.Box(scene.car->box, BoxColour(scene));
+}
+
+// What lies under the markers, copied from the picture of it or drawn afresh and kept as the
+// picture (when there is an outline to keep it in).
+void DrawOrCopyUnderMarkers(ViewKind kind, SurfaceView& view, ViewPainter& painter,
+                            const Projection& projection, const BodyScene& scene) {
+  if (!scene.outline) {
+    DrawUnderMarkers(painter, nullptr, scene);
+    return;
+  }
+  BodyOutline::Drawn& drawn =
+      body_views::DrawnOutline(*scene.outline, kind == ViewKind::kTop ? 0 : 1, projection);
+  const int width = view.Width();
+  const int height = view.Height();
+  const BodyOutline::Pictured pictured = PicturedIn(view, scene);
+  if (!drawn.picture.empty() && drawn.pictured == pictured) {
+    view.PutImage(0, 0, width, height, drawn.picture);
+    return;
+  }
+  DrawUnderMarkers(painter, &drawn, scene);
+  drawn.picture.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  view.GetImage(0, 0, width, height, drawn.picture);
+  drawn.pictured = pictured;
+}
+
+void DrawView(ViewKind kind, SurfaceView& view, const BodyScene& scene) {
   const Projection projection(kind, body_views::ExtentsOf(scene), view.Width(), view.Height());
   ViewPainter painter(view, projection);
-  painter.Grid();
-  if (scene.outline) {
-    const BodyOutline::Drawn& drawn =
-        body_views::DrawnOutline(*scene.outline, kind == ViewKind::kTop ? 0 : 1, projection);
-    painter.Segments(drawn.shape, kBodyShapeColour);
-    painter.Segments(drawn.wheels, kBodyWheelColour);
-  }
+  DrawOrCopyUnderMarkers(kind, view, painter, projection, scene);
   if (!scene.car) return;
-  painter.Box(scene.car->box, scene.boxSelected ? kBodySelectedColour : kBodyBoxColour);
   for (const Wheel wheel : kWheels) {
     if (wheel != scene.selectedWheel) {
       painter.Marker(scene.car->wheels[static_cast<std::size_t>(wheel)], false);
@@ -167,12 +211,12 @@ CarBodyGeometry CarBodyInMemory() {
   return {ReadWheels(), ReadBox()};
 }
 
-void DrawTopView(SurfaceView& view, const BodyScene& scene, ViewBackground background) {
-  DrawView(ViewKind::kTop, view, scene, background);
+void DrawTopView(SurfaceView& view, const BodyScene& scene) {
+  DrawView(ViewKind::kTop, view, scene);
 }
 
-void DrawSideView(SurfaceView& view, const BodyScene& scene, ViewBackground background) {
-  DrawView(ViewKind::kSide, view, scene, background);
+void DrawSideView(SurfaceView& view, const BodyScene& scene) {
+  DrawView(ViewKind::kSide, view, scene);
 }
 
 }  // namespace wb

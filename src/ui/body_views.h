@@ -75,11 +75,27 @@ struct BodyOutline {
   // What each view (from above, from the side) drew it as, kept until the view's scale
   // changes: each segment once (from the side the two halves of a body coincide, and so do a
   // wheel's two sides), in the shape's colour and in the wheels'.
+  //
+  // And the view's pixels under the wheel markers (its background, the grid, the segments
+  // and the box) as they were drawn at that scale, row by row, with what else they show:
+  // every later draw of the same copies them in one pass instead of drawing thousands of line
+  // pixels again, each of a steep line in a cache line of its own.
+  struct Pictured {
+    SurfaceView::Place place{};
+    bool box = false;  // none without a car
+    uint16_t halfWidth = 0;
+    uint16_t height = 0;
+    uint16_t halfLength = 0;
+    int boxColour = 0;
+    bool operator==(const Pictured&) const = default;
+  };
   struct Drawn {
     std::array<int64_t, 7> key{};
     bool valid = false;
     std::vector<ViewSegment> shape;
     std::vector<ViewSegment> wheels;
+    std::vector<uint8_t> picture;  // empty until drawn at this scale
+    Pictured pictured;
   };
   std::array<Drawn, 2> drawn;
 };
@@ -101,12 +117,9 @@ struct BodyScene {
 // The car in memory's wheels and box.
 CarBodyGeometry CarBodyInMemory();
 
-// Draws a view in full: its background (unless the caller painted it), the grid, the shape,
-// the box and the wheel markers, the selected one last.
-enum class ViewBackground { kPaint, kPainted };
-void DrawTopView(SurfaceView& view, const BodyScene& scene,
-                 ViewBackground background = ViewBackground::kPaint);
-void DrawSideView(SurfaceView& view, const BodyScene& scene,
-                  ViewBackground background = ViewBackground::kPaint);
+// Draws a view in full, every pixel of it: its background, the grid, the shape, the box and
+// the wheel markers, the selected one last.
+void DrawTopView(SurfaceView& view, const BodyScene& scene);
+void DrawSideView(SurfaceView& view, const BodyScene& scene);
 
 }  // namespace wb

@@ -267,6 +267,32 @@ TEST_F(SurfacePrimitivesTest, ColumnGraphsPaintTheirPrimitivesPixels) {
   }
 }
 
+// Pictures of numbered pixels land pixel for pixel: widths about the 32-byte vectors the copy
+// takes, at offsets that do and do not line up with them, and cut at each edge.
+TEST_F(SurfacePrimitivesTest, PicturesLandPixelForPixel) {
+  struct PictureCase {
+    int x, y, width, height;
+  };
+  const PictureCase cases[] = {
+      {0, 0, 31, 3},      {5, 7, 32, 3},     {33, 9, 33, 4},   {240, 32, 384, 5},
+      {32, 32, 192, 6},   {7, 100, 63, 2},   {64, 101, 64, 2}, {608, 400, 90, 5},
+      {-20, 200, 100, 3}, {300, 477, 40, 9}, {100, -4, 96, 8}, {-1, -1, 642, 482},
+  };
+  for (const PictureCase& c : cases) {
+    std::vector<uint8_t> picture(static_cast<std::size_t>(c.width) * c.height);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i % 253 + 1);
+    surface.PutImage(c.x, c.y, c.width, c.height, picture);
+    for (int row = 0; row < c.height; ++row) {
+      for (int column = 0; column < c.width; ++column) {
+        reference.Put(c.x + column, c.y + row,
+                      picture[static_cast<std::size_t>(row * c.width + column)]);
+      }
+    }
+    ASSERT_EQ(FirstDifference(surface, reference), "")
+        << c.width << " x " << c.height << " at " << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(SurfacePrimitivesTest, TextOverEveryEdgeDrawsTheReferencePixels) {
   const std::string text = "Wrenchbay \x18\x19\x1a\x1b\xdb";
   const struct {
