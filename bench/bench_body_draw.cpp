@@ -2,7 +2,9 @@
 // grid, every outline of a 112-vertex, 75-primitive car1, the wheels' discs, the box and the
 // markers, the panel and the hints), and a wheel move with the full draw it asks for, against
 // a memset of a 640x480 surface measured in the same run. The shape is read once, when the
-// screen is first drawn for the car.
+// screen is first drawn for the car; that draw also keeps each view's picture of what lies
+// under the markers, which the later draws copy. A draw at a scale the views have not drawn
+// at yet draws that picture afresh.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -117,6 +119,19 @@ void BM_BodyFullDrawWithoutShape(benchmark::State& state) {
   bench::TimeAgainstMemset(state, [] { DrawScreen(true); });
 }
 BENCHMARK(BM_BodyFullDrawWithoutShape);
+
+// The box's length between two values whose views have other scales, each followed by a full
+// draw, which draws both views afresh and keeps their pictures.
+void BM_BodyFullDrawAtANewScale(benchmark::State& state) {
+  OpenBodyScreen();
+  bool longer = true;
+  bench::TimeAgainstMemset(state, [&] {
+    WriteSimWord(sim::kHalfLength, longer ? 2 * kHalfLength : kHalfLength);
+    DrawScreen(true);
+    longer = !longer;
+  });
+}
+BENCHMARK(BM_BodyFullDrawAtANewScale);
 
 // Right and Left in turn on the front left wheel, each followed by the full draw it asks for.
 void BM_BodyWheelMove(benchmark::State& state) {

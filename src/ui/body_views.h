@@ -72,14 +72,8 @@ struct BodyOutline {
   int32_t lowestY = 0;
   int32_t highestY = 0;
 
-  // What each view (from above, from the side) drew it as, kept until the view's scale
-  // changes: each segment once (from the side the two halves of a body coincide, and so do a
-  // wheel's two sides), in the shape's colour and in the wheels'.
-  //
-  // And the view's pixels under the wheel markers (its background, the grid, the segments
-  // and the box) as they were drawn at that scale, row by row, with what else they show:
-  // every later draw of the same copies them in one pass instead of drawing thousands of line
-  // pixels again, each of a steep line in a cache line of its own.
+  // What a view's picture (below) shows besides the outline at its scale: where the view
+  // lies, and the box in its colour.
   struct Pictured {
     SurfaceView::Place place{};
     bool box = false;  // none without a car
@@ -89,6 +83,12 @@ struct BodyOutline {
     int boxColour = 0;
     bool operator==(const Pictured&) const = default;
   };
+  // What each view (from above, from the side) drew it as, kept until the view's scale
+  // changes: each segment once (from the side the two halves of a body coincide, and so do a
+  // wheel's two sides), in the shape's colour and in the wheels'. And the view's pixels under
+  // the wheel markers (its background, the grid, the segments and the box) as first drawn at
+  // that scale, row by row: every later draw of the same copies them in one pass instead of
+  // drawing thousands of line pixels again, each of a steep line in a cache line of its own.
   struct Drawn {
     std::array<int64_t, 7> key{};
     bool valid = false;
@@ -108,7 +108,7 @@ struct CarBodyGeometry {
 };
 
 struct BodyScene {
-  BodyOutline* outline = nullptr;      // none: the grid alone; its views' segments are kept in it
+  BodyOutline* outline = nullptr;      // none: the grid alone; its views' drawings are kept in it
   std::optional<CarBodyGeometry> car;  // none: no markers and no box
   std::optional<Wheel> selectedWheel;
   bool boxSelected = false;
