@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "cardata/sim_fields.h"
 
@@ -27,7 +29,6 @@ constexpr uint16_t kStallFrames = 30;
 constexpr int kStallRpmDrop = 2000;
 constexpr int kStallLaunchForce = 12000;
 constexpr int kSpinSpeedStep = 5120;
-constexpr uint16_t kWrapFrom = 32768;
 constexpr uint16_t kTopOfSpeed = 62720;
 constexpr uint32_t kAccelerationScale = 25;
 // One frame at speed s (1/256 mph) covers s * 5280 / (256 * 3600 * 20) = s * 11 / 38400 feet.
@@ -35,24 +36,27 @@ constexpr uint32_t kDistancePerSpeed = 11;
 constexpr uint32_t kQuarterMile = 1320 * 38400;
 static_assert(uint64_t{UINT16_MAX} * kDistancePerSpeed * kRaceFrames <= UINT32_MAX);
 
-// Division by the car's mass, which every frame of the engine driving does, as a multiplication:
-// with c = 2^64 / d rounded up, the high 64 bits of c * n are n / d for every 32-bit n and
-// every d from 2 up (Lemire, Kaser and Kurz, "Faster remainder by direct computation", 2019).
-// A hardware division takes several times as long, and lies on the path from one frame's
-// speed to the next.
-class MassDivision {
+// The sum of the forces times 25 over the car's mass, as the game divides it: the product is
+// a signed 32-bit number but the division is unsigned, so a negative sum (more drag than
+// engine) gives a large quotient, whose low word decides the sign. Every frame of the engine
+// driving divides, on the path from one frame's speed to the next, where a hardware division
+// takes several times as long as a multiplication. So a sum of 0 or more, the usual case, is
+// multiplied by m = 25 * 2^32 / mass rounded up: (x * m) >> 32 is x * 25 / mass for every x
+// below 2^15, since the rounding adds x * (m * mass - 25 * 2^32) / 2^32 < 2^15 * 2^16 / 2^32,
+// less than the 1/mass that would reach the next whole quotient.
+class ScaledByMass {
  public:
-  explicit MassDivision(uint16_t divisor)
-      : divisor_(divisor), reciprocal_(divisor > 1 ? UINT64_MAX / divisor + 1 : 0) {}
-  uint32_t Divide(uint32_t n) const {
-    if (divisor_ == 1) return n;
-    __extension__ using Wide = unsigned __int128;
-    return static_cast<uint32_t>((Wide{reciprocal_} * n) >> 64);
+  explicit ScaledByMass(uint16_t mass)
+      : mass_(mass),
+        multiplier_(mass == 0 ? 0 : ((uint64_t{kAccelerationScale} << 32) + mass - 1) / mass) {}
+  uint32_t Quotient(int16_t sum) const {
+    if (sum >= 0) return static_cast<uint32_t>((static_cast<uint64_t>(sum) * multiplier_) >> 32);
+    return static_cast<uint32_t>(int32_t{sum} * int32_t{kAccelerationScale}) / mass_;
   }
 
  private:
-  uint16_t divisor_;
-  uint64_t reciprocal_;
+  uint16_t mass_;
+  uint64_t multiplier_;
 };
 
 uint16_t Word(PhysicsRecord record, std::size_t offset) {
@@ -60,15 +64,16 @@ uint16_t Word(PhysicsRecord record, std::size_t offset) {
 }
 
 struct Knob {
-  uint16_t x = 0;
-  uint16_t y = 0;
+  uint16_t x;
+  uint16_t y;
+  bool operator==(const Knob&) const = default;
 };
 
 // What the frames read of the record, read once.
 struct RaceCar {
   uint8_t topGear = 1;
   uint16_t mass = 0;
-  MassDivision byMass{0};
+  ScaledByMass byMass{0};
   uint16_t braking = 0;
   uint16_t idleRpm = 0;
   uint16_t downRpm = 0;
@@ -98,7 +103,7 @@ RaceCar ReadRaceCar(PhysicsRecord record, bool& gearCountOutOfRange) {
   gearCountOutOfRange = gears < 1 || gears > sim::kMaxGears;
   car.topGear = gears < 1 ? 1 : gears > sim::kMaxGears ? sim::kMaxGears : gears;
   car.mass = Word(record, sim::kCarMass);
-  car.byMass = MassDivision(car.mass);
+  car.byMass = ScaledByMass(car.mass);
   car.braking = Word(record, sim::kBrakingPower);
   car.idleRpm = Word(record, sim::kIdleRpm);
   car.downRpm = Word(record, sim::kShiftDownRpm);
@@ -122,50 +127,60 @@ uint16_t Toward(uint16_t from, uint16_t to) {
 }
 
 // Everything a frame takes from the frames before it: two equal states are followed by the
-// same frames.
+// same frames. No field has a default, so that the states kept for every frame start
+// unwritten; StartState sets them all.
 struct RaceState {
-  uint16_t speed = 0;
-  uint16_t rpm = 0;
-  uint16_t ratio = 0;  // during a shift, the old gear's
-  uint16_t limiter = 0;
+  uint16_t speed;
+  uint16_t rpm;
+  uint16_t ratio;  // during a shift, the old gear's
+  uint16_t limiter;
   Knob knob;
-  uint8_t gear = 1;
-  bool shifting = false;
+  uint8_t gear;
+  bool shifting;
 
   uint8_t RatioHigh() const { return static_cast<uint8_t>(ratio >> 8); }
-  std::array<uint64_t, 2> Packed() const {
-    return {uint64_t{speed} | uint64_t{rpm} << 16 | uint64_t{ratio} << 32 | uint64_t{limiter} << 48,
-            uint64_t{knob.x} | uint64_t{knob.y} << 16 | uint64_t{gear} << 32 |
-                uint64_t{shifting} << 40};
-  }
+  bool operator==(const RaceState&) const = default;
 };
+// Kept for every frame as it is, its bytes all fields.
+static_assert(sizeof(RaceState) == 14);
 
 RaceState StartState(const RaceCar& car) {
-  RaceState state;
-  state.rpm = car.idleRpm;
-  state.ratio = car.ratios[state.gear];
-  state.knob = car.knobs[1];
-  return state;
+  constexpr uint8_t kFirstGear = 1;
+  return {.speed = 0,
+          .rpm = car.idleRpm,
+          .ratio = car.ratios[kFirstGear],
+          .limiter = 0,
+          .knob = car.knobs[kFirstGear],
+          .gear = kFirstGear,
+          .shifting = false};
+}
+
+// The engine speed at which the wheels turn it at `speed` through `ratio`, never below idle.
+uint16_t WheelRpm(const RaceCar& car, uint16_t speed, uint16_t ratio) {
+  return std::max(static_cast<uint16_t>((uint32_t{speed} * ratio) >> 16), car.idleRpm);
 }
 
 // What a frame did besides changing the state.
 struct FrameEvents {
+  int16_t acceleration = 0;
+  bool gearChosen = false;  // the gearbox chose the gear of the state
   bool negativeForce = false;
   bool zeroMass = false;  // the frame could not be finished
 };
 
 // Up above the upshift rpm unless in the top gear; otherwise down below the downshift rpm
 // unless in first. A change starts the knob towards the new gear's position.
-void ChooseGear(const RaceCar& car, RaceState& s) {
+bool ChooseGear(const RaceCar& car, RaceState& s) {
   uint8_t gear = s.gear;
   if (s.rpm > car.upRpm) {
     if (s.gear != car.topGear) ++gear;
   } else if (s.rpm < car.downRpm && s.gear > 1) {
     --gear;
   }
-  if (gear == s.gear) return;
+  if (gear == s.gear) return false;
   s.gear = gear;
   s.shifting = true;
+  return true;
 }
 
 // Along the gate: out to neutral's line, across it, in to the gear. The shift ends in the
@@ -213,22 +228,18 @@ int16_t Acceleration(const RaceCar& car, RaceState& s, FrameEvents& events) {
     return 0;
   }
   events.negativeForce = a < 0;
-  // The product is signed but the division is not: a negative sum (more drag than engine)
-  // becomes a large quotient, whose low word decides the sign. The game does the same.
-  const auto scaled = static_cast<uint32_t>(int32_t{a} * int32_t{kAccelerationScale});
-  const auto quotient = static_cast<int16_t>(static_cast<uint16_t>(car.byMass.Divide(scaled)));
+  const auto quotient = static_cast<int16_t>(static_cast<uint16_t>(car.byMass.Quotient(a)));
   a = static_cast<int16_t>(quotient >> 1);
   if (a > kLimiterAcceleration) s.limiter = kLimiterFrames;
   return a;
 }
 
 // The new speed: never below 0, and a speed of 32768 or more that wraps or passes 62720 is
-// held at 62720.
+// held at 62720. So no speed is ever above it: a step from below 32768 that would pass it is
+// more than 5120, which spins the wheels (Drive) instead, whether held or not. That makes the
+// game's rule a plain clamp.
 uint16_t NewSpeed(uint16_t old, int16_t a) {
-  if (a < 0) return -int{a} > old ? 0 : static_cast<uint16_t>(old + a);
-  const auto speed = static_cast<uint16_t>(old + a);
-  if (old >= kWrapFrom && (speed < kWrapFrom || speed > kTopOfSpeed)) return kTopOfSpeed;
-  return speed;
+  return static_cast<uint16_t>(std::clamp(int{old} + a, 0, int{kTopOfSpeed}));
 }
 
 // A step of more than 5120 spins the wheels instead. The engine follows the wheels, but not
@@ -240,8 +251,7 @@ void Drive(const RaceCar& car, RaceState& s, int16_t a, uint16_t lastRpm) {
   } else {
     s.speed = speed;
   }
-  if (!s.shifting) s.rpm = static_cast<uint16_t>((uint32_t{s.speed} * s.ratio) >> 16);
-  if (s.rpm < car.idleRpm) s.rpm = car.idleRpm;
+  s.rpm = s.shifting ? std::max(s.rpm, car.idleRpm) : WheelRpm(car, s.speed, s.ratio);
   const auto drop = static_cast<int16_t>(lastRpm - s.rpm);
   if (drop > kStallRpmDrop && car.idleTorque * s.RatioHigh() > kStallLaunchForce) {
     s.limiter = kStallFrames;
@@ -253,42 +263,80 @@ FrameEvents StepFrame(const RaceCar& car, RaceState& s) {
   FrameEvents events;
   if (s.limiter > 0) --s.limiter;
   const uint16_t lastRpm = s.rpm;
-  if (!s.shifting) ChooseGear(car, s);
+  if (!s.shifting) events.gearChosen = ChooseGear(car, s);
   if (s.shifting) MoveKnob(car, s);
-  const int16_t a = Acceleration(car, s, events);
-  if (!events.zeroMass) Drive(car, s, a, lastRpm);
+  events.acceleration = Acceleration(car, s, events);
+  if (!events.zeroMass) Drive(car, s, events.acceleration, lastRpm);
   return events;
 }
 
-// The states after frame 0 (the start) and after every frame stepped, packed; with the first
-// frame that ends in a state an earlier frame ended in found by a hash of the states, so that
-// it is seen at once: from there the run goes round the same frames.
+// ---- Runs of equal frames ----
+
+// What the frames that repeat a frame of the engine pulling in its gear have in common: they
+// start from a speed up to `upToSpeed` with the engine below `belowRpm`, and add
+// `acceleration`.
+struct EqualFrames {
+  int16_t acceleration = 0;
+  uint16_t upToSpeed = 0;
+  uint32_t belowRpm = 0;
+};
+
+// The frame took `before` to `after` with the engine pulling: not shifting, no gear chosen,
+// below the maximum rpm, the engine at the wheels' speed, the speed up by `a` (no spin, not
+// held at 62720) and the limiter counter as it was. A frame after it whose state differs only
+// in a speed with the same drag step, and an engine speed with the same torque byte and on the
+// same side of every rpm the frame compares it with, does the same; the speed only rises, so
+// that is every frame up to a speed and below an rpm. Nothing for any other frame.
+std::optional<EqualFrames> FramesLikeIt(const RaceCar& car, const RaceState& before,
+                                        const RaceState& after, int16_t a) {
+  if (before.shifting || after.shifting || before.gear != after.gear) return std::nullopt;
+  if (a <= 0 || after.speed != before.speed + a || after.limiter != before.limiter) {
+    return std::nullopt;
+  }
+  // A state not shifting has the engine at the wheels' speed: the frame that left it so set
+  // it from the speed.
+  const uint16_t rpm = before.rpm;
+  if (rpm > car.maxRpm) return std::nullopt;
+  uint32_t belowRpm = ((rpm >> 7) + 1u) << 7;  // the next torque byte's
+  for (const uint32_t edge : {car.upRpm + 1u, uint32_t{car.downRpm}, car.maxRpm + 1u,
+                              uint32_t{kIdleTorqueBelowRpm}, uint32_t{kBlendedTorqueBelowRpm}}) {
+    if (edge > rpm) belowRpm = std::min(belowRpm, edge);
+  }
+  const uint16_t dragStepEnd = before.speed | ((1u << 10) - 1);
+  return EqualFrames{a, std::min<uint16_t>(dragStepEnd, kTopOfSpeed - a), belowRpm};
+}
+
+// ---- The run ----
+
+// The states after frame 0 (the start) and after every frame run; with the first frame that
+// ends in a state an earlier frame ended in found by a hash of the states, so that it is seen
+// at once: from there the run goes round the same frames.
 class RaceStates {
  public:
   // The states are written before they are read: only the slots start empty.
   RaceStates() {}  // not "= default", which would clear the states too
+  static_assert(std::is_trivially_default_constructible_v<RaceState>);
 
-  void Keep(uint16_t frame, RaceState state) { states_[frame] = state.Packed(); }
+  void Keep(uint16_t frame, const RaceState& state) { states_[frame] = state; }
 
   // The earlier frame that ended in the state `frame` (kept before, frames in order) ended
-  // in; otherwise nothing, and the state is remembered.
-  std::optional<uint16_t> FindEarlier(uint16_t frame) {
-    const std::array<uint64_t, 2>& packed = states_[frame];
-    std::size_t slot = Hash(packed);
+  // in; otherwise nothing, and the state is remembered. The state is passed as well as kept:
+  // read back at once, its fields, just stored one by one, would wait to reach memory.
+  std::optional<uint16_t> FindEarlier(uint16_t frame, const RaceState& state) {
+    std::size_t slot = Hash(state);
     while (slots_[slot] != 0) {
       const auto earlier = static_cast<uint16_t>(slots_[slot] - 1);
-      if (states_[earlier] == packed) return earlier;
+      if (states_[earlier] == state) return earlier;
       slot = (slot + 1) % kSlots;
     }
     slots_[slot] = static_cast<uint16_t>(frame + 1);
     return std::nullopt;
   }
 
-  uint16_t SpeedAfter(uint16_t frame) const { return static_cast<uint16_t>(states_[frame][0]); }
+  uint16_t SpeedAfter(uint16_t frame) const { return states_[frame].speed; }
   RaceFrame After(uint16_t frame) const {
-    const auto [low, high] = states_[frame];
-    return {frame, static_cast<uint8_t>(high >> 32), static_cast<uint16_t>(low >> 16),
-            static_cast<uint16_t>(low), ((high >> 40) & 1) != 0};
+    const RaceState& state = states_[frame];
+    return {frame, state.gear, state.rpm, state.speed, state.shifting};
   }
 
  private:
@@ -296,58 +344,55 @@ class RaceStates {
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static_assert(kSlots > kRaceFrames);  // an empty slot is always found
 
-  static std::size_t Hash(const std::array<uint64_t, 2>& packed) {
-    const uint64_t mixed = packed[0] * 0x9E3779B97F4A7C15ull ^ packed[1] * 0xC2B2AE3D27D4EB4Full;
+  static std::size_t Hash(const RaceState& state) {
+    std::array<uint64_t, 2> words{};
+    std::memcpy(words.data(), &state, sizeof state);
+    const uint64_t mixed = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full;
     return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
   }
 
   std::array<uint16_t, kSlots> slots_{};  // frame + 1, 0 for an empty slot
-  std::array<std::array<uint64_t, 2>, kRaceFrames + 1> states_;
+  std::array<RaceState, kRaceFrames + 1> states_;
 };
 
-// The marks of frames 1..last; gives the distance run. They are kept apart from the figures
-// until the end, so that they stay in registers.
-uint32_t MeasureMarks(const RaceStates& states, uint16_t last, RaceFigures& figures) {
-  uint32_t distance = 0;                          // 1/38400 feet
-  uint16_t to60 = 0, to100 = 0, quarterMile = 0;  // 0: not reached
-  uint16_t quarterMileSpeed = 0, topSpeed = 0, topSpeedFrame = 0;
-  for (uint16_t frame = 1; frame <= last; ++frame) {
-    const uint16_t speed = states.SpeedAfter(frame);
-    distance += speed * kDistancePerSpeed;
-    if (to60 == 0 && speed >= 60 * kRaceSpeedPerMph) to60 = frame;
-    if (to100 == 0 && speed >= 100 * kRaceSpeedPerMph) to100 = frame;
-    if (quarterMile == 0 && distance >= kQuarterMile) {
-      quarterMile = frame;
-      quarterMileSpeed = speed;
+// The figures of the speeds, taken as the frames end: the distance run and the marks passed.
+class Marks {
+ public:
+  // Whether the speed is the highest yet.
+  bool Pass(uint16_t frame, uint16_t speed) {
+    distance_ += speed * kDistancePerSpeed;
+    if (distance_ >= kQuarterMile && quarterMile_ == 0) {
+      quarterMile_ = frame;
+      quarterMileSpeed_ = speed;
     }
-    if (speed > topSpeed) {
-      topSpeed = speed;
-      topSpeedFrame = frame;
-    }
+    if (speed <= topSpeed_) return false;
+    // A mark is first passed at a speed never reached before.
+    topSpeed_ = speed;
+    topSpeedFrame_ = frame;
+    if (speed >= 60 * kRaceSpeedPerMph && to60_ == 0) to60_ = frame;
+    if (speed >= 100 * kRaceSpeedPerMph && to100_ == 0) to100_ = frame;
+    return true;
   }
-  const auto reached = [](uint16_t frame) {
-    return frame == 0 ? std::nullopt : std::optional<uint16_t>(frame);
-  };
-  figures.frameTo60Mph = reached(to60);
-  figures.frameTo100Mph = reached(to100);
-  figures.quarterMileFrame = reached(quarterMile);
-  figures.quarterMileSpeed = quarterMileSpeed;
-  figures.topSpeed = topSpeed;
-  figures.topSpeedFrame = topSpeedFrame;
-  return distance;
-}
 
-// The gear changes only when the gearbox chooses one, at the rpm the frame began with.
-std::vector<RaceShift> Shifts(const RaceStates& states, uint16_t last) {
-  std::vector<RaceShift> shifts;
-  RaceFrame before = states.After(0);
-  for (uint16_t frame = 1; frame <= last; ++frame) {
-    const RaceFrame after = states.After(frame);
-    if (after.gear != before.gear) shifts.push_back({frame, after.gear, before.rpm});
-    before = after;
+  uint32_t Distance() const { return distance_; }
+
+  void Into(RaceFigures& figures) const {
+    const auto reached = [](uint16_t frame) {
+      return frame == 0 ? std::nullopt : std::optional<uint16_t>(frame);
+    };
+    figures.frameTo60Mph = reached(to60_);
+    figures.frameTo100Mph = reached(to100_);
+    figures.quarterMileFrame = reached(quarterMile_);
+    figures.quarterMileSpeed = quarterMileSpeed_;
+    figures.topSpeed = topSpeed_;
+    figures.topSpeedFrame = topSpeedFrame_;
   }
-  return shifts;
-}
+
+ private:
+  uint32_t distance_ = 0;                            // 1/38400 feet
+  uint16_t to60_ = 0, to100_ = 0, quarterMile_ = 0;  // 0: not reached
+  uint16_t quarterMileSpeed_ = 0, topSpeed_ = 0, topSpeedFrame_ = 0;
+};
 
 // Frame `repeat` ended in the state frame `first` ended in: frames first + 1 .. repeat come
 // round again and again until the end of the run. Every speed of the round was measured, so
@@ -410,49 +455,56 @@ class Rounds {
   uint32_t period_;
 };
 
-// The frames are stepped first, keeping only their states, so that nothing but the state is
-// carried from one frame to the next; the figures and the trace are read from the states
-// afterwards. With `findRounds`, a run that repeats a state is finished from its round.
-RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace, bool findRounds) {
+// Only the state is carried from one frame to the next; the frames keep their states, and the
+// marks and shifts are taken as they pass. With `shortcuts`, the frames that repeat the one
+// before them but for the speed are run as a whole (FramesLikeIt), and a run that comes back
+// to a state is finished from its round.
+RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace, bool shortcuts) {
   RaceFigures figures;
   const RaceCar car = ReadRaceCar(record, figures.gearCountOutOfRange);
   RaceStates states;
+  Marks marks;
   RaceState state = StartState(car);
   states.Keep(0, state);
-  if (findRounds) states.FindEarlier(0);
+  if (shortcuts) states.FindEarlier(0, state);
   uint16_t last = 0;
-  uint16_t negativeForce = 0;  // the first frame, 0 before it
-  uint16_t fastest = 0;
   std::optional<uint16_t> roundFrom;
-  for (uint16_t frame = 1; frame <= kRaceFrames; ++frame) {
+  while (last < kRaceFrames) {
+    const RaceState before = state;
     const FrameEvents events = StepFrame(car, state);
     if (events.zeroMass) {
-      figures.zeroMassFrame = frame;
+      figures.zeroMassFrame = static_cast<uint16_t>(last + 1);
       break;
     }
-    if (events.negativeForce && negativeForce == 0) negativeForce = frame;
-    states.Keep(frame, state);
-    last = frame;
+    ++last;
+    if (events.negativeForce && !figures.negativeForceFrame) figures.negativeForceFrame = last;
+    if (events.gearChosen) figures.shifts.push_back({last, state.gear, before.rpm});
+    states.Keep(last, state);
     // A speed never reached before is a state never seen before. Such states are not looked
-    // for later either: a round through one is found by the frame after it.
-    if (state.speed > fastest) {
-      fastest = state.speed;
-      continue;
+    // for later either: a round through one is found by a frame after it.
+    if (!marks.Pass(last, state.speed) && shortcuts &&
+        (roundFrom = states.FindEarlier(last, state))) {
+      break;
     }
-    if (findRounds && (roundFrom = states.FindEarlier(frame))) break;
+    if (!shortcuts) continue;
+    const std::optional<EqualFrames> like = FramesLikeIt(car, before, state, events.acceleration);
+    if (!like) continue;
+    while (last < kRaceFrames && state.speed <= like->upToSpeed && state.rpm < like->belowRpm) {
+      state.speed = static_cast<uint16_t>(state.speed + like->acceleration);
+      state.rpm = WheelRpm(car, state.speed, state.ratio);
+      states.Keep(++last, state);
+      marks.Pass(last, state.speed);
+    }
   }
-  if (negativeForce != 0) figures.negativeForceFrame = negativeForce;
-  const uint32_t distance = MeasureMarks(states, last, figures);
-  figures.shifts = Shifts(states, last);
+  marks.Into(figures);
   if (trace) {
-    trace->clear();
-    trace->reserve(kRaceFrames + 1);
-    for (uint16_t frame = 0; frame <= last; ++frame) trace->push_back(states.After(frame));
+    trace->resize(last + 1u);
+    for (uint16_t frame = 0; frame <= last; ++frame) (*trace)[frame] = states.After(frame);
   }
   if (roundFrom) {
     const Rounds rounds(states, *roundFrom, last);
     rounds.RepeatShifts(figures.shifts);
-    if (!figures.quarterMileFrame) rounds.FindQuarterMile(distance, figures);
+    if (!figures.quarterMileFrame) rounds.FindQuarterMile(marks.Distance(), figures);
     if (trace) rounds.RepeatTrace(*trace);
   }
   return figures;
