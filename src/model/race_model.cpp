@@ -127,7 +127,7 @@ uint16_t Toward(uint16_t from, uint16_t to) {
 }
 
 // Everything a frame takes from the frames before it: two equal states are followed by the
-// same frames. No field has a default, so that the states kept for every frame start
+// same frames. No field has a default, so that the states kept of the frames looked for start
 // unwritten; StartState sets them all.
 struct RaceState {
   uint16_t speed;
@@ -139,9 +139,8 @@ struct RaceState {
   bool shifting;
 
   uint8_t RatioHigh() const { return static_cast<uint8_t>(ratio >> 8); }
-  bool operator==(const RaceState&) const = default;
 };
-// Kept for every frame as it is, its bytes all fields.
+// Compared and hashed by its bytes, which are all fields.
 static_assert(sizeof(RaceState) == 14);
 
 RaceState StartState(const RaceCar& car) {
@@ -183,22 +182,23 @@ bool ChooseGear(const RaceCar& car, RaceState& s) {
   return true;
 }
 
-// Along the gate: out to neutral's line, across it, in to the gear. The shift ends in the
-// frame that finds the knob already in place, and only then takes the new ratio.
+// One frame of the knob's travel towards `target` along the gate: out to neutral's line, across
+// it, in to the gear. For a knob not yet in place.
+Knob KnobStep(Knob knob, Knob target, uint16_t centreLine) {
+  if (knob.x == target.x) return {knob.x, Toward(knob.y, target.y)};
+  if (knob.y == centreLine) return {Toward(knob.x, target.x), knob.y};
+  return {knob.x, Toward(knob.y, centreLine)};
+}
+
+// The shift ends in the frame that finds the knob already in place, and only then takes the
+// new ratio; until then the knob moves.
 void MoveKnob(const RaceCar& car, RaceState& s) {
   const Knob target = car.knobs[s.gear];
-  const uint16_t centreLine = car.knobs[0].y;
-  if (s.knob.x == target.x) {
-    if (s.knob.y == target.y) {
-      s.shifting = false;
-      s.ratio = car.ratios[s.gear];
-    } else {
-      s.knob.y = Toward(s.knob.y, target.y);
-    }
-  } else if (s.knob.y == centreLine) {
-    s.knob.x = Toward(s.knob.x, target.x);
+  if (s.knob == target) {
+    s.shifting = false;
+    s.ratio = car.ratios[s.gear];
   } else {
-    s.knob.y = Toward(s.knob.y, centreLine);
+    s.knob = KnobStep(s.knob, target, car.knobs[0].y);
   }
 }
 
@@ -271,30 +271,44 @@ FrameEvents StepFrame(const RaceCar& car, RaceState& s) {
 }
 
 // ---- Runs of equal frames ----
+//
+// Most frames do just what the frame before them did: the engine pulls in the same gear, or
+// the car coasts while the knob travels, in the same drag step (and, pulling, with the same
+// torque byte), so that the speed changes by the same step. Such a run is found from the frame
+// stepped before it, and its frames are run without the tests and arithmetic that would come
+// out the same; each leaves the state stepping it would.
 
-// What the frames that repeat a frame of the engine pulling in its gear have in common: they
-// start from a speed up to `upToSpeed` with the engine below `belowRpm`, and add
-// `acceleration`.
-struct EqualFrames {
-  int16_t acceleration = 0;
-  uint16_t upToSpeed = 0;
-  uint32_t belowRpm = 0;
+// The speeds a frame starts from in a run that changes the speed by `a` from `speed` on: in
+// its drag step, and neither held at 0 or 62720 nor spinning.
+struct RunSpeeds {
+  uint16_t from = 0;
+  uint16_t upTo = 0;
+
+  RunSpeeds(uint16_t speed, int16_t a) {
+    constexpr uint16_t kStep = (1u << 10) - 1;  // the speeds of one drag step
+    from = static_cast<uint16_t>(std::max(speed & ~kStep, -int{a}));
+    upTo = static_cast<uint16_t>(std::min(speed | kStep, kTopOfSpeed - a));
+  }
+  bool Hold(uint16_t speed) const { return speed >= from && speed <= upTo; }
 };
 
 // The frame took `before` to `after` with the engine pulling: not shifting, no gear chosen,
-// below the maximum rpm, the engine at the wheels' speed, the speed up by `a` (no spin, not
-// held at 62720) and the limiter counter as it was. A frame after it whose state differs only
-// in a speed with the same drag step, and an engine speed with the same torque byte and on the
-// same side of every rpm the frame compares it with, does the same; the speed only rises, so
-// that is every frame up to a speed and below an rpm. Nothing for any other frame.
-std::optional<EqualFrames> FramesLikeIt(const RaceCar& car, const RaceState& before,
-                                        const RaceState& after, int16_t a) {
+// below the maximum rpm, the speed up by `a` > 0 (no spin, not held at 62720) and the limiter
+// counter as it was. A state not shifting has the engine at the wheels' speed (the frame that
+// left it so set it from the speed), which rises with the speed: a frame after it in the same
+// drag step, with the engine below the next rpm at which the torque byte changes or the frame
+// compares it, does the same.
+struct Pull {
+  int16_t acceleration;
+  RunSpeeds speeds;
+  uint32_t belowRpm;
+};
+std::optional<Pull> PullRun(const RaceCar& car, const RaceState& before, const RaceState& after,
+                            int16_t a) {
   if (before.shifting || after.shifting || before.gear != after.gear) return std::nullopt;
   if (a <= 0 || after.speed != before.speed + a || after.limiter != before.limiter) {
     return std::nullopt;
   }
-  // A state not shifting has the engine at the wheels' speed: the frame that left it so set
-  // it from the speed.
   const uint16_t rpm = before.rpm;
   if (rpm > car.maxRpm) return std::nullopt;
   uint32_t belowRpm = ((rpm >> 7) + 1u) << 7;  // the next torque byte's
@@ -302,41 +316,63 @@ std::optional<EqualFrames> FramesLikeIt(const RaceCar& car, const RaceState& bef
                               uint32_t{kIdleTorqueBelowRpm}, uint32_t{kBlendedTorqueBelowRpm}}) {
     if (edge > rpm) belowRpm = std::min(belowRpm, edge);
   }
-  const uint16_t dragStepEnd = before.speed | ((1u << 10) - 1);
-  return EqualFrames{a, std::min<uint16_t>(dragStepEnd, kTopOfSpeed - a), belowRpm};
+  return Pull{a, RunSpeeds(before.speed, a), belowRpm};
+}
+
+// The frame took `before` to `after` coasting: shifting before and after (it moved the knob),
+// below the maximum rpm before and after, the speed changed by `a` (no spin, not held). A frame
+// after it that finds the knob short of its place again, the engine at 40 rpm or more (so that
+// it loses 40 or stops at idle without wrapping, and stays below the maximum) and the speed in
+// the same drag step does the same: it moves the knob, sets the limiter counter to 0 and takes
+// no engine force.
+struct Coast {
+  int16_t acceleration;
+  RunSpeeds speeds;
+};
+std::optional<Coast> CoastRun(const RaceCar& car, const RaceState& before, const RaceState& after,
+                              int16_t a) {
+  if (!before.shifting || !after.shifting) return std::nullopt;
+  if (before.rpm > car.maxRpm || after.rpm > car.maxRpm) return std::nullopt;
+  if (std::abs(a) > kSpinSpeedStep || after.speed != before.speed + a) return std::nullopt;
+  return Coast{a, RunSpeeds(before.speed, a)};
 }
 
 // ---- The run ----
 
-// The states after frame 0 (the start) and after every frame run; with the first frame that
-// ends in a state an earlier frame ended in found by a hash of the states, so that it is seen
-// at once: from there the run goes round the same frames.
+// What frame 0 (the start) and every frame run end in: the speed, engine speed and gear they
+// show, one array each so that a frame is kept with a store of each. With the first frame that
+// ends in a state an earlier frame ended in, found by a hash of the states of the frames
+// looked for, so that it is seen at once: from there the run goes round the same frames.
 class RaceStates {
  public:
-  // The states are written before they are read: only the slots start empty.
-  RaceStates() {}  // not "= default", which would clear the states too
+  // The arrays are written before they are read: only the slots start empty.
+  RaceStates() {}  // not "= default", which would clear the arrays too
   static_assert(std::is_trivially_default_constructible_v<RaceState>);
 
-  void Keep(uint16_t frame, const RaceState& state) { states_[frame] = state; }
+  void Keep(uint16_t frame, const RaceState& state) {
+    speeds_[frame] = state.speed;
+    rpms_[frame] = state.rpm;
+    gears_[frame] = state.gear;
+    shifting_[frame] = state.shifting;
+  }
 
-  // The earlier frame that ended in the state `frame` (kept before, frames in order) ended
-  // in; otherwise nothing, and the state is remembered. The state is passed as well as kept:
-  // read back at once, its fields, just stored one by one, would wait to reach memory.
+  // The earlier frame looked for that ended in `state`, which frame `frame` (after every
+  // frame looked for before) ended in; otherwise nothing, and the state is remembered.
   std::optional<uint16_t> FindEarlier(uint16_t frame, const RaceState& state) {
     std::size_t slot = Hash(state);
     while (slots_[slot] != 0) {
       const auto earlier = static_cast<uint16_t>(slots_[slot] - 1);
-      if (states_[earlier] == state) return earlier;
+      if (std::memcmp(&lookedFor_[earlier], &state, sizeof state) == 0) return earlier;
       slot = (slot + 1) % kSlots;
     }
     slots_[slot] = static_cast<uint16_t>(frame + 1);
+    lookedFor_[frame] = state;
     return std::nullopt;
   }
 
-  uint16_t SpeedAfter(uint16_t frame) const { return states_[frame].speed; }
+  uint16_t SpeedAfter(uint16_t frame) const { return speeds_[frame]; }
   RaceFrame After(uint16_t frame) const {
-    const RaceState& state = states_[frame];
-    return {frame, state.gear, state.rpm, state.speed, state.shifting};
+    return {frame, gears_[frame], rpms_[frame], speeds_[frame], shifting_[frame]};
   }
 
  private:
@@ -351,27 +387,29 @@ class RaceStates {
     return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
   }
 
-  std::array<uint16_t, kSlots> slots_{};  // frame + 1, 0 for an empty slot
-  std::array<RaceState, kRaceFrames + 1> states_;
+  std::array<uint16_t, kRaceFrames + 1> speeds_;
+  std::array<uint16_t, kRaceFrames + 1> rpms_;
+  std::array<uint8_t, kRaceFrames + 1> gears_;
+  std::array<bool, kRaceFrames + 1> shifting_;
+  std::array<uint16_t, kSlots> slots_{};              // frame + 1, 0 for an empty slot
+  std::array<RaceState, kRaceFrames + 1> lookedFor_;  // the states of the frames looked for
 };
 
 // The figures of the speeds, taken as the frames end: the distance run and the marks passed.
 class Marks {
  public:
-  // Whether the speed is the highest yet.
-  bool Pass(uint16_t frame, uint16_t speed) {
+  void Pass(uint16_t frame, uint16_t speed) {
     distance_ += speed * kDistancePerSpeed;
     if (distance_ >= kQuarterMile && quarterMile_ == 0) {
       quarterMile_ = frame;
       quarterMileSpeed_ = speed;
     }
-    if (speed <= topSpeed_) return false;
+    if (speed <= topSpeed_) return;
     // A mark is first passed at a speed never reached before.
     topSpeed_ = speed;
     topSpeedFrame_ = frame;
     if (speed >= 60 * kRaceSpeedPerMph && to60_ == 0) to60_ = frame;
     if (speed >= 100 * kRaceSpeedPerMph && to100_ == 0) to100_ = frame;
-    return true;
   }
 
   uint32_t Distance() const { return distance_; }
@@ -455,19 +493,47 @@ class Rounds {
   uint32_t period_;
 };
 
-// Only the state is carried from one frame to the next; the frames keep their states, and the
-// marks and shifts are taken as they pass. With `shortcuts`, the frames that repeat the one
-// before them but for the speed are run as a whole (FramesLikeIt), and a run that comes back
-// to a state is finished from its round.
-RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace, bool shortcuts) {
+// The frames of a pull after frame `last`, until one would not be like the frame before or
+// the run ends.
+void RunPull(const RaceCar& car, const Pull& pull, RaceState& state, uint16_t& last,
+             RaceStates& states, Marks& marks) {
+  while (last < kRaceFrames && pull.speeds.Hold(state.speed) && state.rpm < pull.belowRpm) {
+    state.speed = static_cast<uint16_t>(state.speed + pull.acceleration);
+    state.rpm = WheelRpm(car, state.speed, state.ratio);
+    states.Keep(++last, state);
+    marks.Pass(last, state.speed);
+  }
+}
+
+// The same for coasting.
+void RunCoast(const RaceCar& car, const Coast& coast, RaceState& state, uint16_t& last,
+              RaceStates& states, Marks& marks) {
+  const Knob target = car.knobs[state.gear];
+  while (last < kRaceFrames && coast.speeds.Hold(state.speed) && state.rpm >= kShiftRpmDrop &&
+         state.knob != target) {
+    state.knob = KnobStep(state.knob, target, car.knobs[0].y);
+    state.limiter = 0;
+    state.speed = static_cast<uint16_t>(state.speed + coast.acceleration);
+    state.rpm = std::max(static_cast<uint16_t>(state.rpm - kShiftRpmDrop), car.idleRpm);
+    states.Keep(++last, state);
+    marks.Pass(last, state.speed);
+  }
+}
+
+// Only the state is carried from one frame to the next; the frames keep what they show, and
+// the marks and shifts are taken as they pass. With `shortcuts`, the runs of equal frames are
+// run as a whole, and a run that comes back to a state is finished from its round.
+template <bool shortcuts>
+RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace) {
   RaceFigures figures;
   const RaceCar car = ReadRaceCar(record, figures.gearCountOutOfRange);
   RaceStates states;
   Marks marks;
   RaceState state = StartState(car);
   states.Keep(0, state);
-  if (shortcuts) states.FindEarlier(0, state);
+  if constexpr (shortcuts) states.FindEarlier(0, state);
   uint16_t last = 0;
+  bool rising = false;  // the speed rose in the frame before
   std::optional<uint16_t> roundFrom;
   while (last < kRaceFrames) {
     const RaceState before = state;
@@ -480,20 +546,20 @@ RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace, bool sh
     if (events.negativeForce && !figures.negativeForceFrame) figures.negativeForceFrame = last;
     if (events.gearChosen) figures.shifts.push_back({last, state.gear, before.rpm});
     states.Keep(last, state);
-    // A speed never reached before is a state never seen before. Such states are not looked
-    // for later either: a round through one is found by a frame after it.
-    if (!marks.Pass(last, state.speed) && shortcuts &&
-        (roundFrom = states.FindEarlier(last, state))) {
-      break;
-    }
-    if (!shortcuts) continue;
-    const std::optional<EqualFrames> like = FramesLikeIt(car, before, state, events.acceleration);
-    if (!like) continue;
-    while (last < kRaceFrames && state.speed <= like->upToSpeed && state.rpm < like->belowRpm) {
-      state.speed = static_cast<uint16_t>(state.speed + like->acceleration);
-      state.rpm = WheelRpm(car, state.speed, state.ratio);
-      states.Keep(++last, state);
-      marks.Pass(last, state.speed);
+    marks.Pass(last, state.speed);
+    if constexpr (shortcuts) {
+      // Only the states of frames in which the speed stops rising, or stays as it was, are
+      // looked for. Every round has one, since its speed ends where it began: a round is
+      // found by the second time round such a frame.
+      const bool stopsRising = state.speed < before.speed ? rising : state.speed == before.speed;
+      rising = state.speed > before.speed;
+      if (stopsRising && (roundFrom = states.FindEarlier(last, state))) break;
+      if (const std::optional<Pull> pull = PullRun(car, before, state, events.acceleration)) {
+        RunPull(car, *pull, state, last, states, marks);
+      } else if (const std::optional<Coast> coast =
+                     CoastRun(car, before, state, events.acceleration)) {
+        RunCoast(car, *coast, state, last, states, marks);
+      }
     }
   }
   marks.Into(figures);
@@ -527,11 +593,11 @@ std::string Hundredths(uint32_t hundredths) {
 }  // namespace
 
 RaceFigures ComputeRaceFigures(PhysicsRecord record, std::vector<RaceFrame>* trace) {
-  return RunRace(record, trace, true);
+  return RunRace<true>(record, trace);
 }
 
 RaceFigures ComputeRaceFiguresFrameByFrame(PhysicsRecord record, std::vector<RaceFrame>* trace) {
-  return RunRace(record, trace, false);
+  return RunRace<false>(record, trace);
 }
 
 std::string RaceSecondsText(uint16_t frames) {
