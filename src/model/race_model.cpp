@@ -119,8 +119,14 @@ RaceCar ReadRaceCar(PhysicsRecord record, bool& gearCountOutOfRange) {
   return car;
 }
 
+// ---- The frame ----
+//
+// The functions of the frame are always inlined into the loops that run the frames: called,
+// they would take the address of the state, which would then be kept in memory, and every
+// frame's speed would wait for it there.
+
 // 6 pixels towards the target, or onto it when it is nearer.
-uint16_t Toward(uint16_t from, uint16_t to) {
+[[gnu::always_inline]] inline uint16_t Toward(uint16_t from, uint16_t to) {
   const int distance = int{to} - int{from};
   if (std::abs(distance) <= kKnobStep) return to;
   return static_cast<uint16_t>(from + (distance > 0 ? kKnobStep : -kKnobStep));
@@ -155,27 +161,30 @@ RaceState StartState(const RaceCar& car) {
 }
 
 // The engine speed at which the wheels turn it at `speed` through `ratio`, never below idle.
-uint16_t WheelRpm(const RaceCar& car, uint16_t speed, uint16_t ratio) {
+[[gnu::always_inline]] inline uint16_t WheelRpm(const RaceCar& car, uint16_t speed,
+                                                uint16_t ratio) {
   return std::max(static_cast<uint16_t>((uint32_t{speed} * ratio) >> 16), car.idleRpm);
 }
 
 // What a frame did besides changing the state.
 struct FrameEvents {
-  int16_t acceleration = 0;
+  uint16_t lastRpm = 0;     // the engine speed it started with
   bool gearChosen = false;  // the gearbox chose the gear of the state
   bool negativeForce = false;
   bool zeroMass = false;  // the frame could not be finished
 };
 
 // Up above the upshift rpm unless in the top gear; otherwise down below the downshift rpm
-// unless in first. A change starts the knob towards the new gear's position.
-bool ChooseGear(const RaceCar& car, RaceState& s) {
-  uint8_t gear = s.gear;
-  if (s.rpm > car.upRpm) {
-    if (s.gear != car.topGear) ++gear;
-  } else if (s.rpm < car.downRpm && s.gear > 1) {
-    --gear;
-  }
+// unless in first.
+[[gnu::always_inline]] inline uint8_t GearFor(const RaceCar& car, const RaceState& s) {
+  if (s.rpm > car.upRpm) return s.gear != car.topGear ? s.gear + 1 : s.gear;
+  if (s.rpm < car.downRpm && s.gear > 1) return s.gear - 1;
+  return s.gear;
+}
+
+// A change starts the knob towards the new gear's position.
+[[gnu::always_inline]] inline bool ChooseGear(const RaceCar& car, RaceState& s) {
+  const uint8_t gear = GearFor(car, s);
   if (gear == s.gear) return false;
   s.gear = gear;
   s.shifting = true;
@@ -184,7 +193,7 @@ bool ChooseGear(const RaceCar& car, RaceState& s) {
 
 // One frame of the knob's travel towards `target` along the gate: out to neutral's line, across
 // it, in to the gear. For a knob not yet in place.
-Knob KnobStep(Knob knob, Knob target, uint16_t centreLine) {
+[[gnu::always_inline]] inline Knob KnobStep(Knob knob, Knob target, uint16_t centreLine) {
   if (knob.x == target.x) return {knob.x, Toward(knob.y, target.y)};
   if (knob.y == centreLine) return {Toward(knob.x, target.x), knob.y};
   return {knob.x, Toward(knob.y, centreLine)};
@@ -192,7 +201,7 @@ Knob KnobStep(Knob knob, Knob target, uint16_t centreLine) {
 
 // The shift ends in the frame that finds the knob already in place, and only then takes the
 // new ratio; until then the knob moves.
-void MoveKnob(const RaceCar& car, RaceState& s) {
+[[gnu::always_inline]] inline void MoveKnob(const RaceCar& car, RaceState& s) {
   const Knob target = car.knobs[s.gear];
   if (s.knob == target) {
     s.shifting = false;
@@ -202,49 +211,88 @@ void MoveKnob(const RaceCar& car, RaceState& s) {
   }
 }
 
+// The engine's pull less the drag, over the mass, of a frame of the engine driving at `rpm` in
+// a gear of `ratio` (`gear` counts for the idle torque of first gear), with the limiter
+// counter at `limiter` after its decrement; and whether the drag outweighed the pull.
+struct EnginePull {
+  int16_t acceleration;
+  bool negativeForce;
+};
+[[gnu::always_inline]] inline EnginePull PullOf(const RaceCar& car, uint16_t speed, uint16_t rpm,
+                                                uint16_t ratio, uint8_t gear, uint16_t limiter) {
+  uint8_t torque = gear <= 1 && rpm < kIdleTorqueBelowRpm ? car.idleTorque : car.torque[rpm >> 7];
+  if (limiter > 0 && rpm < kBlendedTorqueBelowRpm) {
+    torque = static_cast<uint8_t>((car.idleTorque + torque) >> 1);
+  }
+  const auto force = static_cast<uint16_t>((ratio >> 8) * torque);
+  const auto sum = static_cast<int16_t>(-car.drag[speed >> 10] + (force >> 4));
+  const auto quotient = static_cast<int16_t>(static_cast<uint16_t>(car.byMass.Quotient(sum)));
+  return {static_cast<int16_t>(quotient >> 1), sum < 0};
+}
+
+// The engine's pull of the last frame that drove, with what it depends on besides the car: the
+// drag step, the place of the torque byte, whether the idle torque or the blend with it
+// apply, and the ratio's high byte. Most frames share them with the last, and take that pull
+// instead of multiplying and dividing again: their speed follows from the last at once, while
+// the key is checked beside it.
+class LastPull {
+ public:
+  [[gnu::always_inline]] EnginePull Of(const RaceCar& car, uint16_t speed, uint16_t rpm,
+                                       uint16_t ratio, uint8_t gear, uint16_t limiter) {
+    const bool idleTorque = gear <= 1 && rpm < kIdleTorqueBelowRpm;
+    const bool blended = limiter > 0 && rpm < kBlendedTorqueBelowRpm;
+    const uint32_t key = uint32_t{speed} >> 10 | uint32_t{rpm} >> 7 << 6 |
+                         uint32_t{idleTorque} << 15 | uint32_t{blended} << 16 |
+                         uint32_t{ratio} >> 8 << 17;
+    if (key != key_) {
+      key_ = key;
+      pull_ = PullOf(car, speed, rpm, ratio, gear, limiter);
+    }
+    return pull_;
+  }
+
+ private:
+  uint32_t key_ = UINT32_MAX;  // no key: they have 25 bits
+  EnginePull pull_{};
+};
+
 // Drag always; over the maximum rpm the brakes instead of the engine, and during a shift no
 // engine force at all. A mass of 0, which the engine's force would be divided by, ends the
 // run instead.
-int16_t Acceleration(const RaceCar& car, RaceState& s, FrameEvents& events) {
-  auto a = static_cast<int16_t>(-car.drag[s.speed >> 10]);
+[[gnu::always_inline]] inline int16_t Acceleration(const RaceCar& car, RaceState& s, LastPull& last,
+                                                   FrameEvents& events) {
+  const auto drag = static_cast<int16_t>(-car.drag[s.speed >> 10]);
   if (s.rpm > car.maxRpm) {
     s.rpm = static_cast<uint16_t>(car.maxRpm - 1);
-    return static_cast<int16_t>(a - car.braking);
+    return static_cast<int16_t>(drag - car.braking);
   }
   if (s.shifting) {
     s.limiter = 0;
     s.rpm = static_cast<uint16_t>(s.rpm - kShiftRpmDrop);
-    return a;
+    return drag;
   }
-  uint8_t torque =
-      s.gear <= 1 && s.rpm < kIdleTorqueBelowRpm ? car.idleTorque : car.torque[s.rpm >> 7];
-  if (s.limiter > 0 && s.rpm < kBlendedTorqueBelowRpm) {
-    torque = static_cast<uint8_t>((car.idleTorque + torque) >> 1);
-  }
-  const auto force = static_cast<uint16_t>(s.RatioHigh() * torque);
-  a = static_cast<int16_t>(a + (force >> 4));
   if (car.mass == 0) {
     events.zeroMass = true;
     return 0;
   }
-  events.negativeForce = a < 0;
-  const auto quotient = static_cast<int16_t>(static_cast<uint16_t>(car.byMass.Quotient(a)));
-  a = static_cast<int16_t>(quotient >> 1);
-  if (a > kLimiterAcceleration) s.limiter = kLimiterFrames;
-  return a;
+  const EnginePull pull = last.Of(car, s.speed, s.rpm, s.ratio, s.gear, s.limiter);
+  events.negativeForce = pull.negativeForce;
+  if (pull.acceleration > kLimiterAcceleration) s.limiter = kLimiterFrames;
+  return pull.acceleration;
 }
 
 // The new speed: never below 0, and a speed of 32768 or more that wraps or passes 62720 is
 // held at 62720. So no speed is ever above it: a step from below 32768 that would pass it is
 // more than 5120, which spins the wheels (Drive) instead, whether held or not. That makes the
 // game's rule a plain clamp.
-uint16_t NewSpeed(uint16_t old, int16_t a) {
+[[gnu::always_inline]] inline uint16_t NewSpeed(uint16_t old, int16_t a) {
   return static_cast<uint16_t>(std::clamp(int{old} + a, 0, int{kTopOfSpeed}));
 }
 
 // A step of more than 5120 spins the wheels instead. The engine follows the wheels, but not
 // below idle; a large drop with a strong launch holds the torque back for 30 frames.
-void Drive(const RaceCar& car, RaceState& s, int16_t a, uint16_t lastRpm) {
+[[gnu::always_inline]] inline void Drive(const RaceCar& car, RaceState& s, int16_t a,
+                                         uint16_t lastRpm) {
   const uint16_t speed = NewSpeed(s.speed, a);
   if (std::abs(int{speed} - int{s.speed}) > kSpinSpeedStep) {
     s.limiter = kLimiterFrames;
@@ -259,82 +307,16 @@ void Drive(const RaceCar& car, RaceState& s, int16_t a, uint16_t lastRpm) {
 }
 
 // The game's frame, its steps in their order.
-FrameEvents StepFrame(const RaceCar& car, RaceState& s) {
+[[gnu::always_inline]] inline FrameEvents StepFrame(const RaceCar& car, RaceState& s,
+                                                    LastPull& last) {
   FrameEvents events;
   if (s.limiter > 0) --s.limiter;
-  const uint16_t lastRpm = s.rpm;
+  events.lastRpm = s.rpm;
   if (!s.shifting) events.gearChosen = ChooseGear(car, s);
   if (s.shifting) MoveKnob(car, s);
-  events.acceleration = Acceleration(car, s, events);
-  if (!events.zeroMass) Drive(car, s, events.acceleration, lastRpm);
+  const int16_t a = Acceleration(car, s, last, events);
+  if (!events.zeroMass) Drive(car, s, a, events.lastRpm);
   return events;
-}
-
-// ---- Runs of equal frames ----
-//
-// Most frames do just what the frame before them did: the engine pulls in the same gear, or
-// the car coasts while the knob travels, in the same drag step (and, pulling, with the same
-// torque byte), so that the speed changes by the same step. Such a run is found from the frame
-// stepped before it, and its frames are run without the tests and arithmetic that would come
-// out the same; each leaves the state stepping it would.
-
-// The speeds a frame starts from in a run that changes the speed by `a` from `speed` on: in
-// its drag step, and neither held at 0 or 62720 nor spinning.
-struct RunSpeeds {
-  uint16_t from = 0;
-  uint16_t upTo = 0;
-
-  RunSpeeds(uint16_t speed, int16_t a) {
-    constexpr uint16_t kStep = (1u << 10) - 1;  // the speeds of one drag step
-    from = static_cast<uint16_t>(std::max(speed & ~kStep, -int{a}));
-    upTo = static_cast<uint16_t>(std::min(speed | kStep, kTopOfSpeed - a));
-  }
-  bool Hold(uint16_t speed) const { return speed >= from && speed <= upTo; }
-};
-
-// The frame took `before` to `after` with the engine pulling: not shifting, no gear chosen,
-// below the maximum rpm, the speed up by `a` > 0 (no spin, not held at 62720) and the limiter
-// counter as it was. A state not shifting has the engine at the wheels' speed (the frame that
-// left it so set it from the speed), which rises with the speed: a frame after it in the same
-// drag step, with the engine below the next rpm at which the torque byte changes or the frame
-// compares it, does the same.
-struct Pull {
-  int16_t acceleration;
-  RunSpeeds speeds;
-  uint32_t belowRpm;
-};
-std::optional<Pull> PullRun(const RaceCar& car, const RaceState& before, const RaceState& after,
-                            int16_t a) {
-  if (before.shifting || after.shifting || before.gear != after.gear) return std::nullopt;
-  if (a <= 0 || after.speed != before.speed + a || after.limiter != before.limiter) {
-    return std::nullopt;
-  }
-  const uint16_t rpm = before.rpm;
-  if (rpm > car.maxRpm) return std::nullopt;
-  uint32_t belowRpm = ((rpm >> 7) + 1u) << 7;  // the next torque byte's
-  for (const uint32_t edge : {car.upRpm + 1u, uint32_t{car.downRpm}, car.maxRpm + 1u,
-                              uint32_t{kIdleTorqueBelowRpm}, uint32_t{kBlendedTorqueBelowRpm}}) {
-    if (edge > rpm) belowRpm = std::min(belowRpm, edge);
-  }
-  return Pull{a, RunSpeeds(before.speed, a), belowRpm};
-}
-
-// The frame took `before` to `after` coasting: shifting before and after (it moved the knob),
-// below the maximum rpm before and after, the speed changed by `a` (no spin, not held). A frame
-// after it that finds the knob short of its place again, the engine at 40 rpm or more (so that
-// it loses 40 or stops at idle without wrapping, and stays below the maximum) and the speed in
-// the same drag step does the same: it moves the knob, sets the limiter counter to 0 and takes
-// no engine force.
-struct Coast {
-  int16_t acceleration;
-  RunSpeeds speeds;
-};
-std::optional<Coast> CoastRun(const RaceCar& car, const RaceState& before, const RaceState& after,
-                              int16_t a) {
-  if (!before.shifting || !after.shifting) return std::nullopt;
-  if (before.rpm > car.maxRpm || after.rpm > car.maxRpm) return std::nullopt;
-  if (std::abs(a) > kSpinSpeedStep || after.speed != before.speed + a) return std::nullopt;
-  return Coast{a, RunSpeeds(before.speed, a)};
 }
 
 // ---- The run ----
@@ -478,11 +460,16 @@ class Rounds {
     }
   }
 
+  // The frames up to `repeat` are in the trace already: a round at a time is copied after
+  // them, then numbered.
   void RepeatTrace(std::vector<RaceFrame>& trace) const {
-    for (uint32_t frame = repeat_ + 1u; frame <= kRaceFrames; ++frame) {
-      RaceFrame again = trace[frame - period_];
-      again.frame = static_cast<uint16_t>(frame);
-      trace.push_back(again);
+    for (std::size_t from = repeat_ + 1u; from <= kRaceFrames; from += period_) {
+      const std::size_t frames = std::min<std::size_t>(period_, kRaceFrames + 1u - from);
+      std::copy_n(trace.begin() + static_cast<std::ptrdiff_t>(from - period_), frames,
+                  trace.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+    for (std::size_t frame = repeat_ + 1u; frame <= kRaceFrames; ++frame) {
+      trace[frame].frame = static_cast<uint16_t>(frame);
     }
   }
 
@@ -493,27 +480,82 @@ class Rounds {
   uint32_t period_;
 };
 
-// The frames of a pull after frame `last`, until one would not be like the frame before or
-// the run ends.
-void RunPull(const RaceCar& car, const Pull& pull, RaceState& state, uint16_t& last,
-             RaceStates& states, Marks& marks) {
-  while (last < kRaceFrames && pull.speeds.Hold(state.speed) && state.rpm < pull.belowRpm) {
-    state.speed = static_cast<uint16_t>(state.speed + pull.acceleration);
+// ---- Pulling and coasting ----
+//
+// Most frames either pull with the engine in a gear or coast while the knob travels, and do
+// just what the frame before them did but for the speed (and, coasting, the engine speed and
+// the knob). Such frames are run by loops of their own, without the frame's other tests, from
+// any state they can run, and leave each frame's state as stepping it would; a frame they
+// cannot run is left to be stepped. Neither runs a frame in which the speed stops rising, so
+// that those are all looked for (RunRace).
+
+// The pull can run frames from a state not shifting, with the limiter counter at one of the
+// values a pull keeps (0, with accelerations up to 296, or 5 above them), the engine at or
+// below the maximum rpm and no gear to choose; and a mass to divide by. A state not shifting
+// has the engine at the wheels' speed (the frame that left it so set it from the speed). The
+// engine speed only rises while the speed does, so the frames go on alike until the next rpm
+// at which the gearbox, the brakes, the idle torque or the blend would act otherwise, and
+// while the acceleration stays above 0 and on the side of 296 that keeps the counter, spins
+// no wheels, holds no speed at 62720 and is not the drag outweighing the engine (the frame
+// that is is stepped, to note it).
+bool CanPull(const RaceCar& car, const RaceState& s) {
+  if (s.shifting || (s.limiter != 0 && s.limiter != kLimiterFrames)) return false;
+  return car.mass != 0 && s.rpm <= car.maxRpm && GearFor(car, s) == s.gear;
+}
+
+void RunPull(const RaceCar& car, RaceState& state, uint16_t& last, RaceStates& states,
+             Marks& marks) {
+  uint32_t until = UINT16_MAX + 1u;
+  for (const uint32_t edge : {car.upRpm + 1u, uint32_t{car.downRpm}, car.maxRpm + 1u,
+                              uint32_t{kIdleTorqueBelowRpm}, uint32_t{kBlendedTorqueBelowRpm}}) {
+    if (edge > state.rpm) until = std::min(until, edge);
+  }
+  const bool limited = state.limiter == kLimiterFrames;
+  const uint16_t limiter = limited ? kLimiterFrames - 1 : 0;  // after the frame's decrement
+  // Only the drag step and the torque byte are left to change the acceleration.
+  uint32_t workedFor = UINT32_MAX;
+  int16_t a = 0;
+  while (last < kRaceFrames && state.rpm < until) {
+    const uint32_t key = uint32_t{state.speed} >> 10 | uint32_t{state.rpm} >> 7 << 6;
+    if (key != workedFor) {
+      const EnginePull pull = PullOf(car, state.speed, state.rpm, state.ratio, state.gear, limiter);
+      a = pull.acceleration;
+      if (pull.negativeForce || a <= 0 || a > kSpinSpeedStep ||
+          (a > kLimiterAcceleration) != limited) {
+        return;
+      }
+      workedFor = key;
+    }
+    if (state.speed + a > kTopOfSpeed) return;
+    state.speed = static_cast<uint16_t>(state.speed + a);
     state.rpm = WheelRpm(car, state.speed, state.ratio);
     states.Keep(++last, state);
     marks.Pass(last, state.speed);
   }
 }
 
-// The same for coasting.
-void RunCoast(const RaceCar& car, const Coast& coast, RaceState& state, uint16_t& last,
-              RaceStates& states, Marks& marks) {
+// The coast can run frames from a state shifting with the engine at or below the maximum rpm.
+// They go on while the knob is short of its place (so that they move it), the engine turns at
+// 40 rpm or more (so that it loses 40 or stops at idle without wrapping, and stays below the
+// maximum) and the drag neither spins the wheels nor holds the speed at 0 or 62720. They set
+// the limiter counter to 0 and take no engine force.
+bool CanCoast(const RaceCar& car, const RaceState& s) {
+  return s.shifting && s.rpm <= car.maxRpm;
+}
+
+void RunCoast(const RaceCar& car, bool rose, RaceState& state, uint16_t& last, RaceStates& states,
+              Marks& marks) {
   const Knob target = car.knobs[state.gear];
-  while (last < kRaceFrames && coast.speeds.Hold(state.speed) && state.rpm >= kShiftRpmDrop &&
-         state.knob != target) {
+  while (last < kRaceFrames && state.rpm >= kShiftRpmDrop && state.knob != target) {
+    const int a = -car.drag[state.speed >> 10];
+    const int speed = state.speed + a;
+    if (std::abs(a) > kSpinSpeedStep || speed < 0 || speed > kTopOfSpeed || (rose && a <= 0)) {
+      return;
+    }
+    rose = a > 0;
     state.knob = KnobStep(state.knob, target, car.knobs[0].y);
     state.limiter = 0;
-    state.speed = static_cast<uint16_t>(state.speed + coast.acceleration);
+    state.speed = static_cast<uint16_t>(speed);
     state.rpm = std::max(static_cast<uint16_t>(state.rpm - kShiftRpmDrop), car.idleRpm);
     states.Keep(++last, state);
     marks.Pass(last, state.speed);
@@ -533,38 +575,43 @@ RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace) {
   states.Keep(0, state);
   if constexpr (shortcuts) states.FindEarlier(0, state);
   uint16_t last = 0;
-  bool rising = false;  // the speed rose in the frame before
+  LastPull lastPull;
   std::optional<uint16_t> roundFrom;
+  // Whether the speed rose in frame `last`.
+  const auto rose = [&states, &last] {
+    return last > 0 && states.SpeedAfter(last) > states.SpeedAfter(last - 1);
+  };
   while (last < kRaceFrames) {
-    const RaceState before = state;
-    const FrameEvents events = StepFrame(car, state);
+    if constexpr (shortcuts) {
+      if (CanPull(car, state)) {
+        RunPull(car, state, last, states, marks);
+      } else if (CanCoast(car, state)) {
+        RunCoast(car, rose(), state, last, states, marks);
+      }
+      if (last == kRaceFrames) break;
+    }
+    const bool rising = rose();
+    const uint16_t speedBefore = state.speed;
+    const FrameEvents events = StepFrame(car, state, lastPull);
     if (events.zeroMass) {
       figures.zeroMassFrame = static_cast<uint16_t>(last + 1);
       break;
     }
     ++last;
     if (events.negativeForce && !figures.negativeForceFrame) figures.negativeForceFrame = last;
-    if (events.gearChosen) figures.shifts.push_back({last, state.gear, before.rpm});
+    if (events.gearChosen) figures.shifts.push_back({last, state.gear, events.lastRpm});
     states.Keep(last, state);
     marks.Pass(last, state.speed);
-    if constexpr (shortcuts) {
-      // Only the states of frames in which the speed stops rising, or stays as it was, are
-      // looked for. Every round has one, since its speed ends where it began: a round is
-      // found by the second time round such a frame.
-      const bool stopsRising = state.speed < before.speed ? rising : state.speed == before.speed;
-      rising = state.speed > before.speed;
-      if (stopsRising && (roundFrom = states.FindEarlier(last, state))) break;
-      if (const std::optional<Pull> pull = PullRun(car, before, state, events.acceleration)) {
-        RunPull(car, *pull, state, last, states, marks);
-      } else if (const std::optional<Coast> coast =
-                     CoastRun(car, before, state, events.acceleration)) {
-        RunCoast(car, *coast, state, last, states, marks);
-      }
-    }
+    // Only the states of frames in which the speed stops rising, or stays as it was, are
+    // looked for. Every round has one, since its speed ends where it began: a round is found
+    // by the second time round such a frame.
+    const bool stopsRising = state.speed < speedBefore ? rising : state.speed == speedBefore;
+    if (shortcuts && stopsRising && (roundFrom = states.FindEarlier(last, state))) break;
   }
   marks.Into(figures);
   if (trace) {
-    trace->resize(last + 1u);
+    // Sized once for the frames the round adds too.
+    trace->resize(roundFrom ? kRaceFrames + 1u : last + 1u);
     for (uint16_t frame = 0; frame <= last; ++frame) (*trace)[frame] = states.After(frame);
   }
   if (roundFrom) {
