@@ -334,8 +334,7 @@ class RaceStates {
   void Keep(uint16_t frame, const RaceState& state) {
     speeds_[frame] = state.speed;
     rpms_[frame] = state.rpm;
-    gears_[frame] = state.gear;
-    shifting_[frame] = state.shifting;
+    gears_[frame] = static_cast<uint8_t>(state.gear | state.shifting << 7);
   }
 
   // The earlier frame looked for that ended in `state`, which frame `frame` (after every
@@ -354,7 +353,8 @@ class RaceStates {
 
   uint16_t SpeedAfter(uint16_t frame) const { return speeds_[frame]; }
   RaceFrame After(uint16_t frame) const {
-    return {frame, gears_[frame], rpms_[frame], speeds_[frame], shifting_[frame]};
+    return {frame, static_cast<uint8_t>(gears_[frame] & 0x7f), rpms_[frame], speeds_[frame],
+            (gears_[frame] & 0x80) != 0};
   }
 
  private:
@@ -371,8 +371,7 @@ class RaceStates {
 
   std::array<uint16_t, kRaceFrames + 1> speeds_;
   std::array<uint16_t, kRaceFrames + 1> rpms_;
-  std::array<uint8_t, kRaceFrames + 1> gears_;
-  std::array<bool, kRaceFrames + 1> shifting_;
+  std::array<uint8_t, kRaceFrames + 1> gears_;        // the top bit set while shifting
   std::array<uint16_t, kSlots> slots_{};              // frame + 1, 0 for an empty slot
   std::array<RaceState, kRaceFrames + 1> lookedFor_;  // the states of the frames looked for
 };
@@ -382,16 +381,16 @@ class Marks {
  public:
   void Pass(uint16_t frame, uint16_t speed) {
     distance_ += speed * kDistancePerSpeed;
-    if (distance_ >= kQuarterMile && quarterMile_ == 0) {
+    if (distance_ >= quarterMileAt_) {
       quarterMile_ = frame;
       quarterMileSpeed_ = speed;
+      quarterMileAt_ = UINT32_MAX;  // passed: not again
     }
     if (speed <= topSpeed_) return;
-    // A mark is first passed at a speed never reached before.
     topSpeed_ = speed;
     topSpeedFrame_ = frame;
-    if (speed >= 60 * kRaceSpeedPerMph && to60_ == 0) to60_ = frame;
-    if (speed >= 100 * kRaceSpeedPerMph && to100_ == 0) to100_ = frame;
+    // A mark is first passed at a speed never reached before.
+    if (speed >= nextMark_) PassSpeedMarks(frame, speed);
   }
 
   uint32_t Distance() const { return distance_; }
@@ -409,7 +408,15 @@ class Marks {
   }
 
  private:
-  uint32_t distance_ = 0;                            // 1/38400 feet
+  void PassSpeedMarks(uint16_t frame, uint16_t speed) {
+    if (to60_ == 0) to60_ = frame;
+    if (speed >= 100 * kRaceSpeedPerMph && to100_ == 0) to100_ = frame;
+    nextMark_ = to100_ == 0 ? 100 * kRaceSpeedPerMph : UINT16_MAX + 1u;
+  }
+
+  uint32_t distance_ = 0;  // 1/38400 feet
+  uint32_t quarterMileAt_ = kQuarterMile;
+  uint32_t nextMark_ = 60 * kRaceSpeedPerMph;        // the speed of the next mark to pass
   uint16_t to60_ = 0, to100_ = 0, quarterMile_ = 0;  // 0: not reached
   uint16_t quarterMileSpeed_ = 0, topSpeed_ = 0, topSpeedFrame_ = 0;
 };
@@ -512,21 +519,24 @@ void RunPull(const RaceCar& car, RaceState& state, uint16_t& last, RaceStates& s
   }
   const bool limited = state.limiter == kLimiterFrames;
   const uint16_t limiter = limited ? kLimiterFrames - 1 : 0;  // after the frame's decrement
-  // Only the drag step and the torque byte are left to change the acceleration.
-  uint32_t workedFor = UINT32_MAX;
+  // Only the drag step and the torque byte are left to change the acceleration: it is worked
+  // out again when the speed passes the drag step's (or the speed from which it would be held
+  // at 62720) or the engine speed the torque byte's.
   int16_t a = 0;
-  while (last < kRaceFrames && state.rpm < until) {
-    const uint32_t key = uint32_t{state.speed} >> 10 | uint32_t{state.rpm} >> 7 << 6;
-    if (key != workedFor) {
+  int upToSpeed = -1;
+  uint32_t belowRpm = 0;
+  while (last < kRaceFrames) {
+    if (state.speed > upToSpeed || state.rpm >= belowRpm) {
+      if (state.rpm >= until) return;
       const EnginePull pull = PullOf(car, state.speed, state.rpm, state.ratio, state.gear, limiter);
       a = pull.acceleration;
       if (pull.negativeForce || a <= 0 || a > kSpinSpeedStep ||
-          (a > kLimiterAcceleration) != limited) {
+          (a > kLimiterAcceleration) != limited || state.speed > kTopOfSpeed - a) {
         return;
       }
-      workedFor = key;
+      upToSpeed = std::min(state.speed | ((1 << 10) - 1), kTopOfSpeed - a);
+      belowRpm = std::min(until, ((state.rpm >> 7) + 1u) << 7);
     }
-    if (state.speed + a > kTopOfSpeed) return;
     state.speed = static_cast<uint16_t>(state.speed + a);
     state.rpm = WheelRpm(car, state.speed, state.ratio);
     states.Keep(++last, state);
@@ -563,8 +573,9 @@ void RunCoast(const RaceCar& car, bool rose, RaceState& state, uint16_t& last, R
 }
 
 // Only the state is carried from one frame to the next; the frames keep what they show, and
-// the marks and shifts are taken as they pass. With `shortcuts`, the runs of equal frames are
-// run as a whole, and a run that comes back to a state is finished from its round.
+// the marks and shifts are taken as they pass. With `shortcuts`, the frames of a pull or a
+// coast are run by their loops, and a run that comes back to a state is finished from its
+// round; without, every frame is stepped.
 template <bool shortcuts>
 RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace) {
   RaceFigures figures;
