@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -642,10 +642,15 @@ uint32_t RoundedQuotient(uint32_t value, uint32_t divisor) {
   return whole + (up ? 1u : 0u);
 }
 
+// Without printf, which would take most of the time of the race line's text on the screens,
+// drawn after every edit, and of a trace's.
 std::string Hundredths(uint32_t hundredths) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%02u", hundredths / 100, hundredths % 100);
-  return text;
+  std::array<char, 16> text;
+  char* end = std::to_chars(text.data(), text.data() + text.size(), hundredths / 100).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + hundredths / 10 % 10);
+  *end++ = static_cast<char>('0' + hundredths % 10);
+  return std::string(text.data(), end);
 }
 
 }  // namespace
