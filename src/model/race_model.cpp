@@ -503,15 +503,15 @@ class Rounds {
 // engine speed only rises while the speed does, so the frames go on alike until the next rpm
 // at which the gearbox, the brakes, the idle torque or the blend would act otherwise, and
 // while the acceleration stays above 0 and on the side of 296 that keeps the counter, spins
-// no wheels, holds no speed at 62720 and is not the drag outweighing the engine (the frame
-// that is is stepped, to note it).
+// no wheels and holds no speed at 62720; and, until it is noted, while the drag does not
+// outweigh the engine.
 bool CanPull(const RaceCar& car, const RaceState& s) {
   if (s.shifting || (s.limiter != 0 && s.limiter != kLimiterFrames)) return false;
   return car.mass != 0 && s.rpm <= car.maxRpm && GearFor(car, s) == s.gear;
 }
 
-void RunPull(const RaceCar& car, RaceState& state, uint16_t& last, RaceStates& states,
-             Marks& marks) {
+void RunPull(const RaceCar& car, bool forceNoted, RaceState& state, uint16_t& last,
+             RaceStates& states, Marks& marks) {
   uint32_t until = UINT16_MAX + 1u;
   for (const uint32_t edge : {car.upRpm + 1u, uint32_t{car.downRpm}, car.maxRpm + 1u,
                               uint32_t{kIdleTorqueBelowRpm}, uint32_t{kBlendedTorqueBelowRpm}}) {
@@ -530,7 +530,7 @@ void RunPull(const RaceCar& car, RaceState& state, uint16_t& last, RaceStates& s
       if (state.rpm >= until) return;
       const EnginePull pull = PullOf(car, state.speed, state.rpm, state.ratio, state.gear, limiter);
       a = pull.acceleration;
-      if (pull.negativeForce || a <= 0 || a > kSpinSpeedStep ||
+      if ((pull.negativeForce && !forceNoted) || a <= 0 || a > kSpinSpeedStep ||
           (a > kLimiterAcceleration) != limited || state.speed > kTopOfSpeed - a) {
         return;
       }
@@ -572,6 +572,54 @@ void RunCoast(const RaceCar& car, bool rose, RaceState& state, uint16_t& last, R
   }
 }
 
+// The frames that drive without shifting (pulling with the limiter counter at any value, or
+// braking over the maximum rpm), as an engine at its limit bounces between the two, can be
+// run from a state not shifting with no gear to choose and a mass to divide by. They go on
+// while a frame chooses no gear, spins no wheels and does not hold the engine back after a
+// drop (nor, until it is noted, has the drag outweigh the engine), until the state is one the
+// pull can run. Some of these frames stop the speed rising: they are looked for here, and the
+// earlier frame found returned if one is.
+bool CanDrive(const RaceCar& car, const RaceState& s) {
+  return !s.shifting && car.mass != 0 && GearFor(car, s) == s.gear;
+}
+
+std::optional<uint16_t> RunDrive(const RaceCar& car, bool rose, bool forceNoted, LastPull& lastPull,
+                                 RaceState& state, uint16_t& last, RaceStates& states,
+                                 Marks& marks) {
+  while (last < kRaceFrames && GearFor(car, state) == state.gear && !CanPull(car, state)) {
+    const uint16_t limiter = state.limiter > 0 ? state.limiter - 1 : 0;  // the decrement
+    int16_t a = 0;
+    uint16_t newLimiter = limiter;
+    if (state.rpm > car.maxRpm) {
+      a = static_cast<int16_t>(-car.drag[state.speed >> 10] - car.braking);
+    } else {
+      const EnginePull pull =
+          lastPull.Of(car, state.speed, state.rpm, state.ratio, state.gear, limiter);
+      if (pull.negativeForce && !forceNoted) return std::nullopt;
+      a = pull.acceleration;
+      if (a > kLimiterAcceleration) newLimiter = kLimiterFrames;
+    }
+    const uint16_t speed = NewSpeed(state.speed, a);
+    if (std::abs(int{speed} - int{state.speed}) > kSpinSpeedStep) return std::nullopt;
+    const uint16_t rpm = WheelRpm(car, speed, state.ratio);
+    const auto drop = static_cast<int16_t>(state.rpm - rpm);
+    if (drop > kStallRpmDrop && car.idleTorque * state.RatioHigh() > kStallLaunchForce) {
+      return std::nullopt;
+    }
+    const bool stopsRising = speed < state.speed ? rose : speed == state.speed;
+    rose = speed > state.speed;
+    state.speed = speed;
+    state.rpm = rpm;
+    state.limiter = newLimiter;
+    states.Keep(++last, state);
+    marks.Pass(last, state.speed);
+    if (stopsRising) {
+      if (const std::optional<uint16_t> earlier = states.FindEarlier(last, state)) return earlier;
+    }
+  }
+  return std::nullopt;
+}
+
 // Only the state is carried from one frame to the next; the frames keep what they show, and
 // the marks and shifts are taken as they pass. With `shortcuts`, the frames of a pull or a
 // coast are run by their loops, and a run that comes back to a state is finished from its
@@ -594,10 +642,15 @@ RaceFigures RunRace(PhysicsRecord record, std::vector<RaceFrame>* trace) {
   };
   while (last < kRaceFrames) {
     if constexpr (shortcuts) {
+      // The first frame in which the drag outweighs the engine is stepped, to note it.
+      const bool forceNoted = figures.negativeForceFrame.has_value();
       if (CanPull(car, state)) {
-        RunPull(car, state, last, states, marks);
+        RunPull(car, forceNoted, state, last, states, marks);
       } else if (CanCoast(car, state)) {
         RunCoast(car, rose(), state, last, states, marks);
+      } else if (CanDrive(car, state)) {
+        roundFrom = RunDrive(car, rose(), forceNoted, lastPull, state, last, states, marks);
+        if (roundFrom) break;
       }
       if (last == kRaceFrames) break;
     }

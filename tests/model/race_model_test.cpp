@@ -432,6 +432,22 @@ TEST(RaceModelTest, FramesRunAlikeStopWhereOneActsOtherwise) {
                      car,
                      {{118, 1, 10139, 40559, false}, {119, 1, 11309, 45236, false}}});
   }
+  {
+    // Mass 200, ratio 65535 (rpm = speed - 1), idle torque 200, curve 100: up to 2600 rpm
+    // (255 * 200) >> 4 = 3187, * 25 / 200 = 398, halved 199; above, 99. Over 3000 rpm the
+    // brakes take 2500 off 3083: a drop to idle of 2282 rpm with a strong launch, which holds
+    // the torque back for 30 frames: from 2772, (200 + 100) >> 1 = 150 gives 149, not 99.
+    RaceCar car;
+    car.Word(sim::kCarMass, 200)
+        .Word(sim::kMaxRpm, 3000)
+        .Word(sim::kBrakingPower, 2500)
+        .Ratio(1, 65535)
+        .Curve(200, 100);
+    cases.push_back(
+        {"braking drops the engine speed",
+         car,
+         {{17, 1, 3082, 3083, false}, {18, 1, 800, 583, false}, {30, 1, 2920, 2921, false}}});
+  }
   for (const Case& c : cases) {
     std::vector<RaceFrame> trace, stepped;
     const RaceFigures figures = ComputeRaceFigures(c.car.Record(), &trace);
