@@ -86,7 +86,14 @@ bool IsJournalName(std::string_view name) {
 }
 
 std::string JournalNameOf(std::string_view fileName) {
-  return "." + std::string(fileName) + std::string(kSuffix);
+  // Appended piece by piece: GCC 12's optimiser takes "." + std::string(...) for an overlapping
+  // copy and warns (-Wrestrict) in Release builds.
+  std::string name;
+  name.reserve(1 + fileName.size() + kSuffix.size());
+  name += '.';
+  name += fileName;
+  name += kSuffix;
+  return name;
 }
 
 FileStatus Journal::Begin(FileSystem& fs, const std::string& hostNamed, const EntryInfo& target,
