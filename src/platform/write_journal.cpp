@@ -86,14 +86,14 @@ bool IsJournalName(std::string_view name) {
 }
 
 std::string JournalNameOf(std::string_view fileName) {
-  // Appended piece by piece: GCC 12's optimiser takes "." + std::string(...) for an overlapping
-  // copy and warns (-Wrestrict) in Release builds.
-  std::string name;
-  name.reserve(1 + fileName.size() + kSuffix.size());
-  name += '.';
-  name += fileName;
-  name += kSuffix;
-  return name;
+  // Appended in place: GCC 12 takes "." + std::string(...) for an overlapping copy
+  // (a false -Wrestrict in Release builds).
+  std::string journal;
+  journal.reserve(1 + fileName.size() + kSuffix.size());
+  journal += '.';
+  journal += fileName;
+  journal += kSuffix;
+  return journal;
 }
 
 FileStatus Journal::Begin(FileSystem& fs, const std::string& hostNamed, const EntryInfo& target,
