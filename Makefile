@@ -1,8 +1,8 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`.
+# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make windows`.
 JOBS ?= $(shell nproc)
 DEMO := build/demo
 
-.PHONY: run demo-reset test bench bootstrap clean
+.PHONY: run demo-reset test bench bootstrap clean windows windows-test
 
 bootstrap:
 	@scripts/bootstrap
@@ -33,6 +33,18 @@ bench: | bootstrap
 	cmake --preset bench
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+
+# The Windows executable and its zip, cross-built with MinGW-w64 (build/windows/).
+windows:
+	@scripts/bootstrap windows
+	cmake --preset windows
+	cmake --build build/windows -j $(JOBS) --target windows-zip
+
+# The Windows build's tests under Wine, and its outputs compared with the Linux build's.
+windows-test: windows build/release/build.ninja
+	cmake --build build/windows -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target wrenchbay make_demo_garage
+	scripts/windows-tests build/windows build/release
 
 clean:
 	rm -rf build

@@ -445,26 +445,7 @@ class PosixFileSystem final : public FileSystem {
   EntryInfo lastOpenedInfo_;
 };
 
-FileSystem* installed = nullptr;
-uint64_t smallestWatchedFolder = 64 * 1024;
-
 }  // namespace
-
-bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink) {
-  const std::optional<std::vector<HostEntry>> entries = ListFolder(hostFolder, includeHidden);
-  if (!entries) return false;
-  for (const HostEntry& entry : *entries) {
-    if (!sink.Wants(entry.name)) continue;
-    if (sink.WantsInfo(entry.name)) {
-      const std::string path =
-          (hostFolder.empty() ? std::string(".") : hostFolder) + "/" + entry.name;
-      sink.TakeWithInfo(entry.name, Info(path).value_or(EntryInfo{}));
-    } else {
-      sink.Take(entry.name, entry.kind);
-    }
-  }
-  return true;
-}
 
 int64_t FileSystem::NowNs() {
   struct timespec now;
@@ -475,22 +456,6 @@ int64_t FileSystem::NowNs() {
 FileSystem& HostFileSystem() {
   static PosixFileSystem host;
   return host;
-}
-
-void InstallFileSystem(FileSystem* fs) {
-  installed = fs;
-}
-
-FileSystem& CurrentFileSystem() {
-  return installed ? *installed : HostFileSystem();
-}
-
-uint64_t SmallestWatchedFolder() {
-  return smallestWatchedFolder;
-}
-
-void SetSmallestWatchedFolder(uint64_t bytes) {
-  smallestWatchedFolder = bytes;
 }
 
 }  // namespace wb

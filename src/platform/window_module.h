@@ -21,8 +21,14 @@ namespace wb {
 // The module's file name; it is looked for in the executable's own folder.
 inline constexpr const char* kWindowModuleName = "wrenchbay-window.so";
 
-// The module's path beside the running executable (found through /proc/self/exe).
+// The module's path beside the running executable.
 std::string WindowModuleBesideExecutable();
+
+// The module's table, or null with a reason. A loaded module stays for the rest of the run
+// (the program may open a window more than once); a failed load is tried again next time.
+// Each host loads it its own way (posix_window_module.cpp: a shared library; on Windows the
+// window is linked into the executable and the path is not used).
+const WbWindowApi* LoadWindowModule(const std::string& path, std::string* error);
 
 class WindowDisplay final : public Display {
  public:

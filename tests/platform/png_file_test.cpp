@@ -1,13 +1,18 @@
-// Frames written as PNG files: read back with libpng, pixel for pixel as the palette shows them.
+// Frames written as PNG files: read back with stb's image reader (a decoder of its own, apart
+// from the writer), pixel for pixel as the palette shows them.
 #include "platform/png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "support/temp_dir.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 namespace wb {
 namespace {
@@ -21,15 +26,14 @@ struct Image {
 };
 
 Image ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
+  const std::vector<unsigned char> bytes = test::ReadBytes(path);
   Image result;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  image.format = PNG_FORMAT_RGB;
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) return {};
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                          &result.width, &result.height, &channels, 3);
+  if (!pixels) return {};
+  result.rgb.assign(pixels, pixels + static_cast<std::size_t>(result.width) * result.height * 3);
+  stbi_image_free(pixels);
   return result;
 }
 

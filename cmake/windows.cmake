@@ -1,0 +1,71 @@
+# The Windows build, cross-compiled on Debian with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
+# one statically linked wrenchbay.exe with the Win32 window linked in, no SDL and no library
+# beside it. Included by the top-level CMakeLists.txt in place of the host's packages.
+
+# The host's header-only libraries, reached through links in the build tree: putting
+# /usr/include itself on the cross-compiler's path would shadow MinGW's C library headers
+# with the host's.
+set(WRENCHBAY_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${WRENCHBAY_HOST_HEADERS})
+function(wrenchbay_host_header link_name file_in_it)
+  find_path(found ${file_in_it} PATHS /usr/include PATH_SUFFIXES ${ARGN} NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT found)
+    message(FATAL_ERROR "${file_in_it} was not found under /usr/include (scripts/bootstrap-windows installs it)")
+  endif()
+  file(CREATE_LINK ${found} ${WRENCHBAY_HOST_HEADERS}/${link_name} SYMBOLIC)
+  unset(found CACHE)
+endfunction()
+wrenchbay_host_header(CLI CLI.hpp CLI)
+wrenchbay_host_header(nlohmann json.hpp nlohmann)
+wrenchbay_host_header(stb stb_image_write.h stb)
+wrenchbay_host_header(sdl2-gfx SDL2_gfxPrimitives_font.h SDL2)
+set(STB_INCLUDE_DIR ${WRENCHBAY_HOST_HEADERS}/stb)
+set(SDL2_GFX_FONT_DIR ${WRENCHBAY_HOST_HEADERS}/sdl2-gfx)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${WRENCHBAY_HOST_HEADERS})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${WRENCHBAY_HOST_HEADERS})
+
+# Every program linked with its runtime (the C++ library, the threads library), so that it runs
+# as it is: on a stock Windows, and under Wine with no MinGW DLL on its path.
+add_link_options(-static)
+
+# Windows 10's API (GetSystemTimePreciseAsFileTime, the file information classes), in
+# wide characters throughout.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+                        NOMINMAX)
+
+# GoogleTest from Debian's source package, built with the cross toolchain.
+if(WRENCHBAY_TESTS)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+endif()
+
+# The Win32 window: the same table of functions the SDL module offers
+# (platform/window_module_api.h), linked into the executable.
+file(GLOB window_win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/window/win32/*.cpp)
+add_library(wb_window STATIC ${window_win32_sources})
+target_include_directories(wb_window PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(wb_window PUBLIC wb_platform gdi32)
+# The platform layer reaches the window through it (src/platform/win32/win32_window_module.cpp).
+set(WRENCHBAY_HOST_LIBRARIES wb_window)
+
+# The executable: a console program (the commands print to it; a window of its own opens for
+# the editor), linked with everything it needs so that a stock Windows runs it as it is.
+function(wrenchbay_windows_executable target)
+  target_link_libraries(${target} PRIVATE wb_window)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release>:-s>)
+endfunction()
+
+# `make windows`: the zip of the executable, its README.txt, the licence and the notices.
+add_custom_target(windows-zip
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
+          -DEXECUTABLE=$<TARGET_FILE:wrenchbay> -DVERSION=${PROJECT_VERSION}
+          -P ${CMAKE_SOURCE_DIR}/cmake/windows_package.cmake
+  DEPENDS wrenchbay ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/windows_package.cmake
+  COMMENT "Packing wrenchbay-${PROJECT_VERSION}-windows-x86_64.zip"
+  VERBATIM)

@@ -1,0 +1,45 @@
+// What every host's file system shares: the listing through a sink for hosts without one of
+// their own, and the file system the program uses (the host's, or a test's).
+#include "platform/file_system.h"
+
+namespace wb {
+namespace {
+
+FileSystem* installed = nullptr;
+uint64_t smallestWatchedFolder = 64 * 1024;
+
+}  // namespace
+
+bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink) {
+  const std::optional<std::vector<HostEntry>> entries = ListFolder(hostFolder, includeHidden);
+  if (!entries) return false;
+  for (const HostEntry& entry : *entries) {
+    if (!sink.Wants(entry.name)) continue;
+    if (sink.WantsInfo(entry.name)) {
+      const std::string path =
+          (hostFolder.empty() ? std::string(".") : hostFolder) + "/" + entry.name;
+      sink.TakeWithInfo(entry.name, Info(path).value_or(EntryInfo{}));
+    } else {
+      sink.Take(entry.name, entry.kind);
+    }
+  }
+  return true;
+}
+
+void InstallFileSystem(FileSystem* fs) {
+  installed = fs;
+}
+
+FileSystem& CurrentFileSystem() {
+  return installed ? *installed : HostFileSystem();
+}
+
+uint64_t SmallestWatchedFolder() {
+  return smallestWatchedFolder;
+}
+
+void SetSmallestWatchedFolder(uint64_t bytes) {
+  smallestWatchedFolder = bytes;
+}
+
+}  // namespace wb
