@@ -35,14 +35,14 @@ add_link_options(-static)
 # wide characters throughout.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN
                         NOMINMAX)
+# M_PI and its kin, which MinGW's math.h gives a strict C++ build only when asked.
+add_compile_definitions(_USE_MATH_DEFINES)
 
 # GoogleTest from Debian's source package, built with the cross toolchain.
 if(WRENCHBAY_TESTS)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
 # The Win32 window: the same table of functions the SDL module offers
@@ -69,3 +69,65 @@ add_custom_target(windows-zip
   DEPENDS wrenchbay ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/windows_package.cmake
   COMMENT "Packing wrenchbay-${PROJECT_VERSION}-windows-x86_64.zip"
   VERBATIM)
+
+# The Win32 window's tests (tests/window/win32), under Wine in a virtual X server: the window
+# drawn, keys handled, the title set.
+function(wrenchbay_windows_window_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/window/win32/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_win32_window ${sources})
+  target_link_libraries(test_win32_window PRIVATE wb_session wb_window GTest::gtest
+                        GTest::gtest_main)
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME win32_window COMMAND sh -c
+             [=[exec "$0" -a -n $((100 + $$ % 20000)) -s "-screen 0 1280x1024x24" "$1" "$2"]=]
+             ${XVFB_RUN} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:test_win32_window>)
+  else()
+    add_test(NAME win32_window COMMAND test_win32_window)
+  endif()
+endfunction()
+
+# The tests that do not run under Wine, by test program: what they check is the POSIX host's
+# own (symbolic links, which Wine cannot make; permission bits beyond read-only; names that
+# differ only in case, which a Windows folder takes for one; a path separator or invalid
+# UTF-8 in a name or an argument, which Windows cannot hold; the SDL module and Linux
+# devices), or MinGW's C++ library cannot tell (hard link counts). tests/*/win32/ holds
+# the Windows forms of what they guard: links, read-only files, hard links, letter case.
+set(WRENCHBAY_SKIPPED_UNDER_WINE_test_platform
+    FolderWatchTest.AListingThatMeetsALinkCannotVouchForTheFolder
+    FileWrites.ALinkPlantedWhereATemporaryFileUsedToGoLeadsNowhere
+    FileWrites.ANewFileIsNeverCreatedThroughALink
+    FileWrites.AWriteKeepsTheFilesPermissionBits
+    FileWrites.AWriteGoesThroughASymbolicLinkToItsTarget
+    FileWrites.AFileWithHardLinksStaysOneFile
+    FileWrites.TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles)
+set(WRENCHBAY_SKIPPED_UNDER_WINE_test_garage
+    CarSetsTest.ScanPassesOverANameWhoseBaseHoldsAPathSeparator
+    GarageOutsideChangesTest.AFolderWithALinkedShapeFileIsListedAgain
+    GarageOutsideChangesTest.ANameTakenMeanwhileInAnotherCaseIsRefused)
+set(WRENCHBAY_SKIPPED_UNDER_WINE_test_e2e
+    GarageSafetyTest.ALinkPlantedBesideTheCarFileDoesNotCatchTheSave
+    GarageSafetyTest.ASaveKeepsPermissionBitsLinksAndHardLinks)
+set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
+    Cli.KeyFilesThatAreNoRegularFileOrTooLargeAreRefused
+    Cli.WithoutADisplayTheEditorSaysSoAndEnds
+    Cli.WithoutTheWindowModuleOnlyTheWindowFails
+    ExportImport.TheExportKeepsTheNameItWasGiven
+    Set.OddFolders
+    Set.RefusalsNameTheFieldAndItsRangeAndLeaveTheFileAlone)
+
+# A test program under Wine, as one test; a Wine of its own for the build, set up once.
+set(WRENCHBAY_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+function(wrenchbay_wine_test name)
+  set(filter)
+  if(WRENCHBAY_SKIPPED_UNDER_WINE_${name})
+    list(JOIN WRENCHBAY_SKIPPED_UNDER_WINE_${name} ":" skipped)
+    set(filter --gtest_filter=-${skipped})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "WINEPREFIX=${WRENCHBAY_WINE_PREFIX};WINEDEBUG=-all")
+endfunction()

@@ -304,7 +304,7 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
   for (const Case& c : cases) {
     fs::remove(c.odd);
     if (c.fifo) {
-      ASSERT_EQ(mkfifo(c.odd.c_str(), 0644), 0);
+      if (!test::MakeFifo(c.odd)) GTEST_SKIP() << "this host has no FIFOs";
     } else {
       fs::create_symlink("/dev/zero", c.odd);
     }
@@ -320,7 +320,7 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
 
 TEST_F(GarageSafetyTest, AFifoInPlaceOfTheSettingsFileIsReportedAndTheProgramGoesOn) {
   fs::remove(Garage() / kSettingsFileName);
-  ASSERT_EQ(mkfifo((Garage() / kSettingsFileName).c_str(), 0644), 0);
+  if (!test::MakeFifo(Garage() / kSettingsFileName)) GTEST_SKIP() << "this host has no FIFOs";
   const Tree before = Disk();
   const SessionResult run = Run("Enter Esc y");
   EXPECT_EQ(run.exitCode, 0);

@@ -402,6 +402,7 @@ class Win32FileSystem final : public FileSystem {
 
   bool Close(int handle) override {
     const HANDLE closing = HandleOf(handle);
+    if (!closing) return Done(FALSE, ERROR_INVALID_HANDLE);
     handles_[static_cast<std::size_t>(handle)] = nullptr;
     return Done(CloseHandle(closing));
   }
