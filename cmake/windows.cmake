@@ -80,14 +80,16 @@ function(wrenchbay_windows_window_tests)
   add_executable(test_win32_window ${sources})
   target_link_libraries(test_win32_window PRIVATE wb_session wb_window GTest::gtest
                         GTest::gtest_main)
+  # Wine's windows show on the X display its first program of the prefix found: the window
+  # test has a Wine of its own, ended with the test, so that the next run's display is used.
   find_program(XVFB_RUN xvfb-run)
-  if(XVFB_RUN)
-    add_test(NAME win32_window COMMAND sh -c
-             [=[exec "$0" -a -n $((100 + $$ % 20000)) -s "-screen 0 1280x1024x24" "$1" "$2"]=]
-             ${XVFB_RUN} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:test_win32_window>)
-  else()
-    add_test(NAME win32_window COMMAND test_win32_window)
-  endif()
+  find_program(WRENCHBAY_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+               NO_CMAKE_FIND_ROOT_PATH)
+  add_test(NAME win32_window COMMAND sh -c
+           [=[exec "$0" -a -n $((100 + $$ % 20000)) -s "-screen 0 1280x1024x24" sh -c '"$0" "$1"; code=$?; "$2" -k; exit $code' "$1" "$2" "$3"]=]
+           ${XVFB_RUN} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:test_win32_window>
+           ${WRENCHBAY_WINESERVER})
+  wrenchbay_wine_environment(win32_window ${WRENCHBAY_WINE_PREFIX}-window)
 endfunction()
 
 # The tests that do not run under Wine, by test program: what they check is the POSIX host's
@@ -128,6 +130,15 @@ function(wrenchbay_wine_test name)
     set(filter --gtest_filter=-${skipped})
   endif()
   add_test(NAME ${name} COMMAND ${name} ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "WINEPREFIX=${WRENCHBAY_WINE_PREFIX};WINEDEBUG=-all")
+  wrenchbay_wine_environment(${name} ${WRENCHBAY_WINE_PREFIX})
 endfunction()
+# A test that stops waiting (a key lost on its way to the window) fails in minutes, not at
+# the end of CI's time.
+function(wrenchbay_wine_environment test prefix)
+  set_tests_properties(${test} PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "WINEPREFIX=${prefix};WINEDEBUG=-all")
+endfunction()
+
+# Types a key script into the editor's window (the comparison in scripts/windows-tests).
+add_executable(type_keys ${CMAKE_SOURCE_DIR}/tools/win32/type_keys.cpp)
+target_link_libraries(type_keys PRIVATE wb_platform)

@@ -32,7 +32,6 @@ fs::perms PermissionsOf(const fs::path& path) {
   return fs::status(path).permissions() & fs::perms::all;
 }
 
-
 // A test folder with an outside folder beside it: what no write may reach.
 class FileWrites : public ::testing::Test {
  protected:

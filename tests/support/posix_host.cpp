@@ -25,9 +25,9 @@ std::vector<EndingSignal> EndingSignals() {
 int RunInFolder(const std::filesystem::path& folder, const std::string& executable,
                 const std::string& arguments, const std::string& input,
                 const std::string& environment) {
-  const std::string command = "cd '" + folder.string() + "' && " + environment + " '" +
-                              executable + "' " + arguments + " <" +
-                              (input.empty() ? "/dev/null" : input) + " >out.txt 2>err.txt";
+  const std::string command = "cd '" + folder.string() + "' && " + environment + " '" + executable +
+                              "' " + arguments + " <" + (input.empty() ? "/dev/null" : input) +
+                              " >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -318,8 +318,10 @@ void Win32Display::ToggleFullScreen() {
   InvalidateRect(window, nullptr, FALSE);
 }
 
-void Win32Display::OnKeyDown(unsigned virtualKey, bool repeated) {
-  const win32::Modifiers held = HeldModifiers();
+void Win32Display::OnKeyDown(unsigned virtualKey, intptr_t keyData) {
+  const bool repeated = (keyData & (1 << 30)) != 0;
+  win32::Modifiers held = HeldModifiers();
+  held.alt = held.alt || (keyData & (1 << 29)) != 0;  // the message's own record of Alt
   if (win32::TogglesFullScreen(virtualKey, held)) {
     if (!repeated) ToggleFullScreen();
     return;
@@ -339,12 +341,12 @@ bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lP
       keys_.push_back(key::kEsc);  // closing the window asks the quit question
       return true;
     case WM_KEYDOWN:
-      OnKeyDown(static_cast<unsigned>(wParam), (lParam & (1 << 30)) != 0);
+      OnKeyDown(static_cast<unsigned>(wParam), lParam);
       return true;
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the window as the system does it (which asks the quit question).
       if (wParam == VK_F4) return false;
-      OnKeyDown(static_cast<unsigned>(wParam), (lParam & (1 << 30)) != 0);
+      OnKeyDown(static_cast<unsigned>(wParam), lParam);
       return true;
     case WM_CHAR:
       if (const std::optional<KeyCode> code = typed_.Take(static_cast<uint16_t>(wParam))) {

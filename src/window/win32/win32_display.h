@@ -60,7 +60,8 @@ class Win32Display {
   };
   void Pump(bool wait);
   void TakeSignals();
-  void OnKeyDown(unsigned virtualKey, bool repeated);
+  // keyData: the message's repeat count, scan code and flags.
+  void OnKeyDown(unsigned virtualKey, intptr_t keyData);
   void Paint();
   Area FrameArea() const;
   void InvalidateRows(int top, int bottom);

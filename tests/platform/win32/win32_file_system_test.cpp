@@ -2,8 +2,8 @@
 // guard, in Windows's own terms (hard links, the read-only attribute, a folder that takes two
 // spellings for one name), and what only Windows has: names of devices, long paths, folder
 // locks as named objects.
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <set>
