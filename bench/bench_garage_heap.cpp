@@ -2,62 +2,18 @@
 // keeps for the next command, and against the names of every file of the folder's car sets.
 // A scan keeps the resource files' names; where the host watches the folder, it keeps the
 // shape files' names too, for a set lookup that finds the folder unchanged. Every allocation
-// of the program goes through the counting operator new below; "ratio" is the peak over the
-// names kept, "ratio_all_names" the peak over every set file's name ("watched" says which).
+// of the program is counted (counting_heap.h); "ratio" is the peak over the names kept,
+// "ratio_all_names" the peak over every set file's name ("watched" says which).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "car_folder.h"
+#include "counting_heap.h"
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
 #include "platform/file_system.h"
 #include "shell/settings.h"
-
-namespace {
-
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-void* Counted(void* block) {
-  if (!block) throw std::bad_alloc();
-  const std::size_t live = liveBytes += malloc_usable_size(block);
-  std::size_t peak = peakBytes.load();
-  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-  }
-  return block;
-}
-
-void Uncounted(void* block) {
-  if (!block) return;
-  liveBytes -= malloc_usable_size(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void* operator new[](std::size_t size) {
-  return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void operator delete(void* block) noexcept {
-  Uncounted(block);
-}
-void operator delete[](void* block) noexcept {
-  Uncounted(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  Uncounted(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  Uncounted(block);
-}
 
 namespace {
 
@@ -87,10 +43,10 @@ void BM_ScanHeapAt20000Cars(benchmark::State& state) {
   for (auto _ : state) {
     wb::ResetGarageState();
     wb::ResetGarageScreenState();
-    const std::size_t before = liveBytes.load();
-    peakBytes = before;
+    const std::size_t before = wb::bench::liveHeapBytes.load();
+    wb::bench::peakHeapBytes = before;
     wb::PrepareGarage();
-    peak = std::max(peak, peakBytes.load() - before);
+    peak = std::max(peak, wb::bench::peakHeapBytes.load() - before);
     if (wb::CarList().total != kCars) state.SkipWithError("the scan missed cars");
   }
   state.counters["cars"] = kCars;

@@ -1,7 +1,5 @@
 #include "app/car_session.h"
 
-#include <utility>
-
 #include "app/program.h"
 #include "app/recovery_file.h"
 #include "cardata/car_image.h"
@@ -48,7 +46,9 @@ void StartHistoryOfOpenedCar() {
   const CarSnapshot loaded = SnapshotOfCar(Car());
   CarHistory().Start(loaded);
   Session().savedNotice = false;
-  if (OfferRecovery(CurrentSettings().carsDir, OpenCarBase())) CarHistory().Record(loaded);
+  if (OfferRecovery(CurrentSettings().carsDir, OpenCarBase())) {
+    CarHistory().Record(loaded, SnapshotOfCar(Car()));
+  }
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ void CarKeyWatch::KeyHandled() {
     return;
   }
   const CarState& car = Car();
-  CarSnapshot now = SnapshotOfCar(car);
+  const CarSnapshot now = SnapshotOfCar(car);
   if (now != *before_) {
-    CarHistory().Record(std::move(*before_));
+    CarHistory().Record(*before_, now);
     Session().savedNotice = false;
   }
   if (car.saveCount != savesBefore_) {

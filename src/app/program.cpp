@@ -62,9 +62,10 @@ bool HandleKey(KeyCode key) {
 int EndOnSignal(const StopRequested& stop) {
   const std::string kept = KeepUnsavedChanges();
   StopGraphics();
-  CurrentConsole().WriteLine(std::string(kProgramTitle) + " was ended by " +
-                             SignalName(stop.Signal()) + ".");
-  if (!kept.empty()) CurrentConsole().WriteLine(kept);
+  // Notices, not output: standard output keeps only what the program is asked for.
+  CurrentConsole().WriteErrorLine(std::string(kProgramTitle) + " was ended by " +
+                                  SignalName(stop.Signal()) + ".");
+  if (!kept.empty()) CurrentConsole().WriteErrorLine(kept);
   return ExitCodeForSignal(stop.Signal());
 }
 
@@ -88,11 +89,20 @@ void ShowPendingSettingsProblem() {
   ShowStartProblem("Error: Cars Folder", TakeMissingCarsFolderReport());
 }
 
-// A second copy on the same garage says so and ends before it touches a car file.
+// A second copy on the same garage says so and ends before it touches a car file: in its box
+// and on standard error, for whoever started it from a terminal or a script. A run whose keys
+// come from a script shows the box (its frame is captured) and ends at once: no one is there
+// to answer it, and a script cannot know that it should.
 int EndWithGarageInUse(const std::string& video) {
+  CurrentConsole().WriteErrorLine("wrenchbay: " + std::string(kGarageInUseMessage));
   StartGraphics(video);
   DrawFrameAndTitle();
-  MessageBox(kGarageInUseTitle, kGarageInUseMessage);
+  if (CurrentDisplay().KeysFromScript()) {
+    DrawMessageBox(kGarageInUseTitle, kGarageInUseMessage);
+    CurrentDisplay().Present(Screen());
+  } else {
+    MessageBox(kGarageInUseTitle, kGarageInUseMessage);
+  }
   StopGraphics();
   return kGarageInUseExitCode;
 }

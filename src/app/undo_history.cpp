@@ -5,25 +5,19 @@
 namespace wb {
 namespace {
 
-std::optional<CarSnapshot> Step(std::vector<CarSnapshot>& from, std::vector<CarSnapshot>& to,
-                                const CarSnapshot& current) {
+// Applies the last change of `from` to the current state, and moves it over to `to`.
+std::optional<CarSnapshot> Step(std::vector<CarChange>& from, std::vector<CarChange>& to,
+                                const CarSnapshot& current,
+                                void (CarChange::*apply)(CarSnapshot&) const) {
   if (from.empty()) return std::nullopt;
-  CarSnapshot target = std::move(from.back());
+  CarSnapshot target = current;
+  (from.back().*apply)(target);
+  to.push_back(std::move(from.back()));
   from.pop_back();
-  to.push_back(current);
   return target;
 }
 
 }  // namespace
-
-CarSnapshot SnapshotOfCar(const CarState& car) {
-  return {car.carImage, car.carTexts};
-}
-
-void RestoreCar(CarState& car, const CarSnapshot& snapshot) {
-  car.carImage = snapshot.carImage;
-  car.carTexts = snapshot.carTexts;
-}
 
 void UndoHistory::Start(const CarSnapshot& loaded) {
   undo_.clear();
@@ -31,8 +25,10 @@ void UndoHistory::Start(const CarSnapshot& loaded) {
   saved_ = loaded;
 }
 
-void UndoHistory::Record(CarSnapshot before) {
-  undo_.push_back(std::move(before));
+void UndoHistory::Record(const CarSnapshot& before, const CarSnapshot& after) {
+  std::optional<CarChange> change = CarChange::Between(before, after);
+  if (!change) return;
+  undo_.push_back(std::move(*change));
   redo_.clear();
 }
 
@@ -41,11 +37,11 @@ void UndoHistory::MarkSaved(const CarSnapshot& saved) {
 }
 
 std::optional<CarSnapshot> UndoHistory::Undo(const CarSnapshot& current) {
-  return Step(undo_, redo_, current);
+  return Step(undo_, redo_, current, &CarChange::TakeBack);
 }
 
 std::optional<CarSnapshot> UndoHistory::Redo(const CarSnapshot& current) {
-  return Step(redo_, undo_, current);
+  return Step(redo_, undo_, current, &CarChange::BringBack);
 }
 
 UndoHistory& CarHistory() {

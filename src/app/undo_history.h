@@ -1,39 +1,35 @@
 // Undo and redo for the open car. The main loop takes a snapshot of the car (its image and
-// texts) around every key it hands to an editor screen and keeps the one from before the key
-// whenever the key changed the car; the screens know nothing of it. A snapshot is about
-// 1.1 KB, so the history goes back to the car's loading however long the session.
+// texts) around every key it hands to an editor screen and, whenever the key changed the car,
+// keeps what differs between the two (app/car_change.h); the screens know nothing of it. A
+// one-field edit keeps tens of bytes, so the history goes back to the car's loading however
+// long the session.
+//
+// Undoing writes back only the bytes and texts a change holds, so every change of the open
+// car has to be recorded here as it happens: the history starts from the state loaded, and
+// each recorded change starts from the state the last one led to.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "cardata/car_image.h"
+#include "app/car_change.h"
+#include "app/car_snapshot.h"
 
 namespace wb {
-
-struct CarSnapshot {
-  std::array<uint8_t, kCarImageSize> carImage{};
-  CarTexts carTexts;
-  bool operator==(const CarSnapshot&) const = default;
-};
-
-CarSnapshot SnapshotOfCar(const CarState& car);
-void RestoreCar(CarState& car, const CarSnapshot& snapshot);
 
 class UndoHistory {
  public:
   // A car was loaded: no history yet, and this is the state its file holds.
   void Start(const CarSnapshot& loaded);
-  // The car changed from `before`: that state is one undo away, and nothing is left to redo.
-  void Record(CarSnapshot before);
+  // The car changed from `before` to `after`: the change is one undo away, and nothing is
+  // left to redo. Nothing is kept when the two are the same.
+  void Record(const CarSnapshot& before, const CarSnapshot& after);
   // The car was written to its file as it is now.
   void MarkSaved(const CarSnapshot& saved);
 
-  // The state to go back (or forward) to from `current`, which becomes the one to redo (or
-  // undo); nothing when there is none.
+  // The state to go back (or forward) to from `current`, the state the last change led to
+  // (or the last undone one came from); nothing when there is none.
   std::optional<CarSnapshot> Undo(const CarSnapshot& current);
   std::optional<CarSnapshot> Redo(const CarSnapshot& current);
 
@@ -43,8 +39,8 @@ class UndoHistory {
   std::size_t RedoSteps() const { return redo_.size(); }
 
  private:
-  std::vector<CarSnapshot> undo_;
-  std::vector<CarSnapshot> redo_;
+  std::vector<CarChange> undo_;
+  std::vector<CarChange> redo_;
   CarSnapshot saved_;
 };
 

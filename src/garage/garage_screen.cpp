@@ -50,13 +50,54 @@ void RescanSpares() {
   ScanCarDirectory(SpareLocation(), ScanTarget::kSpareList);
 }
 
+// Puts the cars pane's cursor on the car of that base; false, with the cursor where it was,
+// when the car is not listed.
+bool PutCursorOnCar(std::string_view base) {
+  for (int16_t row = 1; row <= CarCount(); ++row) {
+    if (CarList().Row(row).base == base) {
+      Shell().selectedItem = row;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The message of an operation that names the files it left ("... Left in CARS\: STC001.P3S,
+// CARC001.RES.") with the names counted instead ("... Left in CARS\: 2 files."); empty when
+// the message does not end with names of car set files.
+std::string WithLeftFilesCounted(std::string_view message) {
+  const std::size_t colon = message.rfind(": ");
+  if (colon == std::string_view::npos || !message.ends_with('.')) return {};
+  std::string_view names = message.substr(colon + 2, message.size() - colon - 3);
+  int count = 0;
+  for (;;) {
+    const std::size_t comma = names.find(", ");
+    // Only set files: a piece of a name that holds ", " is no such name, so none is counted twice.
+    const std::string_view name = names.substr(0, comma);
+    if (!IsResourceFileName(name) && !IsShapeFileName(name)) return {};
+    ++count;
+    if (comma == std::string_view::npos) break;
+    names.remove_prefix(comma + 2);
+  }
+  return std::string(message.substr(0, colon + 2)) + std::to_string(count) +
+         (count == 1 ? " file." : " files.");
+}
+
 // Shows why a set operation could not finish; a file of the new set already at the
 // destination is told with the Garage's collision message.
 void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
   if (status) return;
-  const bool collision = status.error == FileError::kCollision;
-  MessageBox("Error: " + std::string(what),
-             collision ? std::string("Car files colision detected.") : status.message);
+  const std::string title = "Error: " + std::string(what);
+  if (status.error == FileError::kCollision) {
+    MessageBox(title, "Car files colision detected.");
+    return;
+  }
+  const std::string counted = WithLeftFilesCounted(status.message);
+  if (counted.empty()) {
+    MessageBox(title, status.message);
+  } else {
+    FileListMessageBox(title, status.message, counted);
+  }
 }
 
 void OpenCursorCar() {
@@ -304,6 +345,12 @@ void PrepareGarage() {
   RescanCars();
 }
 
+void ListSavedLongName() {
+  const int16_t row = CurrentCarIndex();
+  if (row < 1 || row > CarCount()) return;
+  CarList().entries[static_cast<std::size_t>(row - 1)].longName = Car().carTexts.longName;
+}
+
 void RefreshGarageLists() {
   if (GarageScreen().listedCarsDir != CarsDir()) RescanCars();
 }
@@ -352,6 +399,8 @@ void CopyOrRenameCar(bool rename) {
   }
   ReportIfUnfinished(done, (rename ? "Rename Car " : "Copy Car ") + base);
   RescanCars();
+  // On the car made, or on the one acted on when none was (its row may have moved).
+  if (!PutCursorOnCar(newBase)) PutCursorOnCar(base);
 }
 
 void ConfirmDeleteCar() {

@@ -33,6 +33,12 @@ CarOpenedHook SetCarOpenedHook(CarOpenedHook hook);
 // spare cars directory as the spare location and scans it and then the cars directory.
 void PrepareGarage();
 
+// The car open for editing was saved: its row of the cars list takes the long name its file
+// now holds, so that the Garage lists it when the user goes back. (The folder is not read
+// again for it: a scan would also put the car it read last in memory, where the car left
+// in the Garage stays until another one is opened.)
+void ListSavedLongName();
+
 // Reads the cars list again when the settings now name another cars directory than the one
 // it was read from (a saved change still waiting for a restart), so that the Garage never
 // lists one directory while its commands act on another.

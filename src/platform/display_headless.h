@@ -39,6 +39,7 @@ class HeadlessDisplay final : public Display {
   bool KeyAvailable() override;
   KeyCode WaitKey() override;
   void Present(const Surface& surface) override;
+  bool KeysFromScript() const override { return true; }
   bool HasGraphics() const override { return !options_.noGraphics; }
   bool Offers256Colours() const override { return !options_.refuse256Colours; }
   void SetTitle(std::string_view title) override { title_ = title; }

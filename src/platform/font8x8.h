@@ -1,4 +1,5 @@
-// The 8x8 code page 437 glyphs: 8 row bytes per character, most significant bit leftmost.
+// The 8x8 code page 437 glyphs of the IBM PC VGA ROM: 8 row bytes per character, most
+// significant bit leftmost.
 #pragma once
 
 #include <cstdint>

@@ -49,6 +49,9 @@ class Display {
   virtual KeyCode WaitKey() = 0;
   // Shows the surface (called before the program waits for a key).
   virtual void Present(const class Surface& surface) = 0;
+  // True when keys come from a script, not a person: a box that only tells something before
+  // the program ends does not wait for a key there.
+  virtual bool KeysFromScript() const { return false; }
   // What the graphics start-up may open.
   virtual bool HasGraphics() const { return true; }
   virtual bool Offers256Colours() const { return true; }

@@ -1,14 +1,35 @@
 // The window module as a shared library, loaded with dlopen the first time a window opens.
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <map>
+#include <system_error>
+#include <vector>
 
 #include "platform/window_module.h"
 #include "platform/window_module_api.h"
 
 namespace wb {
+namespace {
 
-const WbWindowApi* LoadWindowModule(const std::string& path, std::string* error) {
+// The first candidate that exists; when none does, the reason names every place looked in.
+std::string FindWindowModule(std::string* error) {
+  const std::vector<std::string> candidates = WindowModuleCandidates();
+  std::string looked;
+  for (const std::string& candidate : candidates) {
+    std::error_code failed;
+    if (std::filesystem::exists(candidate, failed)) return candidate;
+    looked += (looked.empty() ? "" : " nor ") + candidate;
+  }
+  *error = "the window module cannot be found: neither " + looked + " exists";
+  return {};
+}
+
+}  // namespace
+
+const WbWindowApi* LoadWindowModule(const std::string& modulePath, std::string* error) {
+  const std::string path = modulePath.empty() ? FindWindowModule(error) : modulePath;
+  if (path.empty()) return nullptr;
   static std::map<std::string, const WbWindowApi*> loaded;
   if (const auto found = loaded.find(path); found != loaded.end()) return found->second;
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -29,10 +29,13 @@ std::string WindowModuleBesideExecutable() {
   return (std::filesystem::path(executable).parent_path() / kWindowModuleName).string();
 }
 
+std::vector<std::string> WindowModuleCandidates() {
+  return {WindowModuleBesideExecutable(),
+          std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName};
+}
+
 std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error) {
-  const std::string path =
-      request.modulePath.empty() ? WindowModuleBesideExecutable() : request.modulePath;
-  const WbWindowApi* api = LoadWindowModule(path, error);
+  const WbWindowApi* api = LoadWindowModule(request.modulePath, error);
   if (!api) return nullptr;
   std::array<char, 512> reason{};
   WbWindow* window = api->open(&kHost, request.title.c_str(),

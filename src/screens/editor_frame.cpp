@@ -6,6 +6,7 @@
 
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
+#include "garage/garage_screen.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
 #include "shell/screen.h"
@@ -77,7 +78,11 @@ bool SaveOpenCar() {
   const CarFileResult result = SaveCarFile(path);
   // A failed save keeps the car in memory and marked modified, so nothing is lost. The
   // saver's message goes on the message line, where it fits inside the box.
-  if (!result) MessageBox("Error: Save Car " + base, result.message);
+  if (!result) {
+    MessageBox("Error: Save Car " + base, result.message);
+    return true;
+  }
+  ListSavedLongName();
   return true;
 }
 

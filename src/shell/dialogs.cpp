@@ -21,9 +21,8 @@ constexpr int kSecondOfTwoY = 195;
 constexpr int kHintY = 208;
 constexpr std::string_view kCutMark = "...";
 
-void DrawMessage(std::string_view title, std::string_view message) {
+void DrawMessageLines(std::string_view title, std::string_view message, const MessageLines& lines) {
   DrawDialogBox(title, kMessageBoxBottom);
-  const MessageLines lines = FitMessage(message);
   Surface& s = Screen();
   s.SetColor(15);
   if (lines.second.empty()) {
@@ -34,6 +33,15 @@ void DrawMessage(std::string_view title, std::string_view message) {
   }
   // The user can still read the whole text, on standard error.
   if (lines.cut) CurrentConsole().WriteErrorLine(std::string(title) + ": " + std::string(message));
+}
+
+void DrawMessage(std::string_view title, std::string_view message) {
+  DrawMessageLines(title, message, FitMessage(message));
+}
+
+void WaitForEnter() {
+  while (ReadKeyCode() != key::kEnter) {
+  }
 }
 
 }  // namespace
@@ -63,6 +71,22 @@ MessageLines FitMessage(std::string_view message) {
   return lines;
 }
 
+MessageLines FitFileListMessage(std::string_view message, std::string_view counted) {
+  const MessageLines whole = FitMessage(message);
+  if (!whole.cut) return whole;
+  MessageLines lines = FitMessage(counted);
+  if (counted.empty() || lines.cut) {
+    // The start of the message, cut at a space with the mark that it goes on.
+    const std::size_t room = kMessageCells - kCutMark.size();
+    const std::size_t space = message.rfind(' ', room);
+    const std::size_t cut = space == std::string_view::npos || space == 0 ? room : space;
+    lines.first = std::string(message.substr(0, cut)) + std::string(kCutMark);
+    lines.second = std::string(kSeeFullList);
+  }
+  lines.cut = true;
+  return lines;
+}
+
 void DrawDialogBox(std::string_view title, int bottom) {
   Surface& s = Screen();
   s.SetSolidLine();
@@ -82,11 +106,21 @@ void DrawKeyHint(int keyX, int textX, int y, std::string_view keyName, std::stri
   s.OutText(textX, y, meaning);
 }
 
-void MessageBox(std::string_view title, std::string_view message) {
+void DrawMessageBox(std::string_view title, std::string_view message) {
   DrawMessage(title, message);
   DrawKeyHint(168, 216, kHintY, "Enter", "Confirm");
-  while (ReadKeyCode() != key::kEnter) {
-  }
+}
+
+void MessageBox(std::string_view title, std::string_view message) {
+  DrawMessageBox(title, message);
+  WaitForEnter();
+}
+
+void FileListMessageBox(std::string_view title, std::string_view message,
+                        std::string_view counted) {
+  DrawMessageLines(title, message, FitFileListMessage(message, counted));
+  DrawKeyHint(168, 216, kHintY, "Enter", "Confirm");
+  WaitForEnter();
 }
 
 bool Confirm(std::string_view title, std::string_view message) {

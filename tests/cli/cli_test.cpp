@@ -68,9 +68,13 @@ TEST_F(Cli, ASecondCopyOnTheSameGarageEndsWith75AndWritesNothing) {
   wb::FolderLock firstCopy;
   ASSERT_TRUE(firstCopy.Acquire(dir.Path().string() + "/"));
   ASSERT_TRUE(firstCopy.Held());
-  const Outcome second = Run("--headless --keys 'Enter' --screenshot shot.png");
+  // No key to close the box: a headless run does not wait for one, and says why it ended.
+  const Outcome second = Run("--headless --keys '' --screenshot shot.png");
   EXPECT_EQ(second.exitCode, 75) << second.err;
+  EXPECT_EQ(second.err, "wrenchbay: Another copy of the editor is using this garage.\n");
+  EXPECT_TRUE(fs::exists(dir / "shot.png")) << "the box is the last frame";
   EXPECT_FALSE(fs::exists(dir / "PITCREW3.CFG")) << "the second copy wrote nothing";
+  EXPECT_EQ(Run("--headless --keys 'Enter Esc y'").exitCode, 75) << "keys left over are not typed";
   firstCopy.Release();
   EXPECT_EQ(Run("--headless --keys 'Esc y'").exitCode, 0) << "free once the first copy ends";
 }
@@ -118,10 +122,13 @@ TEST_F(Cli, WithoutTheWindowModuleOnlyTheWindowFails) {
     if (brokenModule) wb::test::WriteText(module, "not a module");
     const Outcome window = Run("", "", "timeout -s KILL 10");
     EXPECT_EQ(window.exitCode, 69) << window.err;
-    EXPECT_EQ(window.err.rfind("wrenchbay: no display available; use --headless for scripted runs "
-                               "(the window module cannot be loaded: " +
-                                   module.string() + ":",
-                               0),
+    // A missing module is looked for beside the executable and in the installed library
+    // folder; a broken one is named with the loader's reason.
+    const std::string reason =
+        brokenModule ? "(the window module cannot be loaded: " + module.string() + ":"
+                     : "(the window module cannot be found: neither " + module.string() + " nor /";
+    EXPECT_EQ(window.err.rfind(
+                  "wrenchbay: no display available; use --headless for scripted runs " + reason, 0),
               0u)
         << window.err;
     EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;

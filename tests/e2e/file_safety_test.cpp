@@ -139,8 +139,10 @@ TEST_F(GarageSafetyTest, ASecondCopySaysTheGarageIsInUseAndEndsWithoutWriting) {
       WriteBytes(Garage() / kSettingsFileName, {record.begin(), record.end()});
     }
     const Tree before = Disk();
-    const SessionResult run = Run("Enter");
-    EXPECT_EQ(run.exitCode, kGarageInUseExitCode) << held;
+    const SessionResult run = Run("");
+    EXPECT_EQ(run.exitCode, kGarageInUseExitCode) << held << ": ends at once, with no key";
+    EXPECT_EQ(run.errorOutput, "wrenchbay: Another copy of the editor is using this garage.\n")
+        << held;
     EXPECT_EQ(BoxesOf(run),
               std::vector<std::string>{"Error: Garage In Use | Another copy of the editor is using "
                                        "this garage."})
@@ -161,8 +163,7 @@ TEST_F(GarageSafetyTest, ADeleteThatCannotFinishLeavesAListedCarAndSaysWhatIsLef
   EXPECT_EQ(Changed(before, Disk()), std::set<std::string>{kCars + "/STANSX.P3S"});
   ASSERT_EQ(ErrorsOf(run).size(), 1u);
   EXPECT_EQ(ErrorsOf(run)[0],
-            "Error: Delete Car ANSX | Could not delete STDAANSX.PVS. Left in CARS\\: "
-            "STDAANSX.PVS, STDBANSX.PVS, ...");
+            "Error: Delete Car ANSX | Could not delete STDAANSX.PVS. Left in CARS\\: 3 files.");
   EXPECT_EQ(Trimmed(run.LastFrame(), 60, 56, 11), "ANSX  Ansix") << "still listed";
 }
 
@@ -175,8 +176,10 @@ TEST_F(GarageSafetyTest, AMoveThatCannotDeleteTheOldSetKeepsBothAndSaysWhere) {
   EXPECT_TRUE(after.contains(kCars + "/CARANSX.RES"));
   EXPECT_TRUE(after.contains(kCars + "/STDBANSX.PVS"));
   ASSERT_EQ(ErrorsOf(run).size(), 1u);
-  EXPECT_EQ(ErrorsOf(run).back().substr(0, 70),
-            "Error: Move Car ANSX to Spares | Copied to .\\SpareCars\\OLD\\. Could not");
+  EXPECT_EQ(
+      ErrorsOf(run).back(),
+      "Error: Move Car ANSX to Spares | Copied to .\\SpareCars\\OLD\\. Could... (see the full "
+      "list on standard error)");
   EXPECT_NE(run.errorOutput.find("Left in CARS\\: STDBANSX.PVS, CARANSX.RES."), std::string::npos);
 }
 

@@ -71,11 +71,11 @@ TEST_F(UnsavedChangesTest, AnEndingSignalKeepsTheUnsavedCarBesideItAndLeavesNoth
     // Frames: the Garage, Enter, Tab, Up; the signal comes while the Engine screen waits.
     const test::SessionResult run = RunUntilSignal("Enter Tab Up Up", 4, c.signal);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
-    ASSERT_EQ(run.output.size(), 2u) << c.name;
-    EXPECT_EQ(run.output[0], std::string("Wrenchbay 3.4.3 was ended by ") + c.name + ".");
-    EXPECT_EQ(run.output[1],
-              "The unsaved changes to B1B2 were kept in .CARB1B2.RES.RECOVER; opening the car "
-              "offers them.");
+    EXPECT_TRUE(run.output.empty()) << c.name << ": the notices go to standard error";
+    EXPECT_EQ(run.errorOutput,
+              std::string("Wrenchbay 3.4.3 was ended by ") + c.name +
+                  ".\nThe unsaved changes to B1B2 were kept in .CARB1B2.RES.RECOVER; opening "
+                  "the car offers them.\n");
     EXPECT_EQ(NamesIn(dir_.Path()),
               (std::vector<std::string>{kRecoveryName, "CARB1B2.RES", "PITCREW3.CFG"}))
         << "no temporary file is left";
@@ -100,8 +100,8 @@ TEST_F(UnsavedChangesTest, WithoutUnsavedChangesASignalJustEndsTheProgram) {
     test::WriteCar(dir_.Path(), "B1B2", car_);
     const test::SessionResult run = RunUntilSignal(keys + " Esc", frames, SIGTERM);
     EXPECT_EQ(run.exitCode, 143) << keys;
-    EXPECT_EQ(run.output, std::vector<std::string>{"Wrenchbay 3.4.3 was ended by SIGTERM."})
-        << keys;
+    EXPECT_TRUE(run.output.empty()) << keys;
+    EXPECT_EQ(run.errorOutput, "Wrenchbay 3.4.3 was ended by SIGTERM.\n") << keys;
     EXPECT_FALSE(fs::exists(Recovery())) << keys;
   }
 }

@@ -233,7 +233,7 @@ TEST_F(GarageFilesTest, ADeleteThatStopsSaysWhatIsLeftAndTheCarStaysListed) {
   const Frame& box = run.frames[run.frames.size() - 2];
   EXPECT_EQ(BoxTitle(box, 22), "Error: Delete Car C001");
   EXPECT_EQ(Text(box, 168, 184, 38), "Could not delete STDAC001.PVS. Left in");
-  EXPECT_EQ(Text(box, 168, 195, 38), "CARS\\: STDAC001.PVS, STDBC001.PVS, ...");
+  EXPECT_EQ(Text(box, 168, 195, 38), "CARS\\: 3 files." + std::string(23, ' '));
   EXPECT_NE(run.errorOutput.find("Left in CARS\\: STDAC001.PVS, STDBC001.PVS, CARC001.RES."),
             std::string::npos)
       << "the whole message is on standard error";

@@ -13,6 +13,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/gear_model.h"
+#include "platform/font8x8.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
 #include "support/car_builder.h"
@@ -41,22 +42,28 @@ constexpr std::array<int, 3> kCellX = {108, 164, 220};
 // The speed columns (idle, shift down, shift up, maximum).
 constexpr std::array<int, 4> kSpeedX = {396, 444, 492, 540};
 
-// The approximate ratio of a row: five cells at x = 274 with a point at (294, y + 1), whose
-// two-by-two dot at x = 297..298 straddles the third and fourth cell.
+// The approximate ratio of a row: five cells at x = 274 with a point drawn at (294, y + 1).
+// The point's pixels are those its glyph sets there (in the third cell, below and right of the
+// digit); they are taken away to read the digits (a '4' in the third cell shares one of them).
+constexpr int kApproxPointX = 294;
+template <typename Visit>
+void ForEachPointPixel(int row, Visit visit) {
+  const uint8_t* point = Glyph('.');
+  for (int dy = 0; dy < kGlyphSize; ++dy) {
+    for (int dx = 0; dx < kGlyphSize; ++dx) {
+      if (point[dy] & (0x80 >> dx)) visit(kApproxPointX + dx, RowY(row) + 1 + dy);
+    }
+  }
+}
 std::string ApproxRatioAt(const Frame& frame, int row) {
   Frame withoutPoint = frame;
-  for (int y = RowY(row) + 6; y <= RowY(row) + 7; ++y) {
-    for (int x = 297; x <= 298; ++x) withoutPoint.pixels[y * kScreenWidth + x] = 0;
-  }
+  ForEachPointPixel(row, [&](int x, int y) { withoutPoint.pixels[y * kScreenWidth + x] = 0; });
   return TextAt(withoutPoint, 274, RowY(row), 5);
 }
 bool HasDecimalPoint(const Frame& frame, int row, int colour) {
-  for (int y = RowY(row) + 6; y <= RowY(row) + 7; ++y) {
-    for (int x = 297; x <= 298; ++x) {
-      if (frame.At(x, y) != colour) return false;
-    }
-  }
-  return true;
+  bool drawn = true;
+  ForEachPointPixel(row, [&](int x, int y) { drawn = drawn && frame.At(x, y) == colour; });
+  return drawn;
 }
 
 int Length(const std::string& text) {

@@ -167,6 +167,42 @@ TEST(FitMessage, BreaksAtASpaceAndCutsWhatStillDoesNotFit) {
   }
 }
 
+// A message naming files: whole when it fits, else with the names counted, else its first
+// line and where to read the rest; the box never shows a name cut short.
+TEST(FitFileListMessage, ShowsTheNamesTheirCountOrWhereTheListIs) {
+  const std::string fits = "Left in CARS\\: STC001.P3S.";
+  const std::string named =
+      "Could not delete STDAC001.PVS. Left in CARS\\: STDAC001.PVS, STDBC001.PVS, CARC001.RES.";
+  const std::string counted = "Could not delete STDAC001.PVS. Left in CARS\\: 3 files.";
+  const std::string longNamed =
+      "Copied to the current folder. Could not delete STDAANSX.PVS. Left in the current folder: "
+      "STDAANSX.PVS, STDBANSX.PVS, CARANSX.RES.";
+  const std::string longCounted =
+      "Copied to the current folder. Could not delete STDAANSX.PVS. Left in the current folder: "
+      "3 files.";
+  struct Case {
+    std::string message;
+    std::string counted;
+    MessageLines shown;
+  };
+  const Case cases[] = {
+      {fits, "Left in CARS\\: 1 file.", {fits, "", false}},
+      {named, counted, {"Could not delete STDAC001.PVS. Left in", "CARS\\: 3 files.", true}},
+      {longNamed,
+       longCounted,
+       {"Copied to the current folder. Could...", std::string(kSeeFullList), true}},
+      {named, "", {"Could not delete STDAC001.PVS. Left...", std::string(kSeeFullList), true}},
+  };
+  for (const Case& c : cases) {
+    const MessageLines lines = FitFileListMessage(c.message, c.counted);
+    EXPECT_EQ(lines.first, c.shown.first) << c.message;
+    EXPECT_EQ(lines.second, c.shown.second) << c.message;
+    EXPECT_EQ(lines.cut, c.shown.cut) << c.message;
+    EXPECT_LE(lines.first.size(), kMessageCells);
+    EXPECT_LE(lines.second.size(), kMessageCells);
+  }
+}
+
 // Lines written to standard error.
 class ErrorLines final : public Console {
  public:

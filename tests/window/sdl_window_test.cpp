@@ -296,9 +296,17 @@ TEST(WindowModule, AModuleThatCannotLoadIsNamedInTheReason) {
   }
 }
 
-TEST(WindowModule, TheModuleIsLookedForBesideTheExecutable) {
-  EXPECT_EQ(std::filesystem::path(WindowModuleBesideExecutable()),
-            std::filesystem::canonical("/proc/self/exe").parent_path() / kWindowModuleName);
+TEST(WindowModule, TheModuleIsLookedForBesideTheExecutableThenWhereItWasInstalled) {
+  const std::filesystem::path beside =
+      std::filesystem::canonical("/proc/self/exe").parent_path() / kWindowModuleName;
+  EXPECT_EQ(std::filesystem::path(WindowModuleBesideExecutable()), beside);
+  const std::vector<std::string> candidates = WindowModuleCandidates();
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(std::filesystem::path(candidates[0]), beside);
+  const std::filesystem::path installed(candidates[1]);
+  EXPECT_TRUE(installed.is_absolute()) << installed;
+  EXPECT_EQ(installed.parent_path().filename(), "wrenchbay");
+  EXPECT_EQ(installed.filename(), kWindowModuleName);
 }
 
 TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
