@@ -10,6 +10,7 @@
 #include "model/gfx_gauges.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
+#include "platform/ending_hook.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/stop_signals.h"
@@ -183,6 +184,8 @@ void MainLoop() {
 
 int RunProgram() {
   const StopSignalHandlers signals;
+  // Ended at once by the host (the Windows session ending): the unsaved car is kept first.
+  const ScopedEndingHook keep([] { KeepUnsavedChanges(); });
   try {
     return RunStartSequence();
   } catch (const StopRequested& stop) {

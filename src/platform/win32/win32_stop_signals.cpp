@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include "platform/ending_hook.h"
 #include "platform/stop_signals.h"
 #include "platform/win32/stop_event.h"
 
@@ -84,6 +85,11 @@ std::string StopMessage(int signal) {
 void* win32::StopSignalEvent() {
   if (!wakeEvent) wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   return wakeEvent;
+}
+
+void win32::SessionEnding(bool loggingOff) {
+  NoteStop(loggingOff ? kLoggingOff : kShuttingDown);
+  RunEndingHook();
 }
 
 StopRequested::StopRequested(int signal)

@@ -55,6 +55,13 @@ void UseWholePixels() {
   if (set) set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 }
 
+// Started by a double-click, the program got a console of its own, which would stand empty
+// beside the window: it is hidden. A console the user started the program from stays.
+void HideOwnConsole() {
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) == 1) ShowWindow(GetConsoleWindow(), SW_HIDE);
+}
+
 win32::Modifiers HeldModifiers() {
   const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
   return {down(VK_CONTROL), down(VK_SHIFT), down(VK_MENU)};
@@ -83,6 +90,7 @@ Win32Display::~Win32Display() {
 
 bool Win32Display::Start(bool, std::string* error) {
   UseWholePixels();
+  HideOwnConsole();
   if (!RegisterWindowClass()) {
     if (error) *error = "the window class could not be registered";
     return false;
@@ -366,6 +374,12 @@ bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lP
       return true;
     case WM_SIZE:
       InvalidateRect(Hwnd(window_), nullptr, FALSE);
+      return true;
+    case WM_QUERYENDSESSION:
+      result = TRUE;  // nothing is lost: the unsaved car is kept when the session ends
+      return true;
+    case WM_ENDSESSION:
+      if (wParam) win32::SessionEnding((lParam & ENDSESSION_LOGOFF) != 0);
       return true;
     case WM_GETMINMAXINFO: {
       const SIZE frame = FrameSize();

@@ -187,6 +187,23 @@ TEST_F(Win32Window, AnEndingSignalEndsTheWaitAndKeepsTheUnsavedCar) {
   EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
 }
 
+// Logging off: Windows may end the process as soon as the window has been told, so the
+// unsaved car is kept before the message is answered; the program then ends as on the
+// console's event of the same name.
+TEST_F(Win32Window, TheSessionsEndKeepsTheUnsavedCarBeforeItIsAnswered) {
+  test::WriteCar(dir.Path(), "B1B2", test::CarFileBuilder().LongName("Kept"));
+  bool keptWhenAnswered = false;
+  TypeLater({[] { TypeKey(VK_RETURN); }, [] { TypeKey(VK_TAB); }, [] { TypeKey(VK_UP); },
+             [&] {
+               SendMessageW(Window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+               SendMessageW(Window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+               keptWhenAnswered = std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER");
+             }});
+  EXPECT_EQ(RunProgram(), 128 + CTRL_LOGOFF_EVENT);
+  EXPECT_TRUE(keptWhenAnswered);
+  EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
+}
+
 // The frame read back from the window against the surface's own conversion to RGB, after a
 // first present, a few changed rows, a changed colour and presents that changed nothing.
 TEST_F(Win32Window, EveryPresentShowsTheSurfaceExactly) {
