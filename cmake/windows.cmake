@@ -139,4 +139,4 @@ endfunction()
 
 # Types a key script into the editor's window (the comparison in scripts/windows-tests).
 add_executable(type_keys ${CMAKE_SOURCE_DIR}/tools/win32/type_keys.cpp)
-target_link_libraries(type_keys PRIVATE wb_platform)
+target_link_libraries(type_keys PRIVATE wb_support)

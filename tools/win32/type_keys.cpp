@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key_script.h"
+#include "support/win32/typed_keys.h"
 
 namespace {
 
@@ -51,20 +52,11 @@ bool StrokeOf(wb::KeyCode code, Stroke& stroke) {
 }
 
 void Type(const Stroke& stroke) {
-  std::vector<INPUT> inputs;
-  const auto add = [&](WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-  };
-  if (stroke.shift) add(VK_SHIFT, false);
-  add(stroke.key, false);
-  add(stroke.key, true);
-  if (stroke.shift) add(VK_SHIFT, true);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (stroke.shift) {
+    wb::test::TypeVirtualKey(stroke.key, {VK_SHIFT});
+  } else {
+    wb::test::TypeVirtualKey(stroke.key);
+  }
 }
 
 }  // namespace

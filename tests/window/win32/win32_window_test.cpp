@@ -20,6 +20,7 @@
 #include "platform/window_module.h"
 #include "support/car_builder.h"
 #include "support/temp_dir.h"
+#include "support/win32/typed_keys.h"
 #include "window/win32/win32_keys.h"
 
 namespace wb {
@@ -27,24 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const wchar_t* kTestTitle = L"Wrenchbay test";
-
-// A key pressed and let go, with the modifiers given held down around it.
-void TypeKey(WORD virtualKey, std::initializer_list<WORD> held = {}) {
-  std::vector<INPUT> inputs;
-  const auto add = [&](WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-  };
-  for (const WORD key : held) add(key, false);
-  add(virtualKey, false);
-  add(virtualKey, true);
-  for (auto key = std::rbegin(held); key != std::rend(held); ++key) add(*key, true);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+void TypeKey(WORD virtualKey, std::initializer_list<unsigned short> held = {}) {
+  test::TypeVirtualKey(virtualKey, held);
 }
 
 class Win32Window : public ::testing::Test {
