@@ -94,7 +94,8 @@ endfunction()
 # own (symbolic links, which Wine cannot make; permission bits beyond read-only; names that
 # differ only in case, which a Windows folder takes for one; a path separator or invalid
 # UTF-8 in a name or an argument, which Windows cannot hold; the SDL module and Linux
-# devices), or MinGW's C++ library cannot tell (hard link counts). tests/*/win32/ holds
+# devices; a frame that shows a Linux path), or MinGW's C++ library cannot tell (hard link
+# counts). tests/*/win32/ holds
 # the Windows forms of what they guard: links, read-only files, hard links, letter case.
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_platform
     FolderWatchTest.AListingThatMeetsALinkCannotVouchForTheFolder
@@ -109,6 +110,7 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_garage
     GarageOutsideChangesTest.AFolderWithALinkedShapeFileIsListedAgain
     GarageOutsideChangesTest.ANameTakenMeanwhileInAnotherCaseIsRefused)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_e2e
+    Screens/GoldenFrames.MatchTheRecord/garage_empty
     GarageSafetyTest.ALinkPlantedBesideTheCarFileDoesNotCatchTheSave
     GarageSafetyTest.ASaveKeepsPermissionBitsLinksAndHardLinks)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
@@ -116,6 +118,7 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
     Cli.WithoutADisplayTheEditorSaysSoAndEnds
     Cli.WithoutTheWindowModuleOnlyTheWindowFails
     ExportImport.TheExportKeepsTheNameItWasGiven
+    GarageArgument.AFolderThatCannotBeTheGarageIsRefusedBeforeAnythingIsWritten
     Set.OddFolders
     Set.RefusalsNameTheFieldAndItsRangeAndLeaveTheFileAlone)
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/garage_arguments.h"
 #include "app/headless_run.h"
 #include "app/program.h"
 #include "cli/commands.h"
@@ -20,7 +21,8 @@ constexpr std::size_t kLargestKeyScript = cli::kMebibyte;
 constexpr const char* kDescription =
     "A full-screen, keyboard-driven editor for the game's car files, and commands that read\n"
     "and change car files from the shell. Run the editor in the folder that holds PITCREW3.CFG\n"
-    "(it is created there on the first start); with no options it opens in a window.\n"
+    "(it is created there on the first start), or name a cars folder for one run: wrenchbay\n"
+    "DIR (./show for a folder named like a command). With no options it opens in a window.\n"
     "Every command has its own --help: wrenchbay show --help.";
 
 constexpr const char* kExitCodes =
@@ -36,6 +38,7 @@ struct EditorOptions {
   bool headless = false;
   std::string keysFile;
   HeadlessRequest request;
+  GarageArguments garage;
 
   bool AnyHeadlessOption() const {
     return !request.keys.empty() || !keysFile.empty() || !request.screenshot.empty() ||
@@ -74,7 +77,8 @@ void AddEditorOptions(CLI::App& app, EditorOptions& options) {
                      Wrapped("The key script: key names (" + KeyNameList() +
                              ", in any case), \"quoted text\" typed character by character, "
                              "single characters; { ... } types a group of keys ahead as one "
-                             "batch"))
+                             "batch; Click(x,y), DoubleClick(x,y), Wheel(+n) and Wheel(-n) are "
+                             "the mouse"))
           ->type_name("SCRIPT");
   app.add_option("--keys-file", options.keysFile,
                  Wrapped("Read the key script from a file of at most 1 MiB, or from standard "
@@ -89,6 +93,7 @@ void AddEditorOptions(CLI::App& app, EditorOptions& options) {
       ->type_name("DIR");
   app.add_flag("--refuse-svga", options.request.refuseSvga,
                "The 256-colour driver cannot be opened");
+  AddGarageOptions(app, options.garage, [](std::string_view text) { return Wrapped(text); });
   app.set_version_flag("--version", std::string(kProgramTitle), "Show the version and exit");
 }
 
@@ -98,22 +103,27 @@ std::string CommandOf(const CLI::App& app) {
   return chosen.empty() ? std::string() : chosen.front()->get_name();
 }
 
-int RunEditor(EditorOptions& options, const std::function<int()>& runInWindow) {
+int RunEditor(EditorOptions& options, const std::function<int(const RunOptions&)>& runInWindow) {
   if (!options.headless && options.AnyHeadlessOption()) {
     return cli::UsageRefusal(std::cerr, "", "that option needs --headless");
   }
+  std::string problem;
+  const std::optional<RunFolders> folders = RunFoldersOf(options.garage, &problem);
+  if (!folders) return cli::UsageRefusal(std::cerr, "", problem);
+  options.request.run.folders = *folders;
   if (!options.keysFile.empty()) {
     const cli::InputFile script = cli::ReadInputFile(options.keysFile, kLargestKeyScript);
     if (!script.bytes) return cli::UsageRefusal(std::cerr, "", "key script: " + script.error);
     options.request.keys = *script.bytes;
   }
-  if (!options.headless) return runInWindow();
+  if (!options.headless) return runInWindow(options.request.run);
   return RunHeadless(options.request, std::cerr);
 }
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindow) {
+int RunCommandLine(int argc, char** argv,
+                   const std::function<int(const RunOptions&)>& runInWindow) {
   CLI::App app(kDescription, "wrenchbay");
   app.footer(kExitCodes);
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -128,7 +138,7 @@ int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindo
     return cli::UsageRefusal(std::cerr, CommandOf(app), error.what());
   }
   if (const cli::Command* command = commands.Chosen()) {
-    if (editor.headless || editor.AnyHeadlessOption()) {
+    if (editor.headless || editor.AnyHeadlessOption() || editor.garage.Any()) {
       return cli::UsageRefusal(std::cerr, "", "the editor's options cannot go with a command");
     }
     return commands.Run(*command, std::cout, std::cerr);

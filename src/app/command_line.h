@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "app/program.h"
+
 namespace wb {
 
 // Parses the command line and runs what it asks for; runInWindow starts the interactive
-// editor. Returns the exit code.
-int RunCommandLine(int argc, char** argv, const std::function<int()>& runInWindow);
+// editor with the run's options. Returns the exit code.
+int RunCommandLine(int argc, char** argv, const std::function<int(const RunOptions&)>& runInWindow);
 
 }  // namespace wb

@@ -27,10 +27,10 @@ class InstalledDisplay {
 
 }  // namespace
 
-int RunOnHeadlessDisplay(HeadlessDisplay& display) {
+int RunOnHeadlessDisplay(HeadlessDisplay& display, const RunOptions& options) {
   InstalledDisplay installed(display);
   try {
-    return RunProgram();
+    return RunProgram(options);
   } catch (const KeyScriptExhausted&) {
     return kScriptRanOutExitCode;
   }
@@ -44,7 +44,8 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
   }
   const bool framesRead = !request.screenshot.empty() || !request.framesDir.empty();
   HeadlessDisplay display(std::move(script.batches),
-                          HeadlessOptions{request.refuseSvga, request.noGraphics, framesRead});
+                          HeadlessOptions{request.refuseSvga, request.noGraphics, framesRead},
+                          std::move(script.pointers));
   std::size_t frameNumber = 0;
   bool imageLost = false;  // a screenshot or frame that was asked for and not written
   if (!request.framesDir.empty()) {
@@ -59,7 +60,7 @@ int RunHeadless(const HeadlessRequest& request, std::ostream& errors) {
       }
     });
   }
-  const int code = RunOnHeadlessDisplay(display);
+  const int code = RunOnHeadlessDisplay(display, request.run);
   if (!request.screenshot.empty()) {
     std::string why;
     if (!display.HasFrame()) {

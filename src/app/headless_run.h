@@ -4,9 +4,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/program.h"
+
 namespace wb {
 
 struct HeadlessRequest {
+  RunOptions run;
   std::string keys;
   std::string screenshot;  // the last frame, when not empty
   std::string framesDir;   // every frame, numbered, when not empty
@@ -28,6 +31,6 @@ inline constexpr int kImageNotWrittenExitCode = 4;
 class HeadlessDisplay;
 // Runs the program on display (installed for the run only): its exit code, or
 // kScriptRanOutExitCode when the script ran out while the program waited for a key.
-int RunOnHeadlessDisplay(HeadlessDisplay& display);
+int RunOnHeadlessDisplay(HeadlessDisplay& display, const RunOptions& options = {});
 
 }  // namespace wb

@@ -17,7 +17,7 @@ constexpr int kNoDisplayExitCode = 69;
 
 // The window module (and with it SDL) is loaded only here: headless runs and the commands
 // never get this far. A module or an SDL library that cannot be loaded counts as no display.
-int RunInWindow() {
+int RunInWindow(const wb::RunOptions& options) {
   wb::WindowRequest request;
   request.title = wb::kProgramTitle;
   std::string error;
@@ -29,7 +29,7 @@ int RunInWindow() {
     return kNoDisplayExitCode;
   }
   wb::InstallDisplay(display.get());
-  const int code = wb::RunProgram();
+  const int code = wb::RunProgram(options);
   wb::InstallDisplay(nullptr);
   return code;
 }

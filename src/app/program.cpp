@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/car_session.h"
+#include "app/pointer_keys.h"
 #include "app/screen_table.h"
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
@@ -56,6 +57,15 @@ bool HandleKey(KeyCode key) {
   CarKeyWatch watch;
   const bool redraw = DispatchKey(key);
   watch.KeyHandled();
+  return redraw;
+}
+
+// What the mouse did goes to the screens as the keys it stands for.
+bool HandleInput(const Input& input) {
+  if (input.key != key::kPointer) return HandleKey(input.key);
+  bool redraw = false;
+  if (!input.pointer) return redraw;
+  for (const KeyCode key : KeysForPointer(*input.pointer)) redraw = HandleKey(key) || redraw;
   return redraw;
 }
 
@@ -175,17 +185,18 @@ void MainLoop() {
     // asked for by any key of the batch is kept: a later key that only moves a cursor must
     // not leave a closed dialog box or a stale value on the screen.
     do {
-      const bool keyAsksForFullRedraw = HandleKey(ReadKeyCode());
+      const bool keyAsksForFullRedraw = HandleInput(ReadInput());
       redraw = redraw || keyAsksForFullRedraw;
     } while (KeyAvailable());
   } while (!shell.leaveRequested);
   while (KeyAvailable()) ReadKeyCode();
 }
 
-int RunProgram() {
+int RunProgram(const RunOptions& options) {
   const StopSignalHandlers signals;
   // Ended at once by the host (the Windows session ending): the unsaved car is kept first.
   const ScopedEndingHook keep([] { KeepUnsavedChanges(); });
+  SettingsData().runFolders = options.folders;
   try {
     return RunStartSequence();
   } catch (const StopRequested& stop) {

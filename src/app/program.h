@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/surface.h"
+#include "shell/settings.h"
 
 namespace wb {
 
@@ -12,11 +13,16 @@ inline constexpr const char* kProgramTitle = "Wrenchbay 3.4.3";
 // The exit code of a copy that found its garage in use by another copy and ended.
 inline constexpr int kGarageInUseExitCode = 75;
 
+// What a run is asked to do beyond the settings file.
+struct RunOptions {
+  RunFolders folders;  // the cars and spare cars folders given on the command line
+};
+
 // Runs the program on the installed display and console from its start values; returns the
 // exit code (0 after a confirmed quit, 2 after a fatal check, 75 when the garage is in use,
 // 128 + the signal when SIGTERM, SIGHUP or, without a window, SIGINT ended it). A headless
 // key script that runs out escapes as KeyScriptExhausted after the surface was closed.
-int RunProgram();
+int RunProgram(const RunOptions& options = {});
 
 // Puts every module's program-wide state back to its start-of-program values.
 void ResetProgramState();

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/race_figures.h"
 #include "model/gear_model.h"
 #include "model/misc_figures.h"
 #include "model/power_curve.h"
+#include "model/race_model.h"
 #include "platform/codepage.h"
 
 namespace wb::cli {
@@ -32,6 +34,7 @@ struct CarFigures {
   WheelsSummary wheels{};
   bool wheelsBalance = false;
   GripSummary grip{};
+  RaceFigures race;
 };
 
 CarFigures FiguresOf(const CarSnapshot& car) {
@@ -47,6 +50,7 @@ CarFigures FiguresOf(const CarSnapshot& car) {
   figures.wheels = ComputeWheelsSummary();
   figures.wheelsBalance = WheelCoordsValid();
   figures.grip = ComputeGripSummary();
+  figures.race = ComputeRaceFigures(car.Sim());
   return figures;
 }
 
@@ -223,6 +227,30 @@ void WriteMisc(Report& report, const CarSnapshot& car, const CarFigures& figures
   SingleRows(report, car, {"speedoNeedleColor", "tachoNeedleColor"});
 }
 
+// The shifts of a gearbox that hunts between two gears run into the hundreds: the first ones,
+// and how many more.
+constexpr std::size_t kReportedShifts = 10;
+
+void WriteRace(Report& report, const CarSnapshot& car, const RaceFigures& race) {
+  report.Heading("Race from rest (full throttle, flat ground, straight ahead, automatic gearbox)");
+  report.Row("0-60 mph", RaceTimeText(race.frameTo60Mph));
+  report.Row("0-100 mph", RaceTimeText(race.frameTo100Mph));
+  report.Row("1/4 mile", race.quarterMileFrame ? RaceTimeText(race.quarterMileFrame) + " at " +
+                                                     RaceMphText(race.quarterMileSpeed)
+                                               : "-");
+  report.Row("top speed", race.topSpeed > 0 ? RaceMphText(race.topSpeed) + " from " +
+                                                  RaceTimeText(race.topSpeedFrame)
+                                            : RaceMphText(0));
+  report.Row("drag > engine at", RaceTimeText(race.negativeForceFrame));
+  for (std::size_t i = 0; i < std::min(race.shifts.size(), kReportedShifts); ++i) {
+    report.Row("shift " + std::to_string(i + 1), RaceShiftText(race.shifts[i]));
+  }
+  if (race.shifts.size() > kReportedShifts) {
+    report.Row("more shifts", std::to_string(race.shifts.size() - kReportedShifts));
+  }
+  for (const std::string& note : RaceNotes(car.Sim(), race)) report.Row("note", note);
+}
+
 void WriteDashboard(Report& report, const CarSnapshot& car) {
   report.Heading("Dashboard");
   ArrayRows(report, car, "steeringDots", 8);
@@ -293,6 +321,7 @@ Json FiguresJson(const CarSnapshot& car, const CarFigures& figures) {
     grip[std::string(kGripSummaryLabels[i])] = figures.grip[i];
   }
   json["grip"] = std::move(grip);
+  json["race"] = RaceFiguresJson(figures.race);
   return json;
 }
 
@@ -306,6 +335,7 @@ void WriteCarReport(std::ostream& out, std::string_view path, const CarSnapshot&
   WriteEngine(report, car, figures);
   WriteGears(report, car, figures);
   WriteMisc(report, car, figures);
+  WriteRace(report, car, figures.race);
   WriteDashboard(report, car);
   WriteUnnamedBytes(report, car);
 }

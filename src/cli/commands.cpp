@@ -10,7 +10,8 @@ namespace wb::cli {
 
 Commands::Commands(CLI::App& app)
     : commands_{AddShowCommand(app), AddCheckCommand(app),  AddSetCommand(app),
-                AddDiffCommand(app), AddExportCommand(app), AddImportCommand(app)} {
+                AddDiffCommand(app), AddExportCommand(app), AddImportCommand(app),
+                AddRaceCommand(app)} {
   for (const Command& command : commands_) command.app->group("Commands");
 }
 

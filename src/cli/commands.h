@@ -23,6 +23,7 @@ Command AddSetCommand(CLI::App& parent);
 Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
+Command AddRaceCommand(CLI::App& parent);
 
 class Commands {
  public:

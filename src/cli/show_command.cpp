@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/race_figures.h"
 #include "platform/codepage.h"
 
 namespace wb::cli {
@@ -38,6 +39,7 @@ void WriteCsvHeader(std::ostream& out) {
   out << "file";
   for (const TextValue& text : AllTextValues()) out << ',' << text.Name();
   for (const SimValue& value : AllSimValues()) out << ',' << value.Name();
+  for (const std::string& column : RaceCsvColumns()) out << ',' << column;
   out << "\r\n";
 }
 
@@ -47,6 +49,7 @@ void WriteCsvRow(std::ostream& out, const std::string& path, const CarSnapshot& 
     out << ',' << CsvCell(Cp437ToUtf8(TextOf(car.texts, text)));
   }
   for (const SimValue& value : AllSimValues()) out << ',' << ReadValue(car.Sim(), value);
+  for (const std::string& cell : RaceCsvCells(ComputeRaceFigures(car.Sim()))) out << ',' << cell;
   out << "\r\n";
 }
 

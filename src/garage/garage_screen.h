@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -51,6 +52,14 @@ void DrawGarage(bool full);
 bool HandleGarageKey(KeyCode key);
 // Repaints the previous and the current cursor row of one pane in place.
 void RedrawGarageCursor(bool spare);
+
+// For the pointer: the row (1-based, whether or not a list has it) of the cars pane or, right
+// of it, of the spare pane at (x, y), or nothing.
+struct GarageRow {
+  bool spare = false;
+  int row = 0;
+};
+std::optional<GarageRow> GarageRowAt(int x, int y);
 
 // The dialog commands.
 void NewSpareFolder();

@@ -7,6 +7,7 @@
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
 #include "garage/garage_screen_lists.h"
+#include "platform/files.h"
 #include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "shell/settings.h"
@@ -101,12 +102,28 @@ int CarsTotalColour() {
   return n == kPlayableCars ? kWarningColour : kTextColour;
 }
 
+// "(No cars found in " and the folder the list was read from, absolute, so that a start in
+// the wrong folder shows where the editor looked; on a second row when it does not fit
+// before the spare pane or the frame, shortened from the left to fit there.
+void DrawNoCarsFound() {
+  const int right = GarageScreen().spareOpen ? kSpareX - kGlyphSize : kFrameRightX;
+  const auto cells = static_cast<std::size_t>((right - kCarsX) / kGlyphSize);
+  const std::string folder = AbsoluteHostFolder(GarageScreen().listedCarsDir) + ")";
+  const std::string_view lead = "(No cars found in ";
+  if (lead.size() + folder.size() <= cells) {
+    Text(kCarsX, RowY(1), kTextColour, std::string(lead) + folder);
+    return;
+  }
+  Text(kCarsX, RowY(1), kTextColour, lead.substr(0, lead.size() - 1));
+  Text(kCarsX, RowY(2), kTextColour, FitFromLeft(folder, cells));
+}
+
 // Returns whether a mark was drawn.
 bool DrawCarsPane() {
   SectionHeading(kCarsX, kHeadingY, kPaneWidth, "Cars");
   const int n = CarCount();
   if (n == 0) {
-    Text(kCarsX, 56, kTextColour, "(No cars found)");
+    DrawNoCarsFound();
     return false;
   }
   bool marked = false;
@@ -300,6 +317,12 @@ void RedrawGarageCursor(bool spare) {
   }
   // The playable note follows the rows beyond 32 that are not under the cursor.
   if (n > kPlayableCars) DrawPlayableNote(PlayableNoteDue());
+}
+
+std::optional<GarageRow> GarageRowAt(int x, int y) {
+  const int row = (y - kRowsTop) / kRowHeight;
+  if (y < RowY(1) || row > kListRows || x < kCarsX || x >= kFrameRightX) return std::nullopt;
+  return GarageRow{x >= kSpareX, row};
 }
 
 }  // namespace wb

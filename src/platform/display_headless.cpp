@@ -6,8 +6,9 @@
 
 namespace wb {
 
-HeadlessDisplay::HeadlessDisplay(std::vector<KeyBatch> batches, HeadlessOptions options)
-    : batches_(std::move(batches)), options_(options) {}
+HeadlessDisplay::HeadlessDisplay(std::vector<KeyBatch> batches, HeadlessOptions options,
+                                 std::vector<PointerEvent> pointers)
+    : batches_(std::move(batches)), options_(options), pointers_(std::move(pointers)) {}
 
 // Nobody at a window can be asked anything, so Ctrl+C ends a scripted run like SIGTERM.
 bool HeadlessDisplay::KeyAvailable() {
@@ -25,7 +26,15 @@ KeyCode HeadlessDisplay::WaitKey() {
     while (batch_ < batches_.size() && batches_[batch_].empty()) ++batch_;
     if (batch_ >= batches_.size()) throw KeyScriptExhausted();
   }
-  return batches_[batch_][position_++];
+  const KeyCode code = batches_[batch_][position_++];
+  if (code == key::kPointer) ++pointersTaken_;
+  return code;
+}
+
+// The event of the last key::kPointer typed; none for one the script gave no event for.
+std::optional<PointerEvent> HeadlessDisplay::LastPointer() const {
+  if (pointersTaken_ == 0 || pointersTaken_ > pointers_.size()) return std::nullopt;
+  return pointers_[pointersTaken_ - 1];
 }
 
 void HeadlessDisplay::CopyRows(const Surface& surface, int top, int bottom) {

@@ -34,7 +34,9 @@ struct HeadlessOptions {
 
 class HeadlessDisplay final : public Display {
  public:
-  HeadlessDisplay(std::vector<KeyBatch> batches, HeadlessOptions options);
+  // pointers: what the mouse does, one for each key::kPointer of the batches, in order.
+  HeadlessDisplay(std::vector<KeyBatch> batches, HeadlessOptions options,
+                  std::vector<PointerEvent> pointers = {});
 
   bool KeyAvailable() override;
   KeyCode WaitKey() override;
@@ -43,6 +45,7 @@ class HeadlessDisplay final : public Display {
   bool HasGraphics() const override { return !options_.noGraphics; }
   bool Offers256Colours() const override { return !options_.refuse256Colours; }
   void SetTitle(std::string_view title) override { title_ = title; }
+  std::optional<PointerEvent> LastPointer() const override;
 
   // Called with every captured frame, in order.
   void OnFrame(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
@@ -60,8 +63,10 @@ class HeadlessDisplay final : public Display {
 
   std::vector<KeyBatch> batches_;
   HeadlessOptions options_;
-  std::size_t batch_ = 0;             // the batch being typed
-  std::size_t position_ = 0;          // next key in it
+  std::size_t batch_ = 0;     // the batch being typed
+  std::size_t position_ = 0;  // next key in it
+  std::vector<PointerEvent> pointers_;
+  std::size_t pointersTaken_ = 0;     // the key::kPointer keys typed so far
   bool started_ = false;              // the first batch is typed at the first wait
   std::unique_ptr<Frame> lastFrame_;  // made at the first capture
   std::size_t framesCaptured_ = 0;

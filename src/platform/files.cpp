@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/host_paths.h"
 
@@ -287,6 +288,22 @@ std::string HostPath(std::string_view programPath) {
   std::string host(programPath);
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
+}
+
+std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath) {
+  if (HostNamesMayHoldBackslash() && hostPath.find('\\') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string folder(hostPath);
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  return folder;
+}
+
+// Written with the host's own separator ("C:\Games\CARS\" on Windows).
+std::string AbsoluteHostFolder(std::string_view folderPrefix) {
+  std::filesystem::path path(HostPath(folderPrefix));
+  if (path.is_relative()) path = std::filesystem::path(CurrentDirectory()) / path;
+  return (path.lexically_normal() / "").string();
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -36,11 +36,20 @@ bool KeyAvailable() {
   return CurrentDisplay().KeyAvailable();
 }
 
-KeyCode ReadKeyCode() {
+Input ReadInput() {
   RenewListingScope();
   Display& display = CurrentDisplay();
   if (!display.KeyAvailable()) display.Present(Screen());
-  return display.WaitKey();
+  Input input{display.WaitKey(), std::nullopt};
+  if (input.key == key::kPointer) input.pointer = display.LastPointer();
+  return input;
+}
+
+KeyCode ReadKeyCode() {
+  for (;;) {
+    const KeyCode key = ReadInput().key;
+    if (key != key::kPointer) return key;
+  }
 }
 
 }  // namespace wb

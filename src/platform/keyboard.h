@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/pointer.h"
 
 namespace wb {
 
@@ -37,6 +40,8 @@ inline constexpr KeyCode kDown = 336;
 inline constexpr KeyCode kPgDn = 337;
 inline constexpr KeyCode kIns = 338;
 inline constexpr KeyCode kDel = 339;
+// Not a key: the mouse did something, which Display::LastPointer tells.
+inline constexpr KeyCode kPointer = 0xFFFF;
 }  // namespace key
 
 // Where keys come from and where the frame is shown: a real window or a headless script.
@@ -60,6 +65,8 @@ class Display {
   virtual void SurfaceClosed() {}
   // What the window's title bar says (text in code page 437, as the screens write it).
   virtual void SetTitle(std::string_view /*title*/) {}
+  // What the mouse did, when the last key WaitKey returned was key::kPointer.
+  virtual std::optional<PointerEvent> LastPointer() const { return std::nullopt; }
 };
 
 // The display the program runs on; the entry installs it for the run.
@@ -67,7 +74,16 @@ void InstallDisplay(Display* display);
 Display& CurrentDisplay();
 
 bool KeyAvailable();
-// Presents the surface when no key is waiting, then waits for one.
+// Presents the surface when no key is waiting, then waits for one. What the mouse does
+// meanwhile is dropped: dialogs and entry boxes take keys only.
 KeyCode ReadKeyCode();
+
+// A key, or what the mouse did (then key is key::kPointer).
+struct Input {
+  KeyCode key = 0;
+  std::optional<PointerEvent> pointer;
+};
+// As ReadKeyCode, for the main loop, which turns the mouse into keys.
+Input ReadInput();
 
 }  // namespace wb

@@ -458,4 +458,8 @@ FileSystem& HostFileSystem() {
   return host;
 }
 
+bool HostNamesMayHoldBackslash() {
+  return true;
+}
+
 }  // namespace wb

@@ -1,5 +1,9 @@
 #include "platform/stop_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -14,12 +18,33 @@ volatile std::sig_atomic_t pendingInterrupt = 0;
 constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 struct sigaction previousActions[3];
 
+// The pipe that wakes a sleeping wait: the handler writes to wakeWriter, the wait polls the
+// other end. Made once and kept for the whole process, so that the handler never sees it
+// closed.
+volatile std::sig_atomic_t wakeWriter = -1;
+int wakeReader = -1;
+
+void MakeWakePipe() {
+  if (wakeReader >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wakeReader = ends[0];
+  wakeWriter = ends[1];
+}
+
 extern "C" void NoteSignal(int signal) {
   if (signal == SIGINT) {
     pendingInterrupt = 1;
   } else if (pendingStop == 0) {
     pendingStop = signal;
   }
+  // write is async-signal-safe; a full pipe already holds a wake-up.
+  const int savedErrno = errno;
+  if (wakeWriter >= 0) {
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeWriter, &wake, 1);
+  }
+  errno = savedErrno;
 }
 
 std::string StopMessage(int signal) {
@@ -32,13 +57,14 @@ StopRequested::StopRequested(int signal)
     : std::runtime_error(StopMessage(signal)), signal_(signal) {}
 
 StopSignalHandlers::StopSignalHandlers() {
+  MakeWakePipe();
   pendingStop = 0;
   pendingInterrupt = 0;
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
-  // Interrupted system calls resume; the waits for keys and lines poll with a timeout, so
-  // they see a noted signal either way.
+  // Interrupted system calls resume; the waits for keys and lines poll with a timeout or on
+  // the wake pipe, so they see a noted signal either way.
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
     sigaction(kHandledSignals[i], &action, &previousActions[i]);
@@ -67,6 +93,11 @@ bool TakeInterrupt() {
 
 bool StopPending() {
   return pendingStop != 0;
+}
+
+int StopSignalWakeFd() {
+  MakeWakePipe();
+  return wakeReader;
 }
 
 int ExitCodeForSignal(int signal) {

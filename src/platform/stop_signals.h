@@ -38,6 +38,12 @@ bool TakeInterrupt();
 // cannot throw themselves (the window module's).
 bool StopPending();
 
+// A file descriptor that becomes readable whenever a handled signal arrives (the handler
+// writes a byte to a pipe made once for the process), so that a wait can sleep in poll
+// instead of looking at the flags in steps; -1 when no pipe could be made. Its one reader
+// (the window's wait) drains it.
+int StopSignalWakeFd();
+
 // The exit code of a program ended by a signal, as shells report it: 128 + the signal.
 int ExitCodeForSignal(int signal);
 // "SIGTERM", "SIGHUP", "SIGINT" (or "signal N").

@@ -19,7 +19,7 @@ int HostTakeInterrupt() {
   return TakeInterrupt() ? 1 : 0;
 }
 
-constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt};
+constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt, StopSignalWakeFd};
 
 }  // namespace
 
@@ -70,6 +70,16 @@ void WindowDisplay::Present(const Surface& surface) {
   api_->present(window_, &surface);
 }
 
+static_assert(static_cast<uint8_t>(PointerEvent::Kind::kClick) == 0 &&
+              static_cast<uint8_t>(PointerEvent::Kind::kDoubleClick) == 1 &&
+              static_cast<uint8_t>(PointerEvent::Kind::kWheel) == 2);
+
+std::optional<PointerEvent> WindowDisplay::LastPointer() const {
+  WbPointerEvent event{};
+  if (!api_->lastPointer(window_, &event) || event.kind > 2) return std::nullopt;
+  return PointerEvent{static_cast<PointerEvent::Kind>(event.kind), event.x, event.y, event.notches};
+}
+
 void WindowDisplay::SurfaceOpened(int maxColor) {
   api_->surfaceOpened(window_, maxColor);
 }
@@ -100,8 +110,14 @@ bool WindowDisplay::IsFullScreen() const {
   return api_->isFullScreen(window_) != 0;
 }
 
+WbWindowCounters WindowDisplay::Counters() const {
+  WbWindowCounters counters{};
+  api_->counters(window_, &counters);
+  return counters;
+}
+
 uint64_t WindowDisplay::FramesPresented() const {
-  return api_->framesPresented(window_);
+  return Counters().framesPresented;
 }
 
 }  // namespace wb

@@ -6,15 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
-
-struct WbWindow;
-struct WbWindowApi;
+#include "platform/window_module_api.h"
 
 namespace wb {
 
@@ -47,6 +46,7 @@ class WindowDisplay final : public Display {
   void Present(const Surface& surface) override;
   void SurfaceOpened(int maxColor) override;
   void SetTitle(std::string_view title) override;
+  std::optional<PointerEvent> LastPointer() const override;
 
   // What the window shows, read back from the renderer: 640x480 RGB bytes of the frame
   // area (for tests).
@@ -57,6 +57,9 @@ class WindowDisplay final : public Display {
   bool IsFullScreen() const;
   // Frames converted, uploaded and presented; a Present with nothing changed adds none.
   uint64_t FramesPresented() const;
+  // That, the frames presented again because the window had lost its picture, and how often
+  // the wait for an event returned.
+  WbWindowCounters Counters() const;
 
  private:
   const WbWindowApi* api_;

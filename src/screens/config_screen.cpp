@@ -18,7 +18,9 @@ namespace wb {
 
 namespace {
 
-constexpr int kRowCount = 3;
+constexpr int kRowCount = kConfigRowCount;
+constexpr int kRowsX = 60;
+constexpr int kFrameRightX = 635;
 constexpr int kLabelWidth = 28;
 constexpr int kFirstRowY = 56;
 constexpr int kMaxVideoDriverLength = 4;
@@ -186,9 +188,10 @@ void DrawConfigScreen() {
   Shell().selectedItem = CurrentRow();
   ScreenNameStrip("Configuration");
   SectionHeading(60, 40, 64, "Settings");
-  ValueRow(60, kFirstRowY, kLabelWidth, "Video Driver", settings.videoDriver, kVideoRow);
-  ValueRow(60, kFirstRowY + 8, kLabelWidth, "Cars Directory Path", settings.carsDir, kCarsDirRow);
-  ValueRow(60, kFirstRowY + 16, kLabelWidth, "Spare Cars Directory Path", settings.spareCarsDir,
+  ValueRow(kRowsX, kFirstRowY, kLabelWidth, "Video Driver", settings.videoDriver, kVideoRow);
+  ValueRow(kRowsX, kFirstRowY + 8, kLabelWidth, "Cars Directory Path", settings.carsDir,
+           kCarsDirRow);
+  ValueRow(kRowsX, kFirstRowY + 16, kLabelWidth, "Spare Cars Directory Path", settings.spareCarsDir,
            kSpareDirRow);
   Surface& screen = Screen();
   screen.SetColor(8);
@@ -221,6 +224,12 @@ bool HandleConfigKey(KeyCode key) {
     default:
       return false;
   }
+}
+
+std::optional<int16_t> ConfigRowAt(int x, int y) {
+  const int row = (y - kFirstRowY) / kRowHeight;
+  if (x < kRowsX || x >= kFrameRightX || y < kFirstRowY || row >= kRowCount) return std::nullopt;
+  return static_cast<int16_t>(row + 1);
 }
 
 }  // namespace wb

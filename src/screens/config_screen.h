@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "platform/keyboard.h"
 
@@ -20,5 +22,11 @@ void ResetConfigScreenState();
 void DrawConfigScreen();
 // Handles one key; true when the screen must be cleared and drawn in full.
 bool HandleConfigKey(KeyCode key);
+
+// The rows: the video driver, the cars directory, the spare cars directory.
+inline constexpr int16_t kConfigRowCount = 3;
+
+// For the pointer: the row (1..3) at (x, y), from its label to the frame, or nothing.
+std::optional<int16_t> ConfigRowAt(int x, int y);
 
 }  // namespace wb

@@ -7,6 +7,8 @@
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
+#include "platform/font8x8.h"
+#include "platform/key_script.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
 #include "shell/screen.h"
@@ -124,6 +126,15 @@ bool HandleEditorFunctionKey(KeyCode key) {
     default:  // F7, F8 and F9 have no use on the editor screens.
       return false;
   }
+}
+
+std::optional<KeyCode> TabKeyAt(int x, int y) {
+  if (y < kBottomRowY || y >= kBottomRowY + kGlyphSize) return std::nullopt;
+  for (const Tab& tab : kTabs) {
+    const int right = tab.screenX + kGlyphSize * static_cast<int>(tab.screenName.size()) - 1;
+    if (x >= tab.keyX && x <= right) return KeyCodeOfName(tab.keyName);
+  }
+  return std::nullopt;
 }
 
 }  // namespace wb

@@ -2,6 +2,8 @@
 // row of screen tabs, and the function keys F1..F10.
 #pragma once
 
+#include <optional>
+
 #include "platform/keyboard.h"
 
 namespace wb {
@@ -15,5 +17,9 @@ void DrawTabBar();
 
 // F1 back to the Garage, F2..F6 to an editor screen, F10 save; true asks for a full redraw.
 bool HandleEditorFunctionKey(KeyCode key);
+
+// For the pointer: the function key of the tab (its key name and its screen's name) at
+// (x, y) of the tab row, or nothing.
+std::optional<KeyCode> TabKeyAt(int x, int y);
 
 }  // namespace wb

@@ -14,6 +14,7 @@
 #include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
@@ -408,11 +409,12 @@ bool HandleCurveKey(KeyCode key) {
 
 void DrawEngineScreen(bool redraw) {
   if (!redraw && InCurveMode()) {
-    // On the curve only the graph, the selected parameter, the summary and the tab row's
-    // save hint change in place: the bound rows and the hints change with keys that draw in
-    // full.
+    // On the curve only the graph, the selected parameter, the summary, the race figures and
+    // the tab row's save hint change in place: the bound rows and the hints change with keys
+    // that draw in full.
     RepaintPowerCurveGraph();
     DrawPowerSummary(false);
+    DrawRaceLine(false);
     DrawTabBar();
     return;
   }
@@ -423,6 +425,7 @@ void DrawEngineScreen(bool redraw) {
     RepaintPowerCurveGraph();
   }
   DrawPowerSummary(redraw);
+  DrawRaceLine(redraw);
   DrawRpmBounds();
   if (InCurveMode()) {
     DrawCurveHints();
@@ -434,6 +437,19 @@ void DrawEngineScreen(bool redraw) {
 
 bool HandleEngineKey(KeyCode key) {
   return InCurveMode() ? HandleCurveKey(key) : HandleBoundsKey(key);
+}
+
+std::optional<int16_t> EngineItemAt(int x, int y) {
+  if (x >= kGraphLeft && x <= kGraphRight && y >= kGraphTop && y <= kGraphBottom) {
+    const int point = std::min((x - kGraphLeft) / kColumnWidth, kCurvePointCount - 1);
+    return static_cast<int16_t>(kFirstCurveItem + point);
+  }
+  constexpr int kRowRight = kBoundsX + kGlyphSize * (kBoundsLabelWidth + 5) + 2 - 1;
+  const int row = (y - kFirstRowY) / kRowHeight;
+  if (x < kBoundsX || x > kRowRight || y < kFirstRowY || row >= kBoundItemCount) {
+    return std::nullopt;
+  }
+  return static_cast<int16_t>(row + 1);
 }
 
 }  // namespace wb

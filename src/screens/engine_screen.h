@@ -2,6 +2,9 @@
 // summary and the key hints of its two modes (bounds rows or curve points).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 
@@ -18,5 +21,9 @@ void DrawEngineScreen(bool redraw);
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
 bool HandleEngineKey(KeyCode key);
+
+// For the pointer: the SelectedItem of what is at (x, y): 1..4 for a row of the RPM bounds,
+// kFirstCurveItem + i for point i's column of the graph; nothing elsewhere.
+std::optional<int16_t> EngineItemAt(int x, int y);
 
 }  // namespace wb

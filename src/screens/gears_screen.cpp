@@ -9,8 +9,10 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/gear_model.h"
+#include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
@@ -26,7 +28,7 @@ constexpr int kCountColour = 2;
 constexpr int kUnusedColour = 4;
 
 // The gear table: seven rows (neutral and gears 1..6) of three cells.
-constexpr int kColumns = 3;
+constexpr int kColumns = kGearTableColumns;
 constexpr int kRows = static_cast<int>(sim::kGearRows);
 constexpr int16_t kLastItem = kColumns * kRows;
 constexpr int kTableHeadingY = 328;
@@ -251,6 +253,7 @@ void DrawGearsScreen(bool redraw) {
   DrawVelocityHeadings();
   DrawApproxHeadings();
   DrawGearFigures();
+  DrawRaceLine(redraw);
   DrawGearsHints();
   DrawTabBar();
 }
@@ -278,6 +281,20 @@ bool HandleGearsKey(KeyCode key) {
     default:
       return false;
   }
+}
+
+std::optional<GearTableCell> GearTableCellAt(int x, int y) {
+  const int row = (y - kFirstRowY) / kRowHeight;
+  if (y < kFirstRowY || row >= kRows || x < kLabelX) return std::nullopt;
+  GearTableCell cell{static_cast<std::size_t>(row), std::nullopt};
+  if (x < kCellX[0]) return cell;
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    if (x >= kCellX[column] && x < kCellX[column] + kGlyphSize * 5) {
+      cell.column = column;
+      return cell;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace wb

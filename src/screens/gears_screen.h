@@ -3,7 +3,9 @@
 // the RPM/velocity graph with one line per gear and the knob picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/keyboard.h"
 #include "platform/surface.h"
@@ -30,5 +32,18 @@ void DrawKnobPicture(uint8_t lastGear, int x, int y);
 
 // Handles one key of the screen (never Esc, never F1..F10); true asks for a full redraw.
 bool HandleGearsKey(KeyCode key);
+
+// The gear table's cells a row: the ratio and the knob label's X and Y; SelectedItem
+// 1 + row * kGearTableColumns + column is the cursor's cell.
+inline constexpr int kGearTableColumns = 3;
+
+// For the pointer: the row (0 neutral, 1..6 the gears) of the gear table at (x, y) and the
+// column of its cell (0 ratio, 1 and 2 the knob label's X and Y; none on the gear's label),
+// or nothing.
+struct GearTableCell {
+  std::size_t row = 0;
+  std::optional<std::size_t> column;
+};
+std::optional<GearTableCell> GearTableCellAt(int x, int y);
 
 }  // namespace wb

@@ -7,8 +7,10 @@
 
 #include "cardata/sim_fields.h"
 #include "model/misc_figures.h"
+#include "platform/font8x8.h"
 #include "platform/surface.h"
 #include "screens/editor_frame.h"
+#include "screens/race_line.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "shell/utilities.h"
@@ -317,6 +319,7 @@ void DrawMiscScreen(bool redraw) {
   DrawWheelsSummary();
   DrawWheelWarning();
   DrawGripSummary();
+  DrawRaceLine(true);
   Screen().SetColor(kTextColour);
   Write(60, 432, "(*) No effect on stock game");
   DrawHints();
@@ -341,6 +344,18 @@ bool HandleMiscKey(KeyCode key) {
     default:
       return false;
   }
+}
+
+std::optional<int16_t> MiscRowAt(int x, int y) {
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    const MiscRow& row = kRows[i];
+    const int valueCells = row.kind == RowKind::kColour ? 3 : 5;
+    const int right = row.labelX + kGlyphSize * (row.labelWidth + valueCells) + 2 - 1;
+    if (x >= kCorePhysics.labelX && x <= right && y >= row.y && y < row.y + kRowHeight) {
+      return static_cast<int16_t>(i + 1);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace wb

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/keyboard.h"
 
@@ -26,5 +27,9 @@ void ResetMiscScreenState();
 // Tab, Up, Down move the selection (no full redraw); Enter edits the selected row, Ins edits a
 // wheel coordinate in CAR1 units; true asks for a full redraw.
 bool HandleMiscKey(KeyCode key);
+
+// For the pointer: the row (1..28) whose label or value is at (x, y), from the left edge of
+// the rows (a wheel's name names its first row), or nothing.
+std::optional<int16_t> MiscRowAt(int x, int y);
 
 }  // namespace wb

@@ -127,4 +127,12 @@ bool HandleTextKey(KeyCode key) {
   }
 }
 
+std::optional<int16_t> TextItemAt(int x, int y) {
+  if (x < kLeftMarkX || x > kRightMarkX) return std::nullopt;
+  for (int16_t item = 1; item <= kLongNameItem; ++item) {
+    if (y >= ItemY(item) && y < ItemY(item) + kRowHeight) return item;
+  }
+  return std::nullopt;
+}
+
 }  // namespace wb

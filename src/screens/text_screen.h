@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/keyboard.h"
 
@@ -19,5 +20,9 @@ void DrawTextScreen();
 // Up and Down move the cursor (no full redraw); Enter edits the selected text and asks for a
 // full redraw.
 bool HandleTextKey(KeyCode key);
+
+// For the pointer: the item (1..11) whose row, between the cursor's marks, is at (x, y), or
+// nothing.
+std::optional<int16_t> TextItemAt(int x, int y);
 
 }  // namespace wb

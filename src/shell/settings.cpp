@@ -69,11 +69,16 @@ Settings DecodeSettings(const uint8_t* record) {
                   DecodeString(record + kSpareDirOffset, kPathCapacity)};
 }
 
-void ReadSettings() {
+namespace {
+
+// The file's settings, or the defaults (written as a new file unless the run has folders of
+// its own).
+void ReadSettingsFile() {
   SettingsState& state = SettingsData();
   const std::string name = kSettingsFileName;
   if (!PathExists(name)) {
     state.settings = DefaultSettings();
+    if (state.runFolders.Any()) return;
     if (const FileStatus written = WriteSettings(); !written) {
       pendingProblem = written.error == FileError::kOpenWrite ? "Could not create " + name + "."
                                                               : SettingsWriteProblem(written);
@@ -102,10 +107,23 @@ void ReadSettings() {
   if (IsDamagedRecord(bytes.data() + last)) pendingProblem = name + " holds damaged settings.";
 }
 
+}  // namespace
+
+void ReadSettings() {
+  ReadSettingsFile();
+  SettingsState& state = SettingsData();
+  if (state.runFolders.carsDir) state.settings.carsDir = *state.runFolders.carsDir;
+  if (state.runFolders.spareCarsDir) state.settings.spareCarsDir = *state.runFolders.spareCarsDir;
+}
+
 FileStatus WriteSettings() {
-  const auto record = EncodeSettings(SettingsData().settings);
+  SettingsState& state = SettingsData();
+  const auto record = EncodeSettings(state.settings);
   FileStatus status = WriteWholeFile(kSettingsFileName, record);
-  if (status) SettingsData().settingsModified = false;
+  if (status) {
+    state.settingsModified = false;
+    state.runFolders = RunFolders{};
+  }
   return status;
 }
 

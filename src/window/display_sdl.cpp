@@ -12,20 +12,29 @@
 #include "platform/codepage.h"
 #include "platform/surface.h"
 #include "window/frame_texture.h"
+#include "window/signal_waker.h"
 
 namespace wb {
 
 struct SdlDisplay::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Rect frameArea{0, 0, kScreenWidth, kScreenHeight};
+  // Where the frame goes in the renderer's output: whole-number scaling, centred.
+  SDL_Rect FrameArea() const {
+    int width = kScreenWidth, height = kScreenHeight;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &width, &height);
+    const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+    return SDL_Rect{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
+                    kScreenWidth * scale, kScreenHeight * scale};
+  }
 };
 
 namespace {
 
 constexpr int kExtended = 256;
 
-// How long one wait for an event lasts before the signals are looked at again.
+// How long one wait for an event lasts before the signals are looked at again, when no
+// signal can wake it.
 constexpr int kWaitStepMs = 100;
 
 // The video drivers worth trying: those of the desktop sessions the environment names, then
@@ -41,6 +50,26 @@ std::string VideoDriverCandidates() {
 bool ShowsNothing(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
          std::strcmp(driver, "dummy") == 0;
+}
+
+// The wheel turns one event gives at most (a spun free wheel would queue thousands of keys).
+constexpr int kMostNotches = 20;
+
+// The window events after which the window may show no picture, or one drawn for another
+// size or scale.
+bool LosesThePicture(uint8_t windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The largest whole-number scale at which the frame and the window's borders fit the area.
@@ -148,6 +177,7 @@ SdlDisplay::SdlDisplay(std::string windowTitle, const WbWindowHost& host)
     : sdl_(std::make_unique<Sdl>()), title_(std::move(windowTitle)), host_(host) {}
 
 SdlDisplay::~SdlDisplay() {
+  waker_.reset();  // its thread pushes SDL events
   frame_.reset();  // the texture goes before its renderer
   if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
@@ -164,6 +194,7 @@ bool SdlDisplay::Start(bool allowInvisibleDriver, std::string* error) {
     return false;
   }
   started_ = true;
+  waker_ = std::make_unique<SignalWaker>(host_.stopSignalWakeFd ? host_.stopSignalWakeFd() : -1);
   if (!allowInvisibleDriver && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     if (error)
       *error =
@@ -191,6 +222,7 @@ void SdlDisplay::SurfaceOpened(int) {
     sized_ = true;
   }
   SDL_ShowWindow(sdl_->window);
+  RepaintSoon();
 }
 
 // The first time the window appears it takes the largest whole-number scale that fits the
@@ -231,25 +263,42 @@ bool SdlDisplay::IsFullScreen() const {
   return sdl_->window && (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-// A key that changed nothing on the surface costs no conversion, upload or present.
+// A key that changed nothing on the surface costs no conversion, upload or present, unless
+// the window lost its picture meanwhile.
 void SdlDisplay::Present(const Surface& surface) {
-  if (!frame_ || !frame_->Update(surface)) return;
+  if (!frame_ || !frame_->Update(surface)) {
+    RepaintIfDue();
+    return;
+  }
   Redisplay();
   ++framesPresented_;
+  if (repaintsDue_ > 0) --repaintsDue_;  // one of the presents owed
 }
 
-// Whole-number scaling, centred, black around the frame.
+// What the window shows may be gone (exposed), or drawn for another size (resized, full
+// screen, scale, restored, another display). The frame is presented twice more: a software
+// OpenGL (Mesa's, as under Xvfb or without a graphics driver) reads the window's size again
+// only after a swap, so a frame drawn between a resize and the next swap (the first frame,
+// after the window took its size) goes into buffers of the old size.
+void SdlDisplay::RepaintSoon() {
+  repaintsDue_ = kPresentsAfterAChange;
+}
+
+void SdlDisplay::RepaintIfDue() {
+  if (!frame_ || !frame_->HasFrame()) return;  // the first frame's present comes
+  for (; repaintsDue_ > 0; --repaintsDue_) {
+    Redisplay();
+    ++repaints_;
+  }
+}
+
+// Black around the frame.
 void SdlDisplay::Redisplay() {
   if (!sdl_->renderer || !frame_ || !frame_->HasFrame()) return;
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
-  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  sdl_->frameArea =
-      SDL_Rect{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
-               kScreenWidth * scale, kScreenHeight * scale};
+  const SDL_Rect area = sdl_->FrameArea();
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &sdl_->frameArea);
+  SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &area);
   SDL_RenderPresent(sdl_->renderer);
 }
 
@@ -270,7 +319,7 @@ std::vector<uint8_t> SdlDisplay::ReadBackFrame() {
 void SdlDisplay::ToggleFullScreen() {
   if (!sdl_->window) return;
   SDL_SetWindowFullscreen(sdl_->window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Redisplay();
+  RepaintSoon();
 }
 
 void SdlDisplay::HandleEvent(const void* raw) {
@@ -280,10 +329,11 @@ void SdlDisplay::HandleEvent(const void* raw) {
       keys_.push_back(key::kEsc);  // closing the window asks the quit question
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Redisplay();
-      }
+      if (LosesThePicture(event.window.event)) RepaintSoon();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      RepaintSoon();
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
@@ -298,6 +348,25 @@ void SdlDisplay::HandleEvent(const void* raw) {
       }
       if (k.mod & (KMOD_CTRL | KMOD_GUI)) break;
       if (const KeyCode code = KeyCodeOfSdlKey(k.sym, k.mod)) keys_.push_back(code);
+      break;
+    }
+    // The left button's press, where the frame is: a click, or the second of a double click.
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      const auto point = SurfacePoint(event.button.x, event.button.y);
+      if (!point) break;
+      const auto kind =
+          event.button.clicks == 2 ? PointerEvent::Kind::kDoubleClick : PointerEvent::Kind::kClick;
+      TakePointer(
+          {kind, static_cast<int16_t>(point->first), static_cast<int16_t>(point->second), 0});
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int notches = std::clamp(event.wheel.y, -kMostNotches, kMostNotches);
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches != 0) {
+        TakePointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
+      }
       break;
     }
     case SDL_TEXTINPUT: {
@@ -315,7 +384,8 @@ void SdlDisplay::TakeSignals() {
   if (host_.takeInterrupt()) keys_.push_back(key::kEsc);
 }
 
-// Waiting happens in short steps, so that a signal is taken within one of them.
+// The wait sleeps until an event comes: a signal's comes from the waker. Without the waker
+// it wakes in steps, so that a signal is taken within one of them.
 void SdlDisplay::Pump(bool wait) {
   SDL_Event event;
   TakeSignals();
@@ -323,11 +393,15 @@ void SdlDisplay::Pump(bool wait) {
     // A timeout and a failed queue look alike here; either way the wait goes on, and the
     // signals stay the way out: SIGTERM and SIGHUP end it (the host then throws).
     while (keys_.empty() && !host_.stopPending()) {
-      if (SDL_WaitEventTimeout(&event, kWaitStepMs)) HandleEvent(&event);
+      RepaintIfDue();
+      const int timeout = waker_ && waker_->Running() ? -1 : kWaitStepMs;
+      if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(&event);
+      ++wakeUps_;
       TakeSignals();
     }
   }
   while (SDL_PollEvent(&event)) HandleEvent(&event);
+  RepaintIfDue();
 }
 
 bool SdlDisplay::KeyAvailable() {
@@ -340,7 +414,31 @@ KeyCode SdlDisplay::WaitKey() {
   if (keys_.empty()) return 0;
   const KeyCode code = keys_.front();
   keys_.pop_front();
+  if (code == key::kPointer) {
+    lastPointer_ = pointers_.front();
+    pointers_.pop_front();
+  }
   return code;
+}
+
+void SdlDisplay::TakePointer(const PointerEvent& event) {
+  pointers_.push_back(event);
+  keys_.push_back(key::kPointer);
+}
+
+// Window points may differ from the renderer's pixels (a high-resolution display).
+std::optional<std::pair<int, int>> SdlDisplay::SurfacePoint(int windowX, int windowY) const {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(sdl_->window, &windowWidth, &windowHeight);
+  if (!sdl_->renderer || SDL_GetRendererOutputSize(sdl_->renderer, &width, &height) != 0 ||
+      windowWidth <= 0 || windowHeight <= 0) {
+    return std::nullopt;
+  }
+  const SDL_Rect area = sdl_->FrameArea();
+  const int x = windowX * width / windowWidth - area.x;
+  const int y = windowY * height / windowHeight - area.y;
+  if (x < 0 || y < 0 || x >= area.w || y >= area.h) return std::nullopt;
+  return std::pair{x * kScreenWidth / area.w, y * kScreenHeight / area.h};
 }
 
 }  // namespace wb

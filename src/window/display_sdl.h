@@ -6,18 +6,21 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/window_module_api.h"
 
 namespace wb {
 
 class Surface;
 class FrameTexture;
+class SignalWaker;
 
 class SdlDisplay {
  public:
@@ -31,8 +34,10 @@ class SdlDisplay {
   bool Start(bool allowInvisibleDriver, std::string* error);
 
   bool KeyAvailable();
-  // A key, or 0 when the host reports a stop signal.
+  // A key, or 0 when the host reports a stop signal; key::kPointer for what the mouse did,
+  // which LastPointer then tells.
   KeyCode WaitKey();
+  std::optional<PointerEvent> LastPointer() const { return lastPointer_; }
   // Converts, uploads and presents the rows that changed since the last Present; with none
   // changed, nothing.
   void Present(const Surface& surface);
@@ -48,25 +53,38 @@ class SdlDisplay {
   std::string WindowTitle() const;
   std::pair<int, int> WindowSize() const;
   bool IsFullScreen() const;
-  uint64_t FramesPresented() const { return framesPresented_; }
+  WbWindowCounters Counters() const { return {framesPresented_, repaints_, wakeUps_}; }
 
  private:
   void Pump(bool wait);
   void TakeSignals();
   void HandleEvent(const void* event);
   void Redisplay();
+  // The point of the surface under a point of the window, or nothing beside the frame.
+  std::optional<std::pair<int, int>> SurfacePoint(int windowX, int windowY) const;
+  void TakePointer(const PointerEvent& event);
+  void RepaintSoon();
+  void RepaintIfDue();
   void FitWindowToDisplay();
+
+  static constexpr int kPresentsAfterAChange = 2;
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   std::unique_ptr<FrameTexture> frame_;
+  std::unique_ptr<SignalWaker> waker_;
   std::string title_;
   WbWindowHost host_;
   bool started_ = false;  // SDL's video subsystem is up
   bool sized_ = false;    // the window got its first size
+  int repaintsDue_ = 0;   // presents of the unchanged frame still owed to the window
   std::string shownTitle_;
   std::deque<KeyCode> keys_;
+  std::deque<PointerEvent> pointers_;  // one for each key::kPointer in keys_
+  std::optional<PointerEvent> lastPointer_;
   uint64_t framesPresented_ = 0;
+  uint64_t repaints_ = 0;
+  uint64_t wakeUps_ = 0;
 };
 
 // The key code for an SDL key press, or 0 when the program has none (text keys come as text).

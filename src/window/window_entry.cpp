@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -52,6 +53,14 @@ uint16_t WaitKey(WbWindow* window) noexcept {
   return window->display.WaitKey();
 }
 
+int LastPointer(WbWindow* window, WbPointerEvent* event) noexcept {
+  const std::optional<wb::PointerEvent> pointer = window->display.LastPointer();
+  if (!pointer) return 0;
+  *event =
+      WbPointerEvent{static_cast<uint8_t>(pointer->kind), pointer->x, pointer->y, pointer->notches};
+  return 1;
+}
+
 void Present(WbWindow* window, const void* surface) noexcept {
   window->display.Present(*static_cast<const wb::Surface*>(surface));
 }
@@ -85,8 +94,8 @@ int IsFullScreen(WbWindow* window) noexcept {
   return window->display.IsFullScreen() ? 1 : 0;
 }
 
-uint64_t FramesPresented(WbWindow* window) noexcept {
-  return window->display.FramesPresented();
+void Counters(WbWindow* window, WbWindowCounters* counters) noexcept {
+  *counters = window->display.Counters();
 }
 
 constexpr WbWindowApi kApi{
@@ -95,6 +104,7 @@ constexpr WbWindowApi kApi{
     .close = Close,
     .keyAvailable = KeyAvailable,
     .waitKey = WaitKey,
+    .lastPointer = LastPointer,
     .present = Present,
     .surfaceOpened = SurfaceOpened,
     .setTitle = SetTitle,
@@ -102,7 +112,7 @@ constexpr WbWindowApi kApi{
     .windowTitle = WindowTitle,
     .windowSize = WindowSize,
     .isFullScreen = IsFullScreen,
-    .framesPresented = FramesPresented,
+    .counters = Counters,
 };
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST_F(Commands, ShowCsvHasOneColumnPerValueAndQuotesWhatNeedsIt) {
   const std::string header = run.out.substr(0, run.out.find("\r\n"));
   const auto columns = std::count(header.begin(), header.end(), ',') + 1;
   // The file, 11 texts, 27 single numbers, then the arrays (pairs as .x and .y): gears, power
-  // curve, wheels, steering dots, speedometer and rev meter positions.
-  EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2) << header;
+  // curve, wheels, steering dots, speedometer and rev meter positions; the 5 race figures.
+  EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2 + 5) << header;
   EXPECT_TRUE(Has(header, ",steeringDots[0].x,steeringDots[0].y,")) << header;
   EXPECT_TRUE(Has(run.out, "\r\nCARQ1Q2.RES,\"Say \"\"hi\"\", then go\",B1B2,Fast,Red,"));
 }

@@ -188,7 +188,15 @@ const std::vector<GoldenSession>& Sessions() {
        },
        "Enter Down F9 n F9 y Enter Left F6 \"a b\" Backspace Backspace Esc Enter F5 \"ZZ\" "
        "Enter Enter F8 n Esc n Right Enter Left"},
-      {"garage_empty", [](Garage& g) { g.Settings("VGA", "CARS\\", ".\\SpareCars\\"); },
+      // The empty list names its folder, absolute: a relative one this long shows only its
+      // own end, whatever the temporary folder's name.
+      {"garage_empty",
+       [](Garage& g) {
+         g.Settings(
+             "VGA",
+             "NO\\CARS\\ARE\\PARKED\\IN\\THIS\\FOLDER\\OF\\THE\\GAME\\SO\\THE\\GARAGE\\IS\\EMPTY\\",
+             ".\\SpareCars\\");
+       },
        "Down F9 y Enter Down F9"},
       {"garage_256",
        [](Garage& g) {

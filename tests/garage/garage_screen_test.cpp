@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, GarageCountTest,
 
 TEST_F(GarageTest, AnEmptyCarsDirectorySaysSoAndOnlyOffersTheSparesConfigAndQuit) {
   const Frame frame = Run("").LastFrame();
-  EXPECT_EQ(Text(frame, 60, 56, 15), "(No cars found)");
+  const std::string listed = "(No cars found in " + (fs::canonical(Cars()) / "").string() + ")";
+  ASSERT_LE(listed.size(), 71u) << "the temporary folder's name is too long for one row";
+  EXPECT_EQ(Text(frame, 60, 56, static_cast<int>(listed.size())), listed);
   EXPECT_EQ(Colour(frame, 60, 56, 15), kDarkGrey);
   EXPECT_EQ(Text(frame, 92, 72, 16), std::string(16, ' ')) << "no total";
   EXPECT_EQ(Text(frame, 8, 456, 14), std::string(14, ' ')) << "no selection hint";
@@ -99,6 +101,19 @@ TEST_F(GarageTest, AnEmptyCarsDirectorySaysSoAndOnlyOffersTheSparesConfigAndQuit
   EXPECT_EQ(Text(frame, 472, 464, 11), "Home Config");
   EXPECT_EQ(Text(frame, 568, 464, 8), "Esc Quit");
   EXPECT_TRUE(AnyPixelOf(frame, 5, 451, 634, 451, kWhite)) << "the hint separator";
+}
+
+// Beside the spare pane the folder goes on a row of its own, and keeps its end.
+TEST_F(GarageTest, BesideTheSparePaneTheEmptyListNamesItsFolderOnASecondRow) {
+  AddCar(Spares(), "SPR1");
+  const Frame frame = Run("F9").LastFrame();
+  EXPECT_EQ(Text(frame, 60, 56, 18), "(No cars found in ");
+  const std::string row = Text(frame, 60, 64, 34);
+  EXPECT_EQ(row.substr(0, 3), "...") << row;
+  const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+  EXPECT_EQ(row.substr(26), separator + "CARS" + separator + ") ")
+      << "33 cells, a cell before the pane: " << row;
+  EXPECT_EQ(Text(frame, 336, 40, 10), "Spare Cars");
 }
 
 TEST_F(GarageTest, WithoutCarsTheCarCommandsDoNothing) {

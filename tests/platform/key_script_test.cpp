@@ -40,6 +40,45 @@ TEST(KeyScript, AnUnknownNameIsReportedWithEveryValidName) {
   }
 }
 
+TEST(KeyScript, TheMouseIsAPointerKeyWithItsEvent) {
+  const KeyScript script =
+      ParseKeyScript("Click(0,0) doubleclick(639, 479) {Down Wheel(+3)} WHEEL(-1) Click( 12 ,34 )");
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  const std::vector<KeyBatch> expected = {{key::kPointer},
+                                          {key::kPointer},
+                                          {key::kDown, key::kPointer},
+                                          {key::kPointer},
+                                          {key::kPointer}};
+  EXPECT_EQ(script.batches, expected);
+  using Kind = PointerEvent::Kind;
+  const std::vector<PointerEvent> events = {{Kind::kClick, 0, 0, 0},
+                                            {Kind::kDoubleClick, 639, 479, 0},
+                                            {Kind::kWheel, 0, 0, 3},
+                                            {Kind::kWheel, 0, 0, -1},
+                                            {Kind::kClick, 12, 34, 0}};
+  EXPECT_EQ(script.pointers, events);
+}
+
+TEST(KeyScript, AMouseWordOutsideTheSurfaceOrWithoutItsNumbersIsReported) {
+  for (const char* bad :
+       {"Click(640,0)", "Click(0,480)", "Click(-1,5)", "Click(5)", "Click(5,6", "DoubleClick(a,b)",
+        "Wheel(0)", "Wheel(+101)", "Wheel()", "Click(99999999999,1)"}) {
+    const std::string error = ParseKeyScript(std::string("Esc ") + bad).error;
+    EXPECT_NE(error.find("Click(x,y)"), std::string::npos) << bad << ": " << error;
+  }
+}
+
+TEST(HeadlessDisplay, EachPointerKeyTellsItsEvent) {
+  KeyScript script = ParseKeyScript("Click(1,2) a Wheel(-2)");
+  HeadlessDisplay display(std::move(script.batches), {}, std::move(script.pointers));
+  EXPECT_FALSE(display.LastPointer());
+  EXPECT_EQ(display.WaitKey(), key::kPointer);
+  EXPECT_EQ(display.LastPointer(), (PointerEvent{PointerEvent::Kind::kClick, 1, 2, 0}));
+  EXPECT_EQ(display.WaitKey(), 'a');
+  EXPECT_EQ(display.WaitKey(), key::kPointer);
+  EXPECT_EQ(display.LastPointer(), (PointerEvent{PointerEvent::Kind::kWheel, 0, 0, -2}));
+}
+
 TEST(HeadlessDisplay, KeysOfABatchWaitTogetherAndTheScriptRunsOut) {
   HeadlessDisplay display(ParseKeyScript("{a b} c").batches, {});
   Surface surface;

@@ -61,7 +61,8 @@ SessionResult RunSession(const std::filesystem::path& folder, const SessionOptio
   }
   ResetProgramState();
   HeadlessDisplay display(std::move(script.batches),
-                          HeadlessOptions{options.refuseSvga, options.noDisplay});
+                          HeadlessOptions{options.refuseSvga, options.noDisplay},
+                          std::move(script.pointers));
   display.OnFrame([&](const Frame& frame) {
     result.frames.push_back(frame);
     result.titles.push_back(display.Title());

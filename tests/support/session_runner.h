@@ -15,7 +15,8 @@ namespace wb::test {
 struct SessionOptions {
   // Key script: key names (Enter Esc Tab Backspace Up Down Left Right Home End PgUp PgDn Ins
   // Del F1..F10), quoted strings typed character by character, single characters; a group in
-  // braces { ... } is typed ahead as one batch.
+  // braces { ... } is typed ahead as one batch; Click(x,y), DoubleClick(x,y) and Wheel(+n)
+  // or Wheel(-n) are the mouse.
   std::string keys;
   bool refuseSvga = false;
   bool noDisplay = false;

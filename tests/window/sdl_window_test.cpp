@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,25 +20,10 @@
 #include "support/car_builder.h"
 #include "support/temp_dir.h"
 #include "window/display_sdl.h"
+#include "window/window_fixture.h"
 
 namespace wb {
 namespace {
-
-void PushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  event.key.state = SDL_PRESSED;
-  SDL_PushEvent(&event);
-}
-
-void PushText(const char* text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-  SDL_PushEvent(&event);
-}
 
 // Keys typed while the program waits, from SDL's timer thread (SDL_PushEvent is thread-safe).
 Uint32 TypeEscLater(Uint32, void*) {
@@ -57,45 +43,6 @@ Uint32 SignalLater(Uint32, void* signal) {
   kill(getpid(), *static_cast<int*>(signal));
   return 0;
 }
-
-// The window module this build made.
-WindowRequest TestWindowRequest() {
-  WindowRequest request;
-  request.title = "Wrenchbay test";
-  request.modulePath = WINDOW_MODULE;
-  if (!std::getenv("DISPLAY")) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    request.allowInvisibleDriver = true;
-  }
-  return request;
-}
-
-class Window : public ::testing::Test {
- protected:
-  // A virtual X server busy with other test runs now and then refuses a connection for a
-  // moment: a few tries, each with a display of its own.
-  void SetUp() override {
-    std::string error;
-    for (int attempt = 0; attempt < 5 && !window_; ++attempt) {
-      window_ = OpenWindow(TestWindowRequest(), &error);
-      if (!window_) SDL_Delay(200);
-    }
-    ASSERT_TRUE(window_) << error;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
-    InstallDisplay(&*window_);
-    ResetProgramState();
-  }
-  void TearDown() override { InstallDisplay(nullptr); }
-
-  std::array<uint8_t, 3> PixelAt(const std::vector<uint8_t>& rgb, int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
-    return {rgb[at], rgb[at + 1], rgb[at + 2]};
-  }
-
-  std::unique_ptr<WindowDisplay> window_;
-  test::TempDir dir;
-  test::ScopedCurrentDir inDir{dir.Path()};
-};
 
 TEST_F(Window, EscAndYThroughSdlEventsEndTheProgram) {
   PushKey(SDLK_DOWN);
@@ -203,6 +150,21 @@ TEST_F(Window, SigtermEndsTheWaitAndKeepsTheUnsavedCar) {
   EXPECT_EQ(RunProgram(), 128 + SIGTERM);
   EXPECT_LT(SDL_GetTicks() - start, 2000u);
   EXPECT_TRUE(std::filesystem::exists(dir / ".CARB1B2.RES.RECOVER"));
+}
+
+// Idle, the wait sleeps: it wakes for the few events of the window's start and for the
+// signal, not in steps to look for one (ten times a second), and the signal ends it at once.
+TEST_F(Window, AnIdleWaitSleepsUntilASignalWakesIt) {
+  static std::atomic<Uint32> sentAt = 0;
+  const auto hangUpLater = [](Uint32, void*) -> Uint32 {
+    sentAt = SDL_GetTicks();
+    kill(getpid(), SIGHUP);
+    return 0;
+  };
+  SDL_AddTimer(1000, hangUpLater, nullptr);
+  EXPECT_EQ(RunProgram(), 128 + SIGHUP);
+  EXPECT_LT(SDL_GetTicks() - sentAt, 500u);
+  EXPECT_LE(window_->Counters().wakeUps, 4u);
 }
 
 // The frame read back from the window against the surface's own conversion to RGB, after a

@@ -570,4 +570,8 @@ FileSystem& HostFileSystem() {
   return host;
 }
 
+bool HostNamesMayHoldBackslash() {
+  return false;
+}
+
 }  // namespace wb

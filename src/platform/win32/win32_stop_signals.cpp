@@ -128,6 +128,11 @@ bool StopPending() {
   return pendingStop != 0;
 }
 
+// The window's wait wakes on the stop event instead (stop_event.h).
+int StopSignalWakeFd() {
+  return -1;
+}
+
 int ExitCodeForSignal(int signal) {
   return 128 + signal;
 }

@@ -13,6 +13,8 @@ namespace wb {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"WrenchbayWindow";
+// The wheel turns one message gives at most (a spun free wheel would queue thousands of keys).
+constexpr int kMostNotches = 20;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 HWND Hwnd(void* window) {
@@ -34,7 +36,7 @@ bool RegisterWindowClass() {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -202,7 +204,9 @@ void Win32Display::Present(const Surface& surface) {
   }
   surface.ResetChanges();
   if (!changed) return;
+  presenting_ = true;
   UpdateWindow(Hwnd(window_));  // painted now, before the program waits
+  presenting_ = false;
   ++framesPresented_;
 }
 
@@ -225,6 +229,7 @@ void Win32Display::InvalidateRows(int top, int bottom) {
 // Whole-number scaling, centred, black around the frame; of the frame, only the rows the
 // system asks for (those invalidated, or uncovered).
 void Win32Display::Paint() {
+  if (!presenting_ && hasFrame_) ++repaints_;
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(Hwnd(window_), &paint);
   const Area area = FrameArea();
@@ -341,6 +346,27 @@ void Win32Display::OnKeyDown(unsigned virtualKey, intptr_t keyData) {
   if (const KeyCode code = win32::KeyCodeOfVirtualKey(virtualKey, held)) keys_.push_back(code);
 }
 
+// Where the frame is: the point of the surface under the pointer.
+void Win32Display::OnButton(PointerEvent::Kind kind, intptr_t point) {
+  const Area area = FrameArea();
+  const int x = static_cast<short>(LOWORD(point)) - area.left;
+  const int y = static_cast<short>(HIWORD(point)) - area.top;
+  if (x < 0 || y < 0 || x >= kScreenWidth * area.scale || y >= kScreenHeight * area.scale) return;
+  pointers_.push_back(
+      {kind, static_cast<int16_t>(x / area.scale), static_cast<int16_t>(y / area.scale), 0});
+  keys_.push_back(key::kPointer);
+}
+
+// The wheel reports in 120ths of a notch; what falls short of a notch is kept for the next.
+void Win32Display::OnWheel(uintptr_t wParam) {
+  wheelRest_ += GET_WHEEL_DELTA_WPARAM(wParam);
+  const int notches = std::clamp(wheelRest_ / WHEEL_DELTA, -kMostNotches, kMostNotches);
+  wheelRest_ %= WHEEL_DELTA;
+  if (notches == 0) return;
+  pointers_.push_back({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
+  keys_.push_back(key::kPointer);
+}
+
 bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam,
                                  intptr_t& result) {
   result = 0;
@@ -366,6 +392,15 @@ bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_SYSCOMMAND:
       // Alt and F10 alone would open the window's menu and take the next key.
       return (wParam & 0xFFF0) == SC_KEYMENU;
+    case WM_LBUTTONDOWN:
+      OnButton(PointerEvent::Kind::kClick, lParam);
+      return true;
+    case WM_LBUTTONDBLCLK:
+      OnButton(PointerEvent::Kind::kDoubleClick, lParam);
+      return true;
+    case WM_MOUSEWHEEL:
+      OnWheel(wParam);
+      return true;
     case WM_PAINT:
       Paint();
       return true;
@@ -414,6 +449,7 @@ void Win32Display::Pump(bool wait) {
     const HANDLE stopEvent = win32::StopSignalEvent();
     while (keys_.empty() && !host_.stopPending()) {
       MsgWaitForMultipleObjectsEx(1, &stopEvent, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      ++wakeUps_;
       dispatchAll();
       TakeSignals();
     }
@@ -430,6 +466,10 @@ KeyCode Win32Display::WaitKey() {
   if (keys_.empty()) return 0;
   const KeyCode code = keys_.front();
   keys_.pop_front();
+  if (code == key::kPointer) {
+    lastPointer_ = pointers_.front();
+    pointers_.pop_front();
+  }
   return code;
 }
 

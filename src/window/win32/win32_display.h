@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/surface.h"
 #include "platform/window_module_api.h"
 #include "window/win32/win32_keys.h"
@@ -31,9 +33,10 @@ class Win32Display {
   bool Start(bool allowInvisibleDriver, std::string* error);
 
   bool KeyAvailable();
-  // A key, or 0 when the host reports a stop signal. Waits without waking until a message or
-  // a signal comes.
+  // A key, or 0 when the host reports a stop signal; key::kPointer for what the mouse did,
+  // which LastPointer then tells. Waits without waking until a message or a signal comes.
   KeyCode WaitKey();
+  std::optional<PointerEvent> LastPointer() const { return lastPointer_; }
   // Copies the rows that changed since the last Present and repaints only those; with none
   // changed, nothing.
   void Present(const Surface& surface);
@@ -49,7 +52,7 @@ class Win32Display {
   std::string WindowTitle() const;
   std::pair<int, int> WindowSize() const;
   bool IsFullScreen() const { return fullScreen_; }
-  uint64_t FramesPresented() const { return framesPresented_; }
+  WbWindowCounters Counters() const { return {framesPresented_, repaints_, wakeUps_}; }
 
   // The window procedure's work, for the messages the display handles itself.
   bool HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
@@ -62,6 +65,9 @@ class Win32Display {
   void TakeSignals();
   // keyData: the message's repeat count, scan code and flags.
   void OnKeyDown(unsigned virtualKey, intptr_t keyData);
+  // A press of the left button at a point of the window (a click, or a double click's second).
+  void OnButton(PointerEvent::Kind kind, intptr_t point);
+  void OnWheel(uintptr_t wParam);
   void Paint();
   Area FrameArea() const;
   void InvalidateRows(int top, int bottom);
@@ -73,8 +79,14 @@ class Win32Display {
   WbWindowHost host_;
   std::string shownTitle_;
   std::deque<KeyCode> keys_;
+  std::deque<PointerEvent> pointers_;  // one for each key::kPointer in keys_
+  std::optional<PointerEvent> lastPointer_;
   win32::TypedText typed_;
+  int wheelRest_ = 0;  // of a wheel turned by less than a notch (a smooth wheel)
+  bool presenting_ = false;
   uint64_t framesPresented_ = 0;
+  uint64_t repaints_ = 0;  // paints the system asked for, the window having lost its picture
+  uint64_t wakeUps_ = 0;
   bool hasFrame_ = false;
   bool sized_ = false;
   bool fullScreen_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -45,6 +46,14 @@ constexpr WbWindowApi kApi{
     .keyAvailable =
         [](WbWindow* window) noexcept { return window->display.KeyAvailable() ? 1 : 0; },
     .waitKey = [](WbWindow* window) noexcept { return window->display.WaitKey(); },
+    .lastPointer =
+        [](WbWindow* window, WbPointerEvent* event) noexcept {
+          const std::optional<wb::PointerEvent> pointer = window->display.LastPointer();
+          if (!pointer) return 0;
+          *event = WbPointerEvent{static_cast<uint8_t>(pointer->kind), pointer->x, pointer->y,
+                                  pointer->notches};
+          return 1;
+        },
     .present =
         [](WbWindow* window, const void* surface) noexcept {
           window->display.Present(*static_cast<const wb::Surface*>(surface));
@@ -74,12 +83,13 @@ constexpr WbWindowApi kApi{
         },
     .isFullScreen =
         [](WbWindow* window) noexcept { return window->display.IsFullScreen() ? 1 : 0; },
-    .framesPresented = [](WbWindow* window) noexcept { return window->display.FramesPresented(); },
+    .counters = [](WbWindow* window,
+                   WbWindowCounters* counters) noexcept { *counters = window->display.Counters(); },
 };
 
 // A function added to the table must be given here too: the SDL module's table and this one
 // are the same structure, and an entry left out would be a null call.
-static_assert(sizeof(WbWindowApi) == sizeof(uint64_t) + 12 * sizeof(void*),
+static_assert(sizeof(WbWindowApi) == sizeof(uint64_t) + 13 * sizeof(void*),
               "the window table changed: give the Win32 window the new entries");
 
 }  // namespace
