@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -16,6 +17,7 @@
 
 #include "app/program.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/surface.h"
 #include "platform/window_module.h"
 #include "support/car_builder.h"
@@ -228,6 +230,45 @@ TEST_F(Win32Window, EveryPresentShowsTheSurfaceExactly) {
   window_->Present(*surface);
   expectShown("a changed colour");
   EXPECT_EQ(window_->FramesPresented(), 3u);
+}
+
+// The mouse at points of the frame, as surface points: the left button's press (a click, the
+// second of a double click) and the wheel, whose parts of a notch add up.
+TEST_F(Win32Window, ClicksAndTheWheelArriveAsSurfacePoints) {
+  const auto surface = std::make_unique<Surface>();
+  surface->Open(15);
+  window_->SurfaceOpened(15);
+  window_->Present(*surface);
+  const auto [width, height] = window_->WindowSize();
+  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  const int left = (width - kScreenWidth * scale) / 2, top = (height - kScreenHeight * scale) / 2;
+  const LPARAM point = MAKELPARAM(left + 100 * scale + scale - 1, top + 50 * scale);
+  using Kind = PointerEvent::Kind;
+  // The wheel's turn in 120ths of a notch, in the high word.
+  const auto wheel = [](int delta) {
+    return static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16;
+  };
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    std::optional<PointerEvent> event;  // nothing: no key at all
+  } cases[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON, PointerEvent{Kind::kClick, 100, 50, 0}},
+      {WM_LBUTTONDBLCLK, MK_LBUTTON, PointerEvent{Kind::kDoubleClick, 100, 50, 0}},
+      {WM_MOUSEWHEEL, wheel(2 * WHEEL_DELTA), PointerEvent{Kind::kWheel, 0, 0, 2}},
+      {WM_MOUSEWHEEL, wheel(-WHEEL_DELTA / 2), std::nullopt},
+      {WM_MOUSEWHEEL, wheel(-WHEEL_DELTA / 2), PointerEvent{Kind::kWheel, 0, 0, -1}},
+      {WM_MOUSEWHEEL, wheel(100 * WHEEL_DELTA), PointerEvent{Kind::kWheel, 0, 0, 20}},
+  };
+  for (const auto& c : cases) {
+    PostMessageW(Window(), c.message, c.wParam, point);
+    if (!c.event) {
+      EXPECT_FALSE(window_->KeyAvailable());
+      continue;
+    }
+    ASSERT_EQ(window_->WaitKey(), key::kPointer);
+    EXPECT_EQ(window_->LastPointer(), c.event);
+  }
 }
 
 TEST(Win32Keys, KeysMapToTheSdlWindowsCodes) {
