@@ -232,6 +232,22 @@ TEST_F(Win32Window, EveryPresentShowsTheSurfaceExactly) {
   EXPECT_EQ(window_->FramesPresented(), 3u);
 }
 
+// While nobody types, the wait for a key sleeps: no timer wakes it (a wait in steps of 100 ms
+// would wake twenty times in these two seconds).
+TEST_F(Win32Window, AnIdleWaitDoesNotWake) {
+  WbWindowCounters before{}, after{};
+  Later(1000ms, [&] { before = window_->Counters(); });
+  Later(3000ms, [&] {
+    after = window_->Counters();
+    TypeKey(VK_ESCAPE);
+    std::this_thread::sleep_for(300ms);
+    TypeKey('Y');
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_LE(after.wakeUps - before.wakeUps, 3u);
+  EXPECT_EQ(after.framesPresented, before.framesPresented);
+}
+
 // The mouse at points of the frame, as surface points: the left button's press (a click, the
 // second of a double click) and the wheel, whose parts of a notch add up.
 TEST_F(Win32Window, ClicksAndTheWheelArriveAsSurfacePoints) {
