@@ -3,8 +3,9 @@
 // sub-folder of it, and beside them what users' folders hold: a backup beside a shape file, a
 // shape file left over from a car that is gone, a car file that is a symbolic link, a FIFO
 // named like a shape file, a stale temporary file of a killed run and another feature's
-// hidden file. The garage is put back to exactly these files before every run, so runs are
-// independent.
+// hidden file; two car files of one name in other letters, a spare folder whose name holds
+// "\" and a spare folder that is a link to a folder outside the spare cars folder. The garage is
+// put back to exactly these files before every run, so runs are independent.
 //
 // The first two input bytes pick a fault of the file system the program runs on: none, one
 // step that fails, a disk that fills up, or a kill at a step (after which nothing reaches the
@@ -29,6 +30,8 @@
 //   - an odd file was touched: the backups, the left-over shape file, the FIFO, the other
 //     feature's file, the link (which may only go as a whole, never point elsewhere) and
 //     its target (which only a save may change, to a car that loads),
+//   - anything was written into the folder the linked spare folder leads to (unless the
+//     settings name it),
 //   - the settings file is anything but one record, or
 //   - after a confirmed quit, the Garage lists a car or folder that is not where it says.
 // The failing key script is written to standard error before the abort; with
@@ -279,6 +282,9 @@ std::vector<CarSpec> GarageCars() {
   // The odd files take the places of LINK's resource file and PIPE's STDB file.
   cars.push_back({"", "LINK", CarFileBuilder().SimPattern(5).LongName("Linked")});
   cars.push_back({"", "PIPE", CarFileBuilder().SimPattern(9).LongName("Piped")});
+  // Its resource file has a twin of the same name in other letters (kCaseTwins).
+  cars.push_back({"", "JAGU", CarFileBuilder().SimPattern(13).LongName("Jaguar"), true, {}});
+  cars.back().lowerCaseNames = true;
   // With FUZZ_KEYS_CROWDED set the garage is at its limits: one car short of the playable
   // count in the cars folder, and more spare cars than the pane's rows.
   if (std::getenv("FUZZ_KEYS_CROWDED") != nullptr) {
@@ -364,6 +370,9 @@ const fs::path kLinkTarget = "store/LINK.DAT";
 const fs::path kFifo = "STDBPIPE.PVS";  // the PIPE set's STDB "file"
 const fs::path kStaleTemporary = ".CARDEMO.RES.0123456789AB.TMP";
 const fs::path kOtherFeature = ".CARDEMO.RES.RECOVER";
+const fs::path kCaseTwins[] = {"carjagu.res", "CarJagu.Res"};  // neither may be touched
+const fs::path kBackslashFolder = "SpareCars/up\\..\\..\\store";
+const fs::path kLinkedFolder = "SpareCars/ELSEWHERE";  // a link to ../store
 
 void AddOddFiles(const fs::path& root) {
   wb::test::WriteBytes(root / kBackup, wb::test::ReadBytes(root / "STDEMO.P3S"));
@@ -376,6 +385,9 @@ void AddOddFiles(const fs::path& root) {
   mkfifo((root / kFifo).c_str(), 0644);
   wb::test::WriteBytes(root / kStaleTemporary, {'s', 't', 'a', 'l', 'e'});
   wb::test::WriteBytes(root / kOtherFeature, {'k', 'e', 'e', 'p'});
+  wb::test::WriteBytes(root / kCaseTwins[1], CarFileBuilder().LongName("Other Jaguar").Build());
+  fs::create_directory(root / kBackslashFolder);
+  fs::create_directory_symlink("../store", root / kLinkedFolder);
 }
 
 // One original car set: the bytes of its files. No operation changes a shape file; the
@@ -647,7 +659,8 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
 // the link may change it, to a car that loads.
 std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& pristine) {
   std::vector<std::string> problems;
-  for (const fs::path& file : {kBackup, kSpareBackup, kLeftOver, kOtherFeature}) {
+  for (const fs::path& file :
+       {kBackup, kSpareBackup, kLeftOver, kOtherFeature, kCaseTwins[0], kCaseTwins[1]}) {
     const fs::path path = root / file;
     if (!fs::is_regular_file(fs::symlink_status(path)) ||
         wb::test::ReadBytes(path) != pristine.files.at(file)) {
@@ -673,6 +686,34 @@ std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& p
   if (fs::is_symlink(link) && fs::read_symlink(root / kLink) != kLinkTarget) {
     problems.push_back("the link points elsewhere");
   }
+  if (!fs::is_directory(fs::symlink_status(root / kBackslashFolder)) ||
+      fs::read_symlink(root / kLinkedFolder) != "../store") {
+    problems.push_back("an odd spare folder was touched");
+  }
+  return problems;
+}
+
+// The folder the linked spare folder leads to holds only what it held, unless the settings
+// name it (as the cars or spare cars folder, or through the link).
+std::vector<std::string> WrittenOutsideTheSpares(const fs::path& root, const Snapshot& pristine) {
+  std::vector<std::string> problems;
+  const fs::path settingsFile = root / wb::kSettingsFileName;
+  const std::vector<unsigned char> record = fs::is_regular_file(settingsFile)
+                                                ? wb::test::ReadBytes(settingsFile)
+                                                : std::vector<unsigned char>{};
+  if (record.size() == wb::kSettingsRecordSize) {
+    const wb::Settings settings = wb::DecodeSettings(record.data());
+    for (const std::string& folder : {settings.carsDir, settings.spareCarsDir}) {
+      const std::string named = Upper(folder);
+      if (named.find("STORE") != std::string::npos || named.find("ELSEWHERE") != std::string::npos)
+        return problems;
+    }
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(root / kLinkTarget.parent_path())) {
+    const fs::path relative = entry.path().lexically_relative(root);
+    if (!pristine.files.contains(relative))
+      problems.push_back("written outside: " + relative.string());
+  }
   return problems;
 }
 
@@ -692,9 +733,14 @@ std::vector<std::string> StaleListRows(const fs::path& root) {
   }
   if (!wb::GarageScreen().spareOpen) return problems;
   const std::string& location = wb::SpareLocation();
+  // Looked up in a listing: a name holding "\" stands for no path.
+  const std::vector<wb::FoundEntry> entries =
+      wb::ListFolderEntries(location).value_or(std::vector<wb::FoundEntry>{});
   for (int row = 1; row <= wb::FolderList().count; ++row) {
     const std::string& name = wb::FolderList().Row(row);
-    if (!wb::FolderExists(location + name)) {
+    if (std::none_of(entries.begin(), entries.end(), [&](const wb::FoundEntry& entry) {
+          return entry.isFolder && entry.name == name;
+        })) {
       problems.push_back("the spare pane shows folder " + name + ", which is not in \"" + location +
                          "\"");
     }
@@ -772,6 +818,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<std::string> problems = Problems(tree, garage.sets, allowance);
     const std::vector<std::string> odd = OddFileProblems(garage.dir.Path(), garage.pristine);
     problems.insert(problems.end(), odd.begin(), odd.end());
+    const std::vector<std::string> outside =
+        WrittenOutsideTheSpares(garage.dir.Path(), garage.pristine);
+    problems.insert(problems.end(), outside.begin(), outside.end());
     const auto settings = tree.folders.at(fs::path()).find(wb::kSettingsFileName);
     if (settings != tree.folders.at(fs::path()).end() &&
         settings->second.size() != wb::kSettingsRecordSize) {

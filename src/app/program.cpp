@@ -120,6 +120,7 @@ int EndWithGarageInUse(const std::string& video) {
 
 int RunStartSequence() {
   GarageClaim claim;
+  const RunningGarageClaim running(claim);
   if (!claim.ClaimStartFolder()) return EndWithGarageInUse("VGA");
   do {
     Shell().restartRequested = false;

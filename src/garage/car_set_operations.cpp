@@ -213,6 +213,12 @@ FileStatus DeleteFile(std::string_view name) {
   return RemoveFile(name);
 }
 
+FileStatus CheckSingleResourceFile(std::string_view base, std::string_view dir) {
+  const std::optional<CarFileSet> set = LookUpCarFileSet(base, dir);
+  if (set && set->resource.size() > 1) return Ambiguous(set->resource);
+  return FileStatus::Ok();
+}
+
 FileStatus CopyCarFiles(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
                         std::string_view dstDir) {
   std::vector<PlannedFile> plan;

@@ -33,6 +33,10 @@ enum class HostError {
   kOther,
 };
 
+// What an entry of kind kOther is, where the host tells (a host without such entries leaves
+// kUnknown): so that a message can name it.
+enum class OtherKind : uint8_t { kUnknown, kFifo, kDevice, kSocket };
+
 // What a name leads to.
 struct EntryInfo {
   EntryKind kind = EntryKind::kOther;  // links followed; a dangling link is kOther
@@ -46,6 +50,8 @@ struct EntryInfo {
   int64_t changedNs = 0;   // status change time (no program can set it back), likewise
   uint64_t device = 0;     // with inode, which file (or folder) it is
   uint64_t inode = 0;
+  // What it leads to, when that is kOther.
+  OtherKind other = OtherKind::kUnknown;
 };
 
 // Takes a folder's entries as a listing reads them, so that a name nobody needs is never kept

@@ -65,8 +65,16 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+OtherKind OtherKindOfMode(mode_t mode) {
+  if (S_ISFIFO(mode)) return OtherKind::kFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return OtherKind::kDevice;
+  if (S_ISSOCK(mode)) return OtherKind::kSocket;
+  return OtherKind::kUnknown;
+}
+
 void Describe(const struct stat& target, EntryInfo& info) {
   info.kind = KindOfMode(target.st_mode);
+  info.other = OtherKindOfMode(target.st_mode);
   info.permissions = static_cast<uint32_t>(target.st_mode & 07777);
   info.owner = static_cast<uint32_t>(target.st_uid);
   info.group = static_cast<uint32_t>(target.st_gid);

@@ -70,6 +70,11 @@ bool SaveOpenCar() {
                "Are you sure you want to save \"" + base + "\"?")) {
     return true;
   }
+  // A file of the same name in other letters that came meanwhile could be taken for it.
+  if (const FileStatus one = CheckSingleResourceFile(base, CurrentSettings().carsDir); !one) {
+    MessageBox("Error: Save Car " + base, one.message);
+    return true;
+  }
   const std::string path = CurrentSettings().carsDir + "CAR" + base + ".RES";
   // Another program's change to the file is not overwritten without a word.
   if (CarFileChangedOnDisk(path) &&

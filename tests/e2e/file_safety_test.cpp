@@ -302,7 +302,7 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
       {"F8 y", Cars() / "STANSX.P3S", true,
        "Error: Delete Car ANSX | STANSX.P3S is not a regular file."},
       {"", Cars() / "CARPIPE.RES", true,
-       "Error: Bad Car File | CARS\\CARPIPE.RES: Not a regular file"},
+       "Error: Bad Car File | CARS\\CARPIPE.RES: A FIFO, not a car file"},
   };
   for (const Case& c : cases) {
     fs::remove(c.odd);

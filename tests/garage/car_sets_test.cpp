@@ -205,10 +205,12 @@ TEST_F(CarSetsTest, ScanPassesOverANameWhoseBaseHoldsAPathSeparator) {
   EXPECT_EQ(CarList().total, 1);
 }
 
-TEST_F(CarSetsTest, AScanReportsAFifoOrADeviceNamedLikeAResourceFileWithoutOpeningIt) {
+TEST_F(CarSetsTest, AScanSaysWhatAnEntryNamedLikeAResourceFileIsWithoutOpeningIt) {
   test::WriteCar(Cars(), "GOOD", Named("Good One"));
+  fs::create_directory(Cars() / "CARDIRS.RES");
   if (!test::MakeFifo(Cars() / "CARPIPE.RES")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_symlink("/dev/zero", Cars() / "CARZERO.RES");
+  fs::create_symlink("gone.res", Cars() / "CARGONE.RES");
   FaultFs counting;
   {
     ScopedFileSystem use(counting);
@@ -216,11 +218,44 @@ TEST_F(CarSetsTest, AScanReportsAFifoOrADeviceNamedLikeAResourceFileWithoutOpeni
   }
   EXPECT_EQ(counting.Calls(FsOp::kOpenRead), 1) << "only the regular file was opened";
   ASSERT_EQ(CarList().count, 1);
-  const std::vector<UnreadableCarFile> bad = TakeUnreportedCarFiles();
-  ASSERT_EQ(bad.size(), 2u);
-  EXPECT_EQ(bad[0].name, "CARPIPE.RES");
-  EXPECT_EQ(bad[0].message, "Not a regular file");
-  EXPECT_EQ(bad[1].name, "CARZERO.RES");
+  std::map<std::string, std::string> told;
+  for (const UnreadableCarFile& file : TakeUnreportedCarFiles()) told[file.name] = file.message;
+  EXPECT_EQ(told, (std::map<std::string, std::string>{
+                      {"CARDIRS.RES", "A folder, not a car file"},
+                      {"CARGONE.RES", "A link that leads nowhere"},
+                      {"CARPIPE.RES", "A FIFO, not a car file"},
+                      {"CARZERO.RES", "A device, not a car file"},
+                  }));
+
+  // In a spare location a folder of that name is one of the pane's folders.
+  fs::create_directory(Spare() / "CARDIRS.RES");
+  ScanCarDirectory("SPARE\\", ScanTarget::kSpareList);
+  EXPECT_TRUE(TakeUnreportedCarFiles().empty());
+}
+
+TEST_F(CarSetsTest, TwoResourceFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsPicked) {
+  test::WriteBytes(Cars() / "carjagu.res", Named("Small letters").Build());
+  test::WriteBytes(Cars() / "CarJagu.Res", Named("Mixed letters").Build());
+  test::WriteCar(Cars(), "KITE", Named("Kite"));
+  ScanCarDirectory("CARS\\");
+  ASSERT_EQ(CarList().count, 2);
+  EXPECT_EQ(CarList().total, 2);
+  EXPECT_EQ(CarList().Row(1).base, "JAGU");
+  EXPECT_EQ(CarList().Row(2).base, "KITE");
+  EXPECT_TRUE(TakeUnreportedCarFiles().empty());
+
+  const FileStatus one = CheckSingleResourceFile("JAGU", "CARS\\");
+  EXPECT_EQ(one.error, FileError::kAmbiguous);
+  EXPECT_EQ(one.message, "Both CarJagu.Res and carjagu.res exist.");
+  EXPECT_TRUE(CheckSingleResourceFile("KITE", "CARS\\"));
+  const test::FolderFiles cars = test::FilesIn(Cars());
+  for (const FileStatus& status :
+       {CopyCarFiles("JAGU", "N3W4", "CARS\\", "CARS\\"), MoveCarFiles("JAGU", "CARS\\", "SPARE\\"),
+        RenameCarFiles("JAGU", "N3W4", "CARS\\"), DeleteCarFiles("JAGU", "CARS\\")}) {
+    EXPECT_EQ(status.message, "Both CarJagu.Res and carjagu.res exist.");
+  }
+  EXPECT_EQ(test::FilesIn(Cars()), cars);
+  EXPECT_TRUE(test::FilesIn(Spare()).empty());
 }
 
 TEST_F(CarSetsTest, AMissingCarsFolderIsToldOnce) {
