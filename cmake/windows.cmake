@@ -107,11 +107,16 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_platform
     FileWrites.TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_garage
     CarSetsTest.ScanPassesOverANameWhoseBaseHoldsAPathSeparator
+    CarSetsTest.TwoResourceFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsPicked
     GarageOutsideChangesTest.AFolderWithALinkedShapeFileIsListedAgain
     GarageOutsideChangesTest.ANameTakenMeanwhileInAnotherCaseIsRefused)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_e2e
     Screens/GoldenFrames.MatchTheRecord/garage_empty
     GarageSafetyTest.ALinkPlantedBesideTheCarFileDoesNotCatchTheSave
+    GarageSafetyTest.ASpareFolderIsEnteredOnlyWhenItsNameIsPlainAndItLeadsInsideTheSpares
+    GarageSafetyTest.ALocationThatComesToLeadOutsideRefusesTheSetCommands
+    GarageSafetyTest.TwoCarFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsTaken
+    GarageSafetyTest.ASaveRefusesWhenAFileOfTheSameNameInOtherLettersCameMeanwhile
     GarageSafetyTest.ASaveKeepsPermissionBitsLinksAndHardLinks)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
     Cli.KeyFilesThatAreNoRegularFileOrTooLargeAreRefused
