@@ -2,6 +2,14 @@
 # one statically linked wrenchbay.exe with the Win32 window linked in, no SDL and no library
 # beside it. Included by the top-level CMakeLists.txt in place of the host's packages.
 
+# GCC cannot keep Win64's stack 32-byte aligned for the AVX registers it spills (GCC bug
+# 54412), so an AVX2 function may crash: the pixel code's AVX2 paths are left out, its SSE2
+# ones stay. (The windows preset says so too, and builds with -O2: at -O3 GCC 12 reports a
+# false -Wrestrict in MinGW's C++ library.)
+if(WRENCHBAY_PIXEL_VECTORS STREQUAL "auto")
+  add_compile_definitions(WB_PIXELS_WITHOUT_AVX2)
+endif()
+
 # The host's header-only libraries, reached through links in the build tree: putting
 # /usr/include itself on the cross-compiler's path would shadow MinGW's C library headers
 # with the host's.
@@ -11,7 +19,7 @@ function(wrenchbay_host_header link_name file_in_it)
   find_path(found ${file_in_it} PATHS /usr/include PATH_SUFFIXES ${ARGN} NO_DEFAULT_PATH
             NO_CMAKE_FIND_ROOT_PATH)
   if(NOT found)
-    message(FATAL_ERROR "${file_in_it} was not found under /usr/include (scripts/bootstrap-windows installs it)")
+    message(FATAL_ERROR "${file_in_it} was not found under /usr/include (scripts/bootstrap windows installs it)")
   endif()
   file(CREATE_LINK ${found} ${WRENCHBAY_HOST_HEADERS}/${link_name} SYMBOLIC)
   unset(found CACHE)
