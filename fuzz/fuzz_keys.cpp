@@ -2,14 +2,16 @@
 // and odd files: cars in the cars folder, two in the spare cars folder and two in a
 // sub-folder of it, and beside them what users' folders hold: a backup beside a shape file, a
 // shape file left over from a car that is gone, a car file that is a symbolic link, a FIFO
-// named like a shape file, a stale temporary file of a killed run and another feature's
-// hidden file; two car files of one name in other letters, a spare folder whose name holds
-// "\" and a spare folder that is a link to a folder outside the spare cars folder. The garage is
-// put back to exactly these files before every run, so runs are independent.
+// named like a shape file, a stale temporary file of a killed run, another feature's
+// hidden file and a recovery file that is a link; two car files of one name in other
+// letters, a spare folder whose name holds "\" and a spare folder that is a link to a folder
+// outside the spare cars folder. The garage is put back to exactly these files before every
+// run, so runs are independent.
 //
 // The first two input bytes pick a fault of the file system the program runs on: none, one
 // step that fails, a disk that fills up, or a kill at a step (after which nothing reaches the
-// disk; the program is then started once more, as a user would, before the checks). Every
+// disk; the program is then started once more, as a user would, before the checks, as it is
+// after a fault that left a journal of a write it could not finish). Every
 // further byte becomes one key, weighted towards the keys the screens use; a byte from 0xE0
 // up types the keys after it ahead as one batch. The characters are letters, digits, the
 // space, "." and "\", so that paths entered on the Config screen can name the garage's
@@ -29,7 +31,8 @@
 //     the step that failed,
 //   - an odd file was touched: the backups, the left-over shape file, the FIFO, the other
 //     feature's file, the link (which may only go as a whole, never point elsewhere) and
-//     its target (which only a save may change, to a car that loads),
+//     its target (which only a save may change, to a car that loads), the recovery file's
+//     link or its target,
 //   - anything was written into the folder the linked spare folder leads to (unless the
 //     settings name it),
 //   - the settings file is anything but one record, or
@@ -373,6 +376,9 @@ const fs::path kOtherFeature = ".CARDEMO.RES.RECOVER";
 const fs::path kCaseTwins[] = {"carjagu.res", "CarJagu.Res"};  // neither may be touched
 const fs::path kBackslashFolder = "SpareCars/up\\..\\..\\store";
 const fs::path kLinkedFolder = "SpareCars/ELSEWHERE";  // a link to ../store
+// A recovery file that is a link to a file elsewhere: never written through, read or removed.
+const fs::path kRecoveryLink = ".CARBOLT.RES.RECOVER";
+const fs::path kRecoveryLinkTarget = "store/BOLT.RECOVER";
 
 void AddOddFiles(const fs::path& root) {
   wb::test::WriteBytes(root / kBackup, wb::test::ReadBytes(root / "STDEMO.P3S"));
@@ -385,6 +391,8 @@ void AddOddFiles(const fs::path& root) {
   mkfifo((root / kFifo).c_str(), 0644);
   wb::test::WriteBytes(root / kStaleTemporary, {'s', 't', 'a', 'l', 'e'});
   wb::test::WriteBytes(root / kOtherFeature, {'k', 'e', 'e', 'p'});
+  wb::test::WriteBytes(root / kRecoveryLinkTarget, wb::test::ReadBytes(root / "CARBOLT.RES"));
+  fs::create_symlink(kRecoveryLinkTarget, root / kRecoveryLink);
   wb::test::WriteBytes(root / kCaseTwins[1], CarFileBuilder().LongName("Other Jaguar").Build());
   fs::create_directory(root / kBackslashFolder);
   fs::create_directory_symlink("../store", root / kLinkedFolder);
@@ -589,7 +597,7 @@ bool StoppedAtAFileOf(const fs::path& folder, const SetName& named, const Allowa
 }
 
 bool HiddenFileMayStay(const fs::path& name, const Allowance& allowance) {
-  if (name == kOtherFeature) return true;
+  if (name == kOtherFeature || name == kRecoveryLink) return true;
   if (name != kStaleTemporary || allowance.killed) return false;
   // Only when removing it was the step that failed.
   const std::vector<fs::path> removals = FailedRemovals(allowance);
@@ -659,8 +667,8 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
 // the link may change it, to a car that loads.
 std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& pristine) {
   std::vector<std::string> problems;
-  for (const fs::path& file :
-       {kBackup, kSpareBackup, kLeftOver, kOtherFeature, kCaseTwins[0], kCaseTwins[1]}) {
+  for (const fs::path& file : {kBackup, kSpareBackup, kLeftOver, kOtherFeature, kRecoveryLinkTarget,
+                               kCaseTwins[0], kCaseTwins[1]}) {
     const fs::path path = root / file;
     if (!fs::is_regular_file(fs::symlink_status(path)) ||
         wb::test::ReadBytes(path) != pristine.files.at(file)) {
@@ -685,6 +693,10 @@ std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& p
   const fs::file_status link = fs::symlink_status(root / kLink);
   if (fs::is_symlink(link) && fs::read_symlink(root / kLink) != kLinkTarget) {
     problems.push_back("the link points elsewhere");
+  }
+  if (!fs::is_symlink(fs::symlink_status(root / kRecoveryLink)) ||
+      fs::read_symlink(root / kRecoveryLink) != kRecoveryLinkTarget) {
+    problems.push_back("the recovery file's link is gone or points elsewhere");
   }
   if (!fs::is_directory(fs::symlink_status(root / kBackslashFolder)) ||
       fs::read_symlink(root / kLinkedFolder) != "../store") {
@@ -754,6 +766,15 @@ std::vector<std::string> StaleListRows(const fs::path& root) {
   return problems;
 }
 
+// Whether a journal (".JOURNAL") is left anywhere in the garage.
+bool JournalLeft(const fs::path& root) {
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.' && name.ends_with(".JOURNAL")) return true;
+  }
+  return false;
+}
+
 [[noreturn]] void Fail(const std::string& faultText, const Script& script,
                        const wb::test::SessionResult& result,
                        const std::vector<std::string>& problems) {
@@ -804,8 +825,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       result = wb::test::RunSession(garage.dir.Path(), options);
     }
     const bool killed = fault.kind == FaultKind::kKill && faults.Fired();
-    if (killed) {
-      // The user starts the editor again after the kill.
+    // The user starts the editor again after the kill, or after a fault left a journal of a
+    // write it could not finish or take back (the next start does that).
+    const bool startedAgain = killed || JournalLeft(garage.dir.Path());
+    if (startedAgain) {
       wb::test::ScopedFileSystem use(sandbox);
       wb::test::RunSession(garage.dir.Path(), wb::test::SessionOptions{});
     }
@@ -826,7 +849,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         settings->second.size() != wb::kSettingsRecordSize) {
       problems.push_back("the settings file is not one record");
     }
-    if (result.exitCode == 0 && !killed) {
+    if (result.exitCode == 0 && !startedAgain) {
       const std::vector<std::string> stale = StaleListRows(garage.dir.Path());
       problems.insert(problems.end(), stale.begin(), stale.end());
     }

@@ -18,6 +18,7 @@
 #include "platform/surface.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
+#include "screens/gfx_dashboard.h"
 #include "screens/misc_screen.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
@@ -89,6 +90,7 @@ void ShowStartProblem(std::string_view title, const std::string& problem) {
 // Per-car state that the Garage does not own, put back each time a car is opened.
 void ResetPerCarState() {
   ResetGearModelState();
+  gfx::ForgetDashboardPicture();
 }
 
 // Installed once, when the program is loaded: it is wiring, not state, so no reset undoes it,
@@ -226,6 +228,7 @@ void ResetProgramState() {
   ResetMiscScreenState();
   ResetGearModelState();
   ResetGfxGaugeState();
+  gfx::ResetGfxDashboardState();
   ResetCarSession();
   LoopStats() = MainLoopStats{};
   Screen().Close();

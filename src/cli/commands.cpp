@@ -12,6 +12,9 @@ Commands::Commands(CLI::App& app)
     : commands_{AddShowCommand(app), AddCheckCommand(app),  AddSetCommand(app),
                 AddDiffCommand(app), AddExportCommand(app), AddImportCommand(app),
                 AddRaceCommand(app)} {
+  for (const auto add : {AddUnpackCommand, AddRenderCommand, AddShapeCommand}) {
+    commands_.push_back(add(app));
+  }
   for (const Command& command : commands_) command.app->group("Commands");
 }
 

@@ -24,6 +24,10 @@ Command AddDiffCommand(CLI::App& parent);
 Command AddExportCommand(CLI::App& parent);
 Command AddImportCommand(CLI::App& parent);
 Command AddRaceCommand(CLI::App& parent);
+// The shape-file commands.
+Command AddUnpackCommand(CLI::App& parent);
+Command AddRenderCommand(CLI::App& parent);
+Command AddShapeCommand(CLI::App& parent);
 
 class Commands {
  public:

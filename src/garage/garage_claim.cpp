@@ -5,15 +5,19 @@
 
 #include "garage/car_sets.h"
 #include "garage/kept_scan.h"
+#include "garage/set_journal.h"
 #include "shell/settings.h"
 
 namespace wb {
 namespace {
 
-// Keeps the names of a folder's sub-folders (not hidden) as a listing reads them.
+// Keeps the names of a folder's sub-folders (not hidden) as a listing reads them. A name
+// holding a separator would name another folder once it is part of a path.
 class SubFoldersSink final : public EntrySink {
  public:
-  bool Wants(std::string_view name) const override { return name.front() != '.'; }
+  bool Wants(std::string_view name) const override {
+    return name.front() != '.' && name.find_first_of("\\/") == std::string_view::npos;
+  }
   void Take(std::string_view name, EntryKind kind) override {
     if (kind == EntryKind::kFolder) names.emplace_back(name);
   }
@@ -21,7 +25,8 @@ class SubFoldersSink final : public EntrySink {
 };
 
 // The folder and its sub-folders (the spare folders), whose writes may have been cut off. The
-// folder's one listing also fills the spare list's kept scan, for the scan that follows.
+// folder's one listing also fills the spare list's kept scan, for the scan that follows. A
+// sub-folder that is a link leads out of the tree, and is never cleared.
 void RemoveStaleTemporaryFilesBelow(std::string_view folder) {
   SubFoldersSink subFolders;
   KeptScan& spares = KeptSparesScan();
@@ -31,7 +36,10 @@ void RemoveStaleTemporaryFilesBelow(std::string_view folder) {
   RemoveStaleTemporaryFiles(folder, both, listed);
   spares.EndListing(listed);
   for (const std::string& name : subFolders.names) {
-    RemoveStaleTemporaryFiles(std::string(folder) + name + "\\");
+    const std::string subFolder = std::string(folder) + name;
+    const std::optional<EntryInfo> info = ExactEntryDetails(subFolder);
+    if (!info || info->isLink || info->kind != EntryKind::kFolder) continue;
+    RemoveStaleTemporaryFiles(subFolder + "\\");
   }
 }
 
@@ -104,10 +112,12 @@ FileStatus GarageClaim::ClaimStartFolder() {
   held_.clear();
   startCleaned_ = false;
   // Its stale temporary files go once the settings tell whether it is the cars folder too,
-  // which is then listed once for both.
+  // which is then listed once for both; a cut-off write of the settings file itself is put
+  // right before the settings are read.
   std::vector<HeldFolder> taken;
   FileStatus status = Claim("", kStart, taken);
   Commit(taken);
+  if (status) FinishCutOffWrite(kSettingsFileName);
   return status;
 }
 
@@ -147,6 +157,7 @@ FileStatus GarageClaim::ClaimGarageFolders() {
   }
   Commit(taken);
   RemoveStaleTemporaryFilesBelow(settings.spareCarsDir);
+  FinishCutOffSetOperation(settings.carsDir, settings.spareCarsDir);
   return FileStatus::Ok();
 }
 

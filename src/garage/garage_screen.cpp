@@ -139,6 +139,14 @@ bool SpareLocationInsideSpares(std::string_view title) {
   return problem.empty();
 }
 
+// Whether a row of the cars list shows the car of that base.
+bool CarListShows(std::string_view base) {
+  for (int16_t row = 1; row <= CarList().count; ++row) {
+    if (SameNameIgnoringCase(CarList().Row(row).base, base)) return true;
+  }
+  return false;
+}
+
 void OpenCursorCar() {
   const int16_t row = Shell().selectedItem;
   const std::string base = CarList().Row(row).base;
@@ -455,7 +463,11 @@ void CopyOrRenameCar(bool rename) {
   const FileStatus done = rename ? RenameCarFiles(base, newBase, CarsDir())
                                  : CopyCarFiles(base, newBase, CarsDir(), CarsDir());
   if (done.error == FileError::kCollision) {
-    MessageBox("Error: Bad Input", "That car base name is already in use.");
+    // Files of a car no row shows (a shape file left without its resource file, say) are
+    // named, so that the user knows what to move out of the way.
+    const std::string inUse = "That car base name is already in use";
+    MessageBox("Error: Bad Input",
+               CarListShows(newBase) ? inUse + "." : inUse + ": " + done.message);
     return;
   }
   ReportIfUnfinished(done, (rename ? "Rename Car " : "Copy Car ") + base);

@@ -26,6 +26,13 @@ bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden,
   return true;
 }
 
+std::optional<DataStretch> FileSystem::NextData(int handle, uint64_t from) {
+  const std::optional<EntryInfo> info = HandleInfo(handle);
+  if (!info || !Seek(handle, from)) return std::nullopt;
+  if (from >= info->size) return DataStretch{from, from};
+  return DataStretch{from, info->size};
+}
+
 void InstallFileSystem(FileSystem* fs) {
   installed = fs;
 }

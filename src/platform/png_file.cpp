@@ -30,8 +30,9 @@ std::vector<uint8_t> FrameToRgb(const Frame& frame) {
 }
 
 void AppendBytes(void* context, void* data, int size) {
-  const auto* bytes = static_cast<const char*>(data);
-  static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(size));
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  auto* png = static_cast<std::vector<uint8_t>*>(context);
+  png->insert(png->end(), bytes, bytes + size);
 }
 
 // The path as UTF-8, whatever the host's own encoding of file names.
@@ -46,19 +47,32 @@ bool WritePng(const std::string& path, const Frame& frame, std::string* error) {
     if (error) *error = std::move(reason);
     return false;
   };
-  const std::vector<uint8_t> rgb = FrameToRgb(frame);
-  std::string png;
-  if (!stbi_write_png_to_func(AppendBytes, &png, kScreenWidth, kScreenHeight, 3, rgb.data(),
-                              kScreenWidth * 3)) {
-    return fail("the image could not be encoded");
-  }
+  const std::optional<std::vector<uint8_t>> png =
+      EncodePng(kScreenWidth, kScreenHeight, FrameToRgb(frame), error);
+  if (!png) return false;
   std::ofstream file(PathOfUtf8(path), std::ios::binary | std::ios::trunc);
   if (!file) return fail("cannot create the file");
-  file.write(png.data(), static_cast<std::streamsize>(png.size()));
+  file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   // A full disk may only show when the buffered bytes are written out.
   file.close();
   if (!file) return fail("could not finish writing the file");
   return true;
+}
+
+std::optional<std::vector<uint8_t>> EncodePng(int width, int height, std::span<const uint8_t> rgb,
+                                              std::string* error) {
+  auto fail = [&](std::string reason) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = std::move(reason);
+    return std::nullopt;
+  };
+  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
+    return fail("the image's size does not match its pixels");
+  }
+  std::vector<uint8_t> png;
+  if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3)) {
+    return fail("the image could not be encoded");
+  }
+  return png;
 }
 
 }  // namespace wb

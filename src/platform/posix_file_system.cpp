@@ -45,6 +45,8 @@ HostError FromErrno(int error) {
       return HostError::kNotRegular;
     case EWOULDBLOCK:
       return HostError::kBusy;
+    case EXDEV:
+      return HostError::kOtherDevice;
     case ENOLCK:
     case EOPNOTSUPP:
     case EINVAL:
@@ -226,6 +228,27 @@ class PosixFileSystem final : public FileSystem {
     return Done(close(handle) == 0);
   }
 
+  bool Seek(int handle, uint64_t offset) override {
+    return Done(lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0);
+  }
+
+  std::optional<DataStretch> NextData(int handle, uint64_t from) override {
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+    const off_t start = lseek(handle, static_cast<off_t>(from), SEEK_DATA);
+    if (start < 0) {
+      if (errno == ENXIO) return DataStretch{from, from};  // a hole up to the end, or the end
+      // A file system that cannot tell holes from data.
+      if (errno == EINVAL || errno == EOPNOTSUPP) return FileSystem::NextData(handle, from);
+      return Failed<DataStretch>();
+    }
+    const off_t end = lseek(handle, start, SEEK_HOLE);
+    if (end < 0) return Failed<DataStretch>();
+    return DataStretch{static_cast<uint64_t>(start), static_cast<uint64_t>(end)};
+#else
+    return FileSystem::NextData(handle, from);
+#endif
+  }
+
   bool Rename(const std::string& from, const std::string& to) override {
     return Done(rename(from.c_str(), to.c_str()) == 0);
   }
@@ -242,9 +265,23 @@ class PosixFileSystem final : public FileSystem {
     return Rename(from, to);
   }
 
-  bool Remove(const std::string& hostPath) override { return Done(unlink(hostPath.c_str()) == 0); }
+  bool Remove(const std::string& hostPath) override {
+    return Done(unlink(hostPath.c_str()) == 0);
+  }
   bool MakeDir(const std::string& hostPath) override {
     return Done(mkdir(hostPath.c_str(), 0777) == 0);
+  }
+
+  bool SyncFolder(const std::string& hostFolder) override {
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return Done(false);
+    // A file system that cannot sync a folder (EINVAL) keeps nothing back to sync.
+    const bool synced = fsync(handle) == 0 || errno == EINVAL;
+    const int error = errno;
+    close(handle);
+    errno = error;
+    return Done(synced);
   }
 
   std::string CurrentDir() override {
@@ -264,7 +301,9 @@ class PosixFileSystem final : public FileSystem {
     return -1;
   }
 
-  void Unlock(int handle) override { close(handle); }
+  void Unlock(int handle) override {
+    close(handle);
+  }
 
   int WatchFolder(const std::string& hostFolder) override {
 #ifdef __linux__

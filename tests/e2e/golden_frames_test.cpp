@@ -31,6 +31,7 @@
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/full_car.h"
+#include "support/sample_shapes.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
 
@@ -137,6 +138,13 @@ std::string Base(char letter, int number) {
 void OneCar(Garage& garage, const CarFileBuilder& car, const std::string& video = "VGA") {
   garage.Settings(video, "", ".\\SpareCars\\");
   garage.Car("", "GOLD", car);
+}
+
+// The same with the made-up dashboard of the demo garage in its STDA file.
+void OneCarWithDashboard(Garage& garage, const std::string& video) {
+  OneCar(garage, FullCar(), video);
+  test::WriteShapeFile(garage.Root(), test::ShapeFileName("STDA", "GOLD", true),
+                       test::PackTwoPasses(test::SampleDashboard()));
 }
 
 struct GoldenSession {
@@ -303,6 +311,11 @@ const std::vector<GoldenSession>& Sessions() {
        },
        "Enter F6 Tab Up Up Tab Up Up Up Down Down Down"},
       {"gfx_256", [](Garage& g) { OneCar(g, FullCar(), "SVGA"); }, "Enter F6 Tab Up Tab Up"},
+      // The car's own dashboard under the preview, in 16 and 256 colours, hidden and shown
+      // again, and the needle positions calibrated on it.
+      {"gfx_picture", [](Garage& g) { OneCarWithDashboard(g, "VGA"); },
+       "Enter F6 Up Tab Up Up B Tab Up B C Down"},
+      {"gfx_picture_256", [](Garage& g) { OneCarWithDashboard(g, "SVGA"); }, "Enter F6 Tab Up"},
       // A speedometer digital from the start (its centre Y is 0), moved through and converted.
       {"gfx_digital",
        [](Garage& g) {

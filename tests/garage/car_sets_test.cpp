@@ -536,6 +536,9 @@ TEST_F(CarSetsTest, MoveRefusesADestinationThatHoldsTheCarAlready) {
   EXPECT_EQ(test::FilesIn(Spare()), spare);
 }
 
+// A shape file copied in more than one block.
+constexpr std::size_t kBigShapeFile = 200000;
+
 // A car set in the cars directory, and what each set operation must have done with it.
 struct SetOperation {
   const char* name;
@@ -563,7 +566,7 @@ class SetFaultsTest : public CarSetsTest {
     fs::create_directory(Spare());
     test::WriteCarSet(Cars(), "B1B2", Named("Precious"));
     // Big enough for several blocks, so a failure can fall in the middle of a file.
-    test::WriteBytes(Cars() / "STB1B2.P3S", std::vector<unsigned char>(5000, 0x5A));
+    test::WriteBytes(Cars() / "STB1B2.P3S", std::vector<unsigned char>(kBigShapeFile, 0x5A));
     source = test::FilesIn(Cars());
   }
 
@@ -615,6 +618,11 @@ class SetFaultsTest : public CarSetsTest {
     }
     for (const test::FolderFiles* folder : {&cars, &destination}) {
       for (const auto& [name, bytes] : *folder) {
+        // A journal whose removal was the step that failed stays for the next start.
+        if (name == ".SETS.JOURNAL" &&
+            where.find("/.SETS.JOURNAL  <- fails") != std::string::npos) {
+          continue;
+        }
         EXPECT_NE(name.front(), '.') << op.name << " left " << name << where;
       }
     }
@@ -679,7 +687,8 @@ TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingI
     std::function<void(FaultFs&)> inject;
   };
   const Fault faults[] = {
-      {"disk full in the third file", [](FaultFs& f) { f.DiskFullAfter(826 + 5000 + 10); }},
+      // Short of the room for the journal (some 140 bytes) and the whole set.
+      {"disk full in the last file", [](FaultFs& f) { f.DiskFullAfter(kBigShapeFile + 826 + 10); }},
       {"read-only destination", [](FaultFs& f) { f.FailOpenWriteIn("SPARE/"); }},
       {"write of a shape file fails", [](FaultFs& f) { f.FailNth(FsOp::kWrite, 3); }},
       {"a write loses bytes", [](FaultFs& f) { f.DropHalfOfWrite(2); }},

@@ -4,38 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <vector>
 
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb_image.h>
 
 namespace wb {
 namespace {
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const {
-    return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-  }
-};
-
-Image ReadPng(const std::filesystem::path& path) {
-  const std::vector<unsigned char> bytes = test::ReadBytes(path);
-  Image result;
-  int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                          &result.width, &result.height, &channels, 3);
-  if (!pixels) return {};
-  result.rgb.assign(pixels, pixels + static_cast<std::size_t>(result.width) * result.height * 3);
-  stbi_image_free(pixels);
-  return result;
-}
 
 TEST(PngFile, TheFrameReadsBackThroughItsPalette) {
   Frame frame;
@@ -49,7 +26,7 @@ TEST(PngFile, TheFrameReadsBackThroughItsPalette) {
   std::string why;
   ASSERT_TRUE(WritePng((dir / "frame.png").string(), frame, &why)) << why;
 
-  const Image image = ReadPng(dir / "frame.png");
+  const test::DecodedPng image = test::DecodePng(test::ReadBytes(dir / "frame.png"));
   ASSERT_EQ(image.width, kScreenWidth);
   ASSERT_EQ(image.height, kScreenHeight);
   const struct {
@@ -61,7 +38,7 @@ TEST(PngFile, TheFrameReadsBackThroughItsPalette) {
                {600, 10, 255, 255, 255},
                {599, 10, 170, 170, 170}};
   for (const auto& c : cases) {
-    const uint8_t* p = image.At(c.x, c.y);
+    const std::array<uint8_t, 3> p = image.At(c.x, c.y);
     EXPECT_EQ(p[0], c.r) << c.x << "," << c.y;
     EXPECT_EQ(p[1], c.g) << c.x << "," << c.y;
     EXPECT_EQ(p[2], c.b) << c.x << "," << c.y;

@@ -54,6 +54,8 @@ HostError FromWin32(DWORD error) {
     case ERROR_CANT_ACCESS_FILE:
     case ERROR_CANT_RESOLVE_FILENAME:
       return HostError::kNotRegular;
+    case ERROR_NOT_SAME_DEVICE:
+      return HostError::kOtherDevice;
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:
     case ERROR_CALL_NOT_IMPLEMENTED:
@@ -198,8 +200,11 @@ bool Describe(HANDLE handle, EntryInfo& info) {
   const bool folder = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (folder) {
     info.kind = EntryKind::kFolder;
+  } else if (GetFileType(handle) == FILE_TYPE_DISK) {
+    info.kind = EntryKind::kFile;
   } else {
-    info.kind = GetFileType(handle) == FILE_TYPE_DISK ? EntryKind::kFile : EntryKind::kOther;
+    info.kind = EntryKind::kOther;
+    info.other = OtherKind::kDevice;
   }
   info.permissions = (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? kReadOnly : kWritable;
   if (folder) info.permissions |= kFolderBits;
@@ -407,6 +412,12 @@ class Win32FileSystem final : public FileSystem {
     return Done(CloseHandle(closing));
   }
 
+  bool Seek(int handle, uint64_t offset) override {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return Done(SetFilePointerEx(HandleOf(handle), to, nullptr, FILE_BEGIN));
+  }
+
   bool Rename(const std::string& from, const std::string& to) override {
     // The name replaced keeps its spelling, as it does on a file system that tells case apart.
     std::wstring target = SystemPath(to);
@@ -444,6 +455,10 @@ class Win32FileSystem final : public FileSystem {
   bool MakeDir(const std::string& hostPath) override {
     return Done(CreateDirectoryW(SystemPath(hostPath).c_str(), nullptr));
   }
+
+  // A rename with MOVEFILE_WRITE_THROUGH returns once the new name is on the disk, and
+  // Windows has no flush of a folder's names apart from its files.
+  bool SyncFolder(const std::string&) override { return true; }
 
   // As Windows writes it ("C:\Games\Cars"): it is only ever shown.
   std::string CurrentDir() override { return win32::Utf8OfWide(CurrentFolderWide()); }

@@ -1,0 +1,42 @@
+#include "cli/shape_output.h"
+
+#include "cli/exit_codes.h"
+#include "cli/loaded_car.h"
+#include "cli/messages.h"
+#include "platform/files.h"
+#include "shapes/shape_files.h"
+
+namespace wb::cli {
+
+bool ToStandardOutput(std::string_view output) {
+  return output.empty() || output == "-";
+}
+
+std::string RefusalOfOutput(std::string_view output, ShapeOutput kind) {
+  if (ToStandardOutput(output)) return "";
+  const std::string name(output);
+  if (IsCarFile(output)) return name + " is a car resource file and is not written over";
+  if (shapes::IsPackedShapeName(output)) {
+    return name + " is a packed shape file of the game and is not written over";
+  }
+  if (kind == ShapeOutput::kOtherFile && shapes::IsUnpackedShapeName(output)) {
+    return name + " is a shape file of the game and is not written over";
+  }
+  return "";
+}
+
+int WriteOutput(std::string_view command, std::string_view output, std::span<const uint8_t> bytes,
+                std::ostream& out, std::ostream& err) {
+  if (ToStandardOutput(output)) {
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return kExitOk;
+  }
+  if (FileStatus written = WriteWholeFile(output, bytes, NewFileName::kAsGiven); !written) {
+    Tell(err, command, written.message);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace wb::cli
