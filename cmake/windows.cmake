@@ -102,8 +102,7 @@ endfunction()
 # own (symbolic links, which Wine cannot make; permission bits beyond read-only; names that
 # differ only in case, which a Windows folder takes for one; a path separator or invalid
 # UTF-8 in a name or an argument, which Windows cannot hold; the SDL module and Linux
-# devices; a frame that shows a Linux path), or MinGW's C++ library cannot tell (hard link
-# counts). tests/*/win32/ holds
+# devices; a frame that shows a Linux path). tests/*/win32/ holds
 # the Windows forms of what they guard: links, read-only files, hard links, letter case.
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_platform
     FolderWatchTest.AListingThatMeetsALinkCannotVouchForTheFolder
@@ -111,8 +110,11 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_platform
     FileWrites.ANewFileIsNeverCreatedThroughALink
     FileWrites.AWriteKeepsTheFilesPermissionBits
     FileWrites.AWriteGoesThroughASymbolicLinkToItsTarget
-    FileWrites.AFileWithHardLinksStaysOneFile
-    FileWrites.TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles)
+    FileWrites.TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles
+    WriteSafety.AFileMadeAfreshReplacesALinkAsAWholeAndNeverWritesThroughIt
+    WriteSafety.ALinkToAFileOnAnotherDiskIsWrittenInPlaceWithItsJournalBesideTheLink
+    WriteSafety.ALookAtTheFileThatFailsFailsTheWriteAndWidensOrReplacesNothing
+    WriteSafety.ASaveThroughALinkKeepsItsTemporaryFileBesideTheLink)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_garage
     CarSetsTest.ScanPassesOverANameWhoseBaseHoldsAPathSeparator
     CarSetsTest.TwoResourceFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsPicked
@@ -125,6 +127,9 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_e2e
     GarageSafetyTest.ALocationThatComesToLeadOutsideRefusesTheSetCommands
     GarageSafetyTest.TwoCarFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsTaken
     GarageSafetyTest.ASaveRefusesWhenAFileOfTheSameNameInOtherLettersCameMeanwhile
+    GarageSafetyTest.TheStartUpCleanUpNeverFollowsALinkNorAFolderNameWithABackslash
+    RecoveryFileTest.ALinkOrASecondNameWhereTheRecoveryFileGoesIsReplacedNeverWrittenThrough
+    RecoveryFileTest.ARecoveryFileThatIsALinkOrNoRegularFileIsNeverReadOfferedOrRemoved
     GarageSafetyTest.ASaveKeepsPermissionBitsLinksAndHardLinks)
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
     Cli.KeyFilesThatAreNoRegularFileOrTooLargeAreRefused

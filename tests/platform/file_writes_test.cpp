@@ -167,7 +167,7 @@ TEST_F(FileWrites, AFileWithHardLinksStaysOneFile) {
   fs::create_hard_link(Inside() / "CARH.RES", Outside() / "backup-of-carh.res");
   ASSERT_TRUE(WriteWholeFile("garage\\CARH.RES", BytesOf("new bytes")));
   EXPECT_EQ(ReadBytes(Outside() / "backup-of-carh.res"), BytesOf("new bytes"));
-  EXPECT_EQ(fs::hard_link_count(Inside() / "CARH.RES"), 2u);
+  EXPECT_EQ(test::HardLinkCount(Inside() / "CARH.RES"), 2u);
   EXPECT_TRUE(fs::equivalent(Inside() / "CARH.RES", Outside() / "backup-of-carh.res"));
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARH.RES"});
 }
@@ -289,7 +289,7 @@ TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSoAndTheNextSta
   EXPECT_EQ(AllNamesIn(Inside()), (std::set<std::string>{".CARD.RES.JOURNAL", "CARD.RES"}));
   EXPECT_EQ(RemoveStaleTemporaryFiles("garage\\"), 0);
   EXPECT_EQ(ReadBytes(Outside() / "link.res"), old) << "both links have their old bytes again";
-  EXPECT_EQ(fs::hard_link_count(Inside() / "CARD.RES"), 2u);
+  EXPECT_EQ(test::HardLinkCount(Inside() / "CARD.RES"), 2u);
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARD.RES"});
 }
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -13,7 +14,9 @@ bool MakeFifo(const std::filesystem::path&) {
   return false;
 }
 
-uint64_t FileIdOf(const std::filesystem::path& path) {
+namespace {
+
+BY_HANDLE_FILE_INFORMATION InformationOf(const std::filesystem::path& path) {
   const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -22,7 +25,42 @@ uint64_t FileIdOf(const std::filesystem::path& path) {
     GetFileInformationByHandle(file, &info);
     CloseHandle(file);
   }
+  return info;
+}
+
+}  // namespace
+
+uint64_t FileIdOf(const std::filesystem::path& path) {
+  const BY_HANDLE_FILE_INFORMATION info = InformationOf(path);
   return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+bool CanMakeSymlinks() {
+  static const bool can = [] {
+    std::error_code failed;
+    const std::filesystem::path link =
+        std::filesystem::temp_directory_path(failed) /
+        ("wrenchbay-link-probe-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_symlink("nowhere", link, failed);
+    if (failed) return false;
+    std::filesystem::remove(link, failed);
+    return true;
+  }();
+  return can;
+}
+
+uint64_t HardLinkCount(const std::filesystem::path& path) {
+  return InformationOf(path).nNumberOfLinks;
+}
+
+bool MakeSparseFile(const std::filesystem::path&, uint64_t, const std::vector<DataAt>&) {
+  return false;
+}
+
+uint64_t AllocatedBytes(const std::filesystem::path& path) {
+  DWORD high = 0;
+  const DWORD low = GetCompressedFileSizeW(path.c_str(), &high);
+  return (static_cast<uint64_t>(high) << 32) | low;
 }
 
 // What the C runtime raises; the console's own events (closing it, logging off, shutting
