@@ -103,9 +103,9 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
   }
   std::optional<CarSnapshot> car;
   if (!options.car.empty()) {
-    LoadedCar loaded = LoadCar(options.car);
+    LoadedCar loaded = ReadCar(options.car);
     if (!loaded.car) {
-      Tell(err, kName, options.car + ": " + loaded.message);
+      Tell(err, kName, loaded.message);
       return kExitFailed;
     }
     car = std::move(loaded.car);

@@ -32,8 +32,8 @@ int WriteOutput(std::string_view command, std::string_view output, std::span<con
               static_cast<std::streamsize>(bytes.size()));
     return kExitOk;
   }
-  if (FileStatus written = WriteWholeFile(output, bytes, NewFileName::kAsGiven); !written) {
-    Tell(err, command, written.message);
+  if (FileStatus written = WriteWholeFile(output, bytes, NewFileName::kExactly); !written) {
+    Tell(err, command, WriteFailureMessage(output, written));
     return kExitFailed;
   }
   return kExitOk;

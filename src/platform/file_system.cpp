@@ -2,6 +2,8 @@
 // their own, and the file system the program uses (the host's, or a test's).
 #include "platform/file_system.h"
 
+#include <string>
+
 namespace wb {
 namespace {
 
@@ -24,6 +26,35 @@ bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden,
     }
   }
   return true;
+}
+
+std::string FileSystem::LastErrorText() const {
+  return HostErrorText(LastError());
+}
+
+std::string HostErrorText(HostError error) {
+  switch (error) {
+    case HostError::kNotFound:
+      return "No such file or directory";
+    case HostError::kExists:
+      return "File exists";
+    case HostError::kDenied:
+      return "Permission denied";
+    case HostError::kNoSpace:
+      return "No space left on device";
+    case HostError::kNotRegular:
+      return "Not a regular file";
+    case HostError::kBusy:
+      return "Resource temporarily unavailable";
+    case HostError::kUnsupported:
+      return "Operation not supported";
+    case HostError::kOtherDevice:
+      return "Invalid cross-device link";
+    case HostError::kNone:
+    case HostError::kOther:
+      break;
+  }
+  return "";
 }
 
 std::optional<DataStretch> FileSystem::NextData(int handle, uint64_t from) {

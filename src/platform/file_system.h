@@ -157,7 +157,13 @@ class FileSystem {
 
   // Why the latest failed operation failed.
   virtual HostError LastError() const = 0;
+  // The same in the host's own words ("Permission denied"), for messages that give the
+  // system's reason; by default the words for LastError.
+  virtual std::string LastErrorText() const;
 };
+
+// The usual words for an error ("" for kNone and kOther, which say nothing).
+std::string HostErrorText(HostError error);
 
 FileSystem& HostFileSystem();
 // Whether the host's file names may hold "\" (POSIX), which the program's paths take for a

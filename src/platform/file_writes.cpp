@@ -48,13 +48,17 @@ std::string UniquePart() {
   return digits;
 }
 
-// A failed write step in the user's words: a full disk says so.
+// A failed write step in the user's words: a full disk says so. The system's reason is the
+// file system's latest, unless the step failed without one (a short write is a full disk).
 FileStatus WriteFailure(HostError error, FileError otherwise, std::string text,
                         const std::string& name) {
+  FileSystem& fs = CurrentFileSystem();
+  std::string reason = error == fs.LastError() ? fs.LastErrorText() : HostErrorText(error);
   if (error == HostError::kNoSpace) {
-    return FileStatus::Failed(FileError::kDiskFull, "Disk full writing " + name + ".");
+    return FileStatus::Failed(FileError::kDiskFull, "Disk full writing " + name + ".")
+        .Because(std::move(reason));
   }
-  return FileStatus::Failed(otherwise, std::move(text));
+  return FileStatus::Failed(otherwise, std::move(text)).Because(std::move(reason));
 }
 
 // A new file under a temporary name beside its target: created exclusively (never through a

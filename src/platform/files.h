@@ -5,7 +5,8 @@
 //
 // Names are matched regardless of case, as on the file systems the car files come from: an
 // existing file is found under any spelling of its name, a file that is written replaces the
-// existing file of that name whatever its spelling, and a new file gets its name in capitals.
+// existing file of that name whatever its spelling, and a new file gets its name in capitals
+// (a path the user typed on the command line is written exactly as given: NewFileName).
 //
 // Only regular files are read, written or copied: a FIFO, a device or a folder in a file's
 // place is reported as "not a regular file", never opened (so nothing waits on it).
@@ -167,16 +168,24 @@ enum class FileError {
   kOther,
 };
 
-// Failures a file operation reports; the text is fit for a message box.
+// Failures a file operation reports; the text is fit for a message box, and the reason is the
+// system's own ("Permission denied"), where it gave one.
 struct FileStatus {
   bool ok = true;
   std::string message;
   FileError error = FileError::kNone;
+  std::string reason;
   explicit operator bool() const { return ok; }
   static FileStatus Ok() { return {}; }
-  static FileStatus Failed(std::string text) { return {false, std::move(text), FileError::kOther}; }
+  static FileStatus Failed(std::string text) {
+    return {false, std::move(text), FileError::kOther, {}};
+  }
   static FileStatus Failed(FileError error, std::string text) {
-    return {false, std::move(text), error};
+    return {false, std::move(text), error, {}};
+  }
+  FileStatus&& Because(std::string why) && {
+    reason = std::move(why);
+    return std::move(*this);
   }
 };
 
@@ -230,9 +239,10 @@ std::optional<FileStamp> StampOf(std::string_view path, std::size_t maxBytes);
 // device or folder of that name is refused; nor is anything written when what the name
 // leads to cannot be looked at for any reason but its absence (kLookUp). On any failure the
 // old file is left as it was and no temporary file stays behind.
-// A file that does not exist yet gets its name in capitals, as the program names car files,
-// unless it is to be named exactly as given (a file the user named on the command line).
-enum class NewFileName { kCapitals, kAsGiven };
+// A file that does not exist yet gets its name in capitals, as the program names car files.
+// A file the user named on the command line is written exactly as given instead, its folder
+// and its name: an existing file of another spelling is neither replaced nor taken for it.
+enum class NewFileName { kCapitals, kExactly };
 FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
                           NewFileName naming = NewFileName::kCapitals);
 

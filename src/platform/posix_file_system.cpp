@@ -364,14 +364,22 @@ class PosixFileSystem final : public FileSystem {
     return lastError_;
   }
 
+  std::string LastErrorText() const override {
+    return lastErrno_ != 0 ? std::strerror(lastErrno_) : HostErrorText(lastError_);
+  }
+
  private:
   // Records errno (or the given error) as the latest failure; returns -1 for handles.
   int Fail(HostError error) {
     lastError_ = error;
+    lastErrno_ = 0;
     return -1;
   }
   int Fail() {
-    return Fail(FromErrno(errno));
+    const int error = errno;
+    Fail(FromErrno(error));
+    lastErrno_ = error;
+    return -1;
   }
   // Passes a call's success through, recording errno when it failed.
   bool Done(bool ok) {
@@ -486,6 +494,7 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostError lastError_ = HostError::kNone;
+  int lastErrno_ = 0;               // of the latest failure, when errno told it
   int group_ = -1;                  // of the watches, made at the first one
   std::map<int, Watched> watches_;  // by handle
   int lastOpened_ = -1;             // the latest handle RegularOnly let through, until it is closed

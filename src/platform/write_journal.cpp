@@ -86,7 +86,14 @@ bool IsJournalName(std::string_view name) {
 }
 
 std::string JournalNameOf(std::string_view fileName) {
-  return "." + std::string(fileName) + std::string(kSuffix);
+  // Appended in place: GCC 12 takes "." + std::string(...) for an overlapping copy
+  // (a false -Wrestrict in Release builds).
+  std::string journal;
+  journal.reserve(1 + fileName.size() + kSuffix.size());
+  journal += '.';
+  journal += fileName;
+  journal += kSuffix;
+  return journal;
 }
 
 FileStatus Journal::Begin(FileSystem& fs, const std::string& hostNamed, const EntryInfo& target,

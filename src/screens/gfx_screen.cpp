@@ -16,6 +16,7 @@
 #include "shell/shell_state.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace gfx {
@@ -247,6 +248,7 @@ void DrawGfxScreen(bool redraw) {
   DrawPreviewArea(redraw);
   DrawPictureStatus();
   DrawObjectPart(object);
+  DrawRuleWarnings(FieldScreen::kGfx, 160, 384, 2, redraw);
   DrawTabBar();
   DrawHints(object);
 }

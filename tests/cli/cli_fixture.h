@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cardata/res_file.h"
 #include "cardata/sim_fields.h"
 #include "support/car_builder.h"
 #include "support/host.h"
@@ -47,6 +48,14 @@ class Cli : public ::testing::Test {
   TempDir dir;
   std::string executable = WRENCHBAY_EXECUTABLE;  // with the window module beside it
 };
+
+// What the editor's F10 writes for the car a file loads as.
+inline std::vector<uint8_t> SavedByTheEditor(const std::vector<uint8_t>& file) {
+  DecodedCar car;
+  const CarFileResult decoded = DecodeCarFile(file, car);
+  EXPECT_TRUE(decoded) << decoded.message;
+  return EncodeCarFile(car.carImage, car.carTexts);
+}
 
 // A small car whose figures are easy to check by hand: 746 Nm and 680 HP at 6400 rpm, gear 1
 // at 20/60/120/128 mph (approx. 1.00), gear 2 at 33/100/200/213 mph (0.60), 108 in wide.

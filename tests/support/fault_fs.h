@@ -69,6 +69,7 @@ class ForwardingFs : public FileSystem {
   }
   void Unwatch(int w) override { inner_.Unwatch(w); }
   HostError LastError() const override { return inner_.LastError(); }
+  std::string LastErrorText() const override { return inner_.LastErrorText(); }
 
  protected:
   FileSystem& inner_;
@@ -178,6 +179,9 @@ class FaultFs final : public FileSystem {
   }
   void Unwatch(int watch) override { inner_.Unwatch(watch); }
   HostError LastError() const override { return injected_ ? *injected_ : inner_.LastError(); }
+  std::string LastErrorText() const override {
+    return injected_ ? HostErrorText(*injected_) : inner_.LastErrorText();
+  }
 
  private:
   // Counts the call and tells whether it must fail (then LastError gives `error`).

@@ -276,7 +276,7 @@ class Win32FileSystem final : public FileSystem {
     const DWORD ended = GetLastError();
     FindClose(search);
     if (ended != ERROR_NO_MORE_FILES) {
-      Fail(FromWin32(ended));
+      Fail(FromWin32(ended), ended);
       return false;
     }
     return true;
@@ -489,14 +489,37 @@ class Win32FileSystem final : public FileSystem {
 
   HostError LastError() const override { return lastError_; }
 
+  // The words Linux gives for the errors the program tells apart, so that a message reads the
+  // same on both; Windows's own words for any other.
+  std::string LastErrorText() const override {
+    const std::string usual = HostErrorText(lastError_);
+    if (!usual.empty() || lastSystemError_ == ERROR_SUCCESS) return usual;
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, lastSystemError_, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words(text ? text : L"", length);
+    if (text) LocalFree(text);
+    while (!words.empty() &&
+           (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.')) {
+      words.pop_back();
+    }
+    return words.empty() ? "error " + std::to_string(lastSystemError_) : win32::Utf8OfWide(words);
+  }
+
  private:
-  int Fail(HostError error) {
+  int Fail(HostError error, DWORD systemError = ERROR_SUCCESS) {
     lastError_ = error;
+    lastSystemError_ = systemError;
     return -1;
   }
-  int Fail() { return Fail(FromWin32(GetLastError())); }
+  int Fail() {
+    const DWORD error = GetLastError();
+    return Fail(FromWin32(error), error);
+  }
   bool Done(BOOL ok, DWORD error) {
-    if (!ok) Fail(FromWin32(error));
+    if (!ok) Fail(FromWin32(error), error);
     return ok != 0;
   }
   bool Done(BOOL ok) { return Done(ok, ok ? ERROR_SUCCESS : GetLastError()); }
@@ -569,7 +592,8 @@ class Win32FileSystem final : public FileSystem {
   }
 
   HostError lastError_ = HostError::kNone;
-  std::vector<HANDLE> handles_;  // by the numbers handed out; null where free
+  DWORD lastSystemError_ = ERROR_SUCCESS;  // the system's code for lastError_, where it gave one
+  std::vector<HANDLE> handles_;            // by the numbers handed out; null where free
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ class Win32Files : public ::testing::Test {
 TEST_F(Win32Files, NamesOfDevicesAreFilesLikeAnyOther) {
   for (const char* name : {"CON.RES", "NUL", "AUX.RES", "COM1.RES", "LPT1"}) {
     const std::string path = std::string("garage\\") + name;
-    ASSERT_TRUE(WriteWholeFile(path, BytesOf(name), NewFileName::kAsGiven)) << name;
+    ASSERT_TRUE(WriteWholeFile(path, BytesOf(name), NewFileName::kExactly)) << name;
     const std::optional<FileBytes> read = ReadWholeFile(path, 100);
     ASSERT_TRUE(read) << name;
     EXPECT_EQ(read->bytes, BytesOf(name));
