@@ -102,7 +102,8 @@ endfunction()
 # own (symbolic links, which Wine cannot make; permission bits beyond read-only; names that
 # differ only in case, which a Windows folder takes for one; a path separator or invalid
 # UTF-8 in a name or an argument, which Windows cannot hold; the SDL module and Linux
-# devices; a frame that shows a Linux path). tests/*/win32/ holds
+# devices; a frame that shows a Linux path; "Not a directory", which Windows does not say; the
+# manual page and the completions, which a cross build does not write). tests/*/win32/ holds
 # the Windows forms of what they guard: links, read-only files, hard links, letter case.
 set(WRENCHBAY_SKIPPED_UNDER_WINE_test_platform
     FolderWatchTest.AListingThatMeetsALinkCannotVouchForTheFolder
@@ -136,6 +137,12 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
     Cli.WithoutADisplayTheEditorSaysSoAndEnds
     Cli.WithoutTheWindowModuleOnlyTheWindowFails
     ExportImport.TheExportKeepsTheNameItWasGiven
+    Conventions.FileErrorsGiveTheSystemsReasonAndShapeFilesAreSaidToBeSo
+    Conventions.TheCompletionsWorkInTheirShells
+    Conventions.TheManPageAndTheCompletionsListEveryCommandAndOption
+    JsonSchema.AFileNameThatIsNoUtf8ComesOutAsTheReplacementCharacter
+    OddFiles.ExportWritesExactlyTheNameTyped
+    OddFiles.ImportReplacesOnlyACarAndNeverWritesThroughALinkToSomethingElse
     GarageArgument.AFolderThatCannotBeTheGarageIsRefusedBeforeAnythingIsWritten
     Set.OddFolders
     Set.RefusalsNameTheFieldAndItsRangeAndLeaveTheFileAlone)
