@@ -94,6 +94,10 @@ std::vector<std::string> MakeAlphabet() {
   keys.insert(keys.end(), 3, "\\");
   keys.insert(keys.end(), 2, "Ctrl+Z");
   keys.insert(keys.end(), 1, "Ctrl+Y");
+  for (const char* shifted :
+       {"Shift+Up", "Shift+Down", "Shift+Left", "Shift+Right", "Shift+PgUp", "Shift+PgDn"}) {
+    keys.emplace_back(shifted);
+  }
   return keys;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/stop_signals.h"
 #include "platform/surface.h"
+#include "screens/body_shape.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
 #include "screens/gfx_dashboard.h"
@@ -44,7 +45,7 @@ bool DispatchKey(KeyCode key) {
   }
   const ScreenRoutines& screen = CurrentScreen();
   ++LoopStats().screenKeys;
-  return screen.handleKey(key);
+  return screen.handleKey(screen.takesShiftedCursorKeys ? key : WithoutShift(key));
 }
 
 bool HandleKey(KeyCode key) {
@@ -91,6 +92,7 @@ void ShowStartProblem(std::string_view title, const std::string& problem) {
 void ResetPerCarState() {
   ResetGearModelState();
   gfx::ForgetDashboardPicture();
+  body::ForgetBodyShape();
 }
 
 // Installed once, when the program is loaded: it is wiring, not state, so no reset undoes it,
@@ -229,6 +231,7 @@ void ResetProgramState() {
   ResetGearModelState();
   ResetGfxGaugeState();
   gfx::ResetGfxDashboardState();
+  body::ResetBodyShapeState();
   ResetCarSession();
   LoopStats() = MainLoopStats{};
   Screen().Close();

@@ -92,6 +92,37 @@ TEST_F(ShapeCommands, RenderDrawsTheDashboardAndTheCarsPositionsOverIt) {
   EXPECT_EQ(positions.At(10, 20), kCyan);
 }
 
+// The Body screen's views: from above (x ±16 and z ±24 shown, 89 pixels to 16 units, about
+// (95, 199)) at the left, from the side (z ±24 and y 0..8, 185 pixels to 24 units, about
+// (191, 67)) at (200, 0), on grey.
+TEST_F(ShapeCommands, RenderBodyDrawsCarOneFromAboveAndFromTheSide) {
+  const Outcome plain = Run("render STB1B2.P3S --body -o body.png");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const Image body = ReadPng(Bytes("body.png"));
+  ASSERT_EQ(body.width, 584);
+  ASSERT_EQ(body.height, 400);
+  constexpr std::array<uint8_t, 3> kWhite = {255, 255, 255};
+  constexpr std::array<uint8_t, 3> kLightCyan = {85, 255, 255};
+  EXPECT_EQ(body.At(39, 88), kWhite) << "the floor's front left corner, (-10, 20)";
+  EXPECT_EQ(body.At(151, 310), kWhite) << "its rear right corner, (10, -20)";
+  EXPECT_EQ(body.At(200 + 37, 98), kWhite) << "the floor edge-on from the side, z -20";
+  EXPECT_EQ(body.At(200 + 345, 98), kWhite) << "z 20";
+  EXPECT_EQ(body.At(300, 300), (std::array<uint8_t, 3>{170, 170, 170})) << "grey";
+  EXPECT_EQ(body.At(67, 143), kBlue) << "no wheel markers without a car";
+
+  // With the car, its front left wheel at (-5, 0, 10) units, the others at the origin.
+  WriteCar(dir.Path(), "B1B2",
+           CarFileBuilder()
+               .SimWord(sim::WheelCoord(0), static_cast<uint16_t>(-320))
+               .SimWord(sim::WheelCoord(2), 640));
+  const Outcome withCar = Run("render STB1B2.P3S --body --car CARB1B2.RES -o wheels.png");
+  ASSERT_EQ(withCar.exitCode, 0) << withCar.err;
+  const Image wheels = ReadPng(Bytes("wheels.png"));
+  EXPECT_EQ(wheels.At(67, 143), kLightCyan);
+  EXPECT_EQ(wheels.At(95 - 3, 199), kLightCyan);
+  EXPECT_EQ(wheels.At(39, 88), kWhite);
+}
+
 TEST_F(ShapeCommands, ShapeWritesEachShapeAsAnObject) {
   const Outcome obj = Run("shape STB1B2.P3S --obj -o body.obj");
   ASSERT_EQ(obj.exitCode, 0) << obj.err;
@@ -143,6 +174,12 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
        "wrenchbay render: STB1B2.P3S is a shape file, not a car resource file"},
       {"render STDAB1B2.PVS -o nofolder/out.png", 1,
        "wrenchbay render: Could not write nofolder/out.png: No such file or directory"},
+      {"render STDAB1B2.PVS --body -o out.png", 1,
+       "wrenchbay render: STDAB1B2.PVS: it has no shape \"car1\""},
+      {"render STDABAD.PVS --body -o out.png", 1, "wrenchbay render: STDABAD.PVS: pass 1 of 1"},
+      {"render STB1B2.P3S --body --car STB1B2.P3S -o out.png", 1,
+       "wrenchbay render: STB1B2.P3S is a shape file, not a car resource file"},
+      {"render STB1B2.P3S --body -o STB1B2.3SH", 64, "is not written over"},
       {"shape STB1B2.P3S", 64, "wrenchbay shape: choose the format to write: --obj"},
       {"shape STB1B2.P3S --obj -o CARB1B2.RES", 64, "CARB1B2.RES is a car resource file"},
       {"shape STB1B2.P3S --obj --shape car7", 1,

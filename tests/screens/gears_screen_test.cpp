@@ -166,8 +166,8 @@ TEST_F(GearsScreenTest, TableHeadingsAndHints) {
       {424, 456, "Adj Approx.", kDarkGrey},
       {520, 456, "PgDn", kKeyRed},
       {560, 456, "Equalize", kDarkGrey},
-      {208, 464, "Gears", kWhite},
-      {120, 464, "Engine", kDarkGrey},
+      {192, 464, "Gears", kWhite},
+      {112, 464, "Engine", kDarkGrey},
   };
   for (const auto& t : texts) {
     EXPECT_EQ(TextAt(f, t.x, t.y, Length(t.text)), t.text);

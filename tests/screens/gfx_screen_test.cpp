@@ -203,8 +203,8 @@ TEST_F(GfxScreenTest, SteeringWheelDotsAsFirstShown) {
   const Frame& f = Open();
   EXPECT_EQ(TextAt(f, 604, 1, 3), "GFX");
   EXPECT_EQ(ColourOfTextAt(f, 604, 1, 3), kWhite);
-  EXPECT_EQ(TextAt(f, 432, 464, 3), "GFX");
-  EXPECT_EQ(ColourOfTextAt(f, 432, 464, 3), kWhite) << "the current tab";
+  EXPECT_EQ(TextAt(f, 392, 464, 3), "GFX");
+  EXPECT_EQ(ColourOfTextAt(f, 392, 464, 3), kWhite) << "the current tab";
 
   // The preview area: blue from (160, 56) to (479, 255), its bottom line grey.
   EXPECT_EQ(f.At(160, 56), kBlue);

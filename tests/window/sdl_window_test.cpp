@@ -281,6 +281,18 @@ TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_a, 0), 0);  // letters come as text
 }
 
+TEST(SdlKeys, ShiftWithACursorKeyHasItsOwnCode) {
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_UP, KMOD_LSHIFT), key::kShiftUp);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_DOWN, KMOD_RSHIFT), key::kShiftDown);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_LEFT, KMOD_LSHIFT | KMOD_NUM), key::kShiftLeft);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_RIGHT, KMOD_LSHIFT), key::kShiftRight);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_PAGEUP, KMOD_LSHIFT), key::kShiftPgUp);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_PAGEDOWN, KMOD_LSHIFT), key::kShiftPgDn);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_HOME, KMOD_LSHIFT), key::kHome) << "only the stepping keys";
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, KMOD_LSHIFT), key::kUp) << "the keypad stays as it was";
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_UP, 0), key::kUp);
+}
+
 TEST(SdlKeys, UndoAndRedoWithControl) {
   const struct {
     SDL_Keycode sym;
