@@ -98,7 +98,7 @@ TEST_F(ShapeCommands, RenderDrawsTheDashboardAndTheCarsPositionsOverIt) {
 TEST_F(ShapeCommands, RenderBodyDrawsCarOneFromAboveAndFromTheSide) {
   const Outcome plain = Run("render STB1B2.P3S --body -o body.png");
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  const Image body = ReadPng(Bytes("body.png"));
+  const DecodedPng body = DecodePng(Bytes("body.png"));
   ASSERT_EQ(body.width, 584);
   ASSERT_EQ(body.height, 400);
   constexpr std::array<uint8_t, 3> kWhite = {255, 255, 255};
@@ -117,7 +117,7 @@ TEST_F(ShapeCommands, RenderBodyDrawsCarOneFromAboveAndFromTheSide) {
                .SimWord(sim::WheelCoord(2), 640));
   const Outcome withCar = Run("render STB1B2.P3S --body --car CARB1B2.RES -o wheels.png");
   ASSERT_EQ(withCar.exitCode, 0) << withCar.err;
-  const Image wheels = ReadPng(Bytes("wheels.png"));
+  const DecodedPng wheels = DecodePng(Bytes("wheels.png"));
   EXPECT_EQ(wheels.At(67, 143), kLightCyan);
   EXPECT_EQ(wheels.At(95 - 3, 199), kLightCyan);
   EXPECT_EQ(wheels.At(39, 88), kWhite);
