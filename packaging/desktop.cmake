@@ -19,7 +19,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_STRIP_FILES ON)
 # The libraries the executable and the window module link (SDL2 through the module) are
-# found by dpkg-shlibdeps; libpng is loaded only when a screenshot is written, so it is named.
+# found by dpkg-shlibdeps; screenshots are written by code of the executable's own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 include(CPack)

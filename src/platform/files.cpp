@@ -295,18 +295,19 @@ std::string HostPath(std::string_view programPath) {
 }
 
 std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath) {
-  if (hostPath.find('\\') != std::string_view::npos) return std::nullopt;
+  if (HostNamesMayHoldBackslash() && hostPath.find('\\') != std::string_view::npos) {
+    return std::nullopt;
+  }
   std::string folder(hostPath);
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
   return folder;
 }
 
+// Written with the host's own separator ("C:\Games\CARS\" on Windows).
 std::string AbsoluteHostFolder(std::string_view folderPrefix) {
   std::filesystem::path path(HostPath(folderPrefix));
   if (path.is_relative()) path = std::filesystem::path(CurrentDirectory()) / path;
-  std::string text = path.lexically_normal().string();
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
+  return (path.lexically_normal() / "").string();
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

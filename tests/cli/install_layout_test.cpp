@@ -1,11 +1,12 @@
 // An installed program in the place `cmake --install --prefix` puts it, away from the prefix
 // it was built for: the executable in bin/ finds its window module in the library folder the
-// install made beside it.
+// install made beside it. (The Windows build links its window in: nothing to find.)
 #include <filesystem>
 #include <string>
 
 #include "cli_fixture.h"
 
+#ifdef WINDOW_MODULE
 namespace wb::test {
 namespace {
 
@@ -53,3 +54,4 @@ TEST_F(InstallLayout, WithoutTheModuleItSaysWhereItLooked) {
 
 }  // namespace
 }  // namespace wb::test
+#endif

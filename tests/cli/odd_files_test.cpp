@@ -1,8 +1,6 @@
 // The commands in garages as users have them: names that differ only in letter case, links,
 // text files and folders named like car files. Each case checks that the message is true and
 // that no file but the one asked for changed.
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -97,7 +95,7 @@ TEST_F(OddFiles, ImportReplacesOnlyACarAndNeverWritesThroughALinkToSomethingElse
 TEST_F(OddFiles, CheckReportsWhatIsNamedLikeACarFile) {
   fs::create_directories(dir / "odd");
   const fs::path odd = dir / "odd";
-  ASSERT_EQ(mkfifo((odd / "CARFIFO.RES").c_str(), 0644), 0);
+  if (!MakeFifo(odd / "CARFIFO.RES")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_directory(odd / "CARDIRS.RES");
   fs::create_symlink("nowhere.RES", odd / "CARGONE.RES");
   fs::create_symlink("/dev/null", odd / "CARNULL.RES");

@@ -2,7 +2,6 @@
 // file and read back off the frame, the gauge positions over it, B, what the preview says
 // without a readable file, and C's calibration of the needle positions.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "cardata/sim_fields.h"
 #include "platform/surface.h"
 #include "support/car_builder.h"
+#include "support/host.h"
 #include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
@@ -170,9 +170,8 @@ TEST_F(GfxPictureTest, WithoutAReadableFileThePreviewIsPlainAndSaysWhy) {
 
 // Odd files in the dashboard's place are never opened as files: the screen says so at once.
 TEST_F(GfxPictureTest, AFifoOrAFolderInTheDashboardsPlaceIsNotOpened) {
-  {
-    test::TempDir dir;
-    ASSERT_EQ(mkfifo((dir.Path() / "STDAB1B2.PVS").c_str(), 0644), 0);
+  // A host without FIFOs (Windows) has the folder alone.
+  if (test::TempDir dir; test::MakeFifo(dir.Path() / "STDAB1B2.PVS")) {
     RunWithout(dir, "No dashboard picture: STDAB1B2.PVS is not a regular file.");
   }
   test::TempDir dir;
