@@ -200,6 +200,7 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
 }
 
 TEST_F(ShapeCommands, RefuseToWriteThroughALinkOrAHardLinkToAShapeFile) {
+  if (!CanMakeSymlinks()) GTEST_SKIP() << "links cannot be made here";
   ASSERT_EQ(Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH").exitCode, 0);
   std::filesystem::create_symlink("STDAB1B2.PVS", dir / "dash.png");
   std::filesystem::create_symlink("STDAB1B2.VSH", dir / "unpacked.png");
