@@ -1,5 +1,6 @@
 #include "platform/window_module.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -30,8 +31,23 @@ std::string WindowModuleBesideExecutable() {
 }
 
 std::vector<std::string> WindowModuleCandidates() {
-  return {WindowModuleBesideExecutable(),
-          std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName};
+  const std::filesystem::path beside = WindowModuleBesideExecutable();
+  std::vector<std::string> candidates = {beside.string()};
+  const auto add = [&candidates](const std::string& candidate) {
+    if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end()) {
+      candidates.push_back(candidate);
+    }
+  };
+  // Installed under another prefix than the build's (cmake --install --prefix ~/.local), or
+  // moved with its library folder: the module is where the install put it, relative to the
+  // executable's own folder.
+  if (beside.is_absolute()) {
+    add((beside.parent_path() / WRENCHBAY_WINDOW_MODULE_DIR_FROM_BINDIR / kWindowModuleName)
+            .lexically_normal()
+            .string());
+  }
+  add(std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName);
+  return candidates;
 }
 
 std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error) {

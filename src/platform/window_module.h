@@ -24,7 +24,9 @@ inline constexpr const char* kWindowModuleName = "wrenchbay-window.so";
 // The module's path beside the running executable.
 std::string WindowModuleBesideExecutable();
 // Where the module is looked for, in order: beside the executable (a build tree wins), then
-// the installed program's library folder (for example /usr/lib/x86_64-linux-gnu/wrenchbay).
+// the installed program's library folder at its place relative to the executable's folder
+// (../lib/x86_64-linux-gnu/wrenchbay from /usr/bin; ../lib/wrenchbay under another prefix),
+// then that folder under the prefix the program was built for.
 std::vector<std::string> WindowModuleCandidates();
 
 // The module's table, or null with a reason: the module at modulePath, or when it is empty

@@ -199,5 +199,45 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
   EXPECT_EQ(Bytes("OLD.VSH"), (std::vector<unsigned char>{1, 2, 3}));
 }
 
+TEST_F(ShapeCommands, RefuseToWriteThroughALinkOrAHardLinkToAShapeFile) {
+  if (!CanMakeSymlinks()) GTEST_SKIP() << "links cannot be made here";
+  ASSERT_EQ(Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH").exitCode, 0);
+  std::filesystem::create_symlink("STDAB1B2.PVS", dir / "dash.png");
+  std::filesystem::create_symlink("STDAB1B2.VSH", dir / "unpacked.png");
+  std::filesystem::create_hard_link(dir / "STB1B2.P3S", dir / "body.obj");
+  std::filesystem::create_symlink("STB1B2.P3S", dir / "body.vsh");
+  const std::vector<unsigned char> packedDashboard = Bytes("STDAB1B2.PVS");
+  const std::vector<unsigned char> unpackedDashboard = Bytes("STDAB1B2.VSH");
+  const std::vector<unsigned char> body = Bytes("STB1B2.P3S");
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"render STDAB1B2.PVS -o dash.png",
+       "wrenchbay render: dash.png holds a packed shape file of the game and is not written over"},
+      {"render STDAB1B2.PVS -o unpacked.png",
+       "wrenchbay render: unpacked.png holds a shape file of the game and is not written over"},
+      {"shape STB1B2.P3S --obj -o body.obj",
+       "wrenchbay shape: body.obj holds a packed shape file of the game"},
+      {"unpack STB1B2.P3S -o body.vsh",
+       "wrenchbay unpack: body.vsh holds a packed shape file of the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 64) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(Bytes("STDAB1B2.PVS"), packedDashboard);
+  EXPECT_EQ(Bytes("STDAB1B2.VSH"), unpackedDashboard);
+  EXPECT_EQ(Bytes("STB1B2.P3S"), body);
+  // What a command wrote itself it writes again.
+  EXPECT_EQ(Run("render STDAB1B2.PVS -o own.png").exitCode, 0);
+  EXPECT_EQ(Run("render STDAB1B2.PVS -o own.png").exitCode, 0);
+  EXPECT_EQ(Run("shape STB1B2.P3S --obj -o own.obj").exitCode, 0);
+  EXPECT_EQ(Run("shape STB1B2.P3S --obj -o own.obj").exitCode, 0);
+}
+
 }  // namespace
 }  // namespace wb::test

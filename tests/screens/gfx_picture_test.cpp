@@ -180,7 +180,7 @@ TEST_F(GfxPictureTest, AFifoOrAFolderInTheDashboardsPlaceIsNotOpened) {
 }
 
 // The car without a readable dashboard in dir: the plain preview, the line under it saying
-// why (cut to its 59 cells), and B saying it whole in a box.
+// why (cut to its 59 cells), and B saying it whole in a box as tall as it needs.
 void GfxPictureTest::RunWithout(const test::TempDir& dir, const std::string& says) {
   test::WriteCar(dir.Path(), "B1B2", car_);
   const test::SessionResult result = test::RunSession(dir.Path(), {.keys = "Enter F6 Tab B"});
@@ -192,7 +192,18 @@ void GfxPictureTest::RunWithout(const test::TempDir& dir, const std::string& say
   EXPECT_EQ(At(screen, 28, 40), kGreen) << "positions from the preview's corner";
   const Frame box = AsSeen(result.LastFrame());
   EXPECT_EQ(TextAt(box, 168, 168, 17), "Dashboard Picture");
-  EXPECT_EQ(TextAt(box, 168, says.size() <= 38 ? 192 : 184, 21), "No dashboard picture:");
+  if (says.size() <= 38) {
+    EXPECT_EQ(TextAt(box, 168, 192, static_cast<int>(says.size())), says);
+    return;
+  }
+  // Its lines, one a row from y 184, broken at spaces, read back as one text.
+  std::string shown;
+  for (int y = 184; shown.size() < says.size() && y < 440; y += 11) {
+    std::string line = TextAt(box, 168, y, 38);
+    line.erase(line.find_last_not_of(' ') + 1);
+    shown += (shown.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(shown, says);
 }
 
 TEST_F(GfxPictureTest, ThePictureIsReadOncePerCarNotPerFrame) {
