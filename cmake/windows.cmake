@@ -141,6 +141,7 @@ set(WRENCHBAY_SKIPPED_UNDER_WINE_test_cli
     Conventions.TheCompletionsWorkInTheirShells
     Conventions.TheManPageAndTheCompletionsListEveryCommandAndOption
     JsonSchema.AFileNameThatIsNoUtf8ComesOutAsTheReplacementCharacter
+    OddFiles.CheckReportsACarInTwoLetterCasesOnce
     OddFiles.ExportWritesExactlyTheNameTyped
     OddFiles.ImportReplacesOnlyACarAndNeverWritesThroughALinkToSomethingElse
     GarageArgument.AFolderThatCannotBeTheGarageIsRefusedBeforeAnythingIsWritten

@@ -118,6 +118,24 @@ TEST_F(OddFiles, CheckReportsWhatIsNamedLikeACarFile) {
   EXPECT_TRUE(fs::is_fifo(odd / "CARFIFO.RES"));
 }
 
+// Two resource files of one car in other letter cases are one car that neither file is, as
+// the Garage shows it: reported once, and the other cars of the folder still checked.
+TEST_F(OddFiles, CheckReportsACarInTwoLetterCasesOnce) {
+  WriteCar(garage, "JAGU", SampleCar());
+  fs::rename(garage / "CARJAGU.RES", garage / "CarJagu.Res");
+  WriteCar(garage, "JAGU", SampleCar());
+  const auto before = Everything();
+  const Outcome run = Run("check garage");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "garage/CARJAGU.RES: Both CARJAGU.RES and CarJagu.Res exist. Rename one of them; the "
+            "editor opens neither.\n");
+  EXPECT_EQ(run.err,
+            "wrenchbay check: 2 car files checked: 1 failure, 0 sets without all their shape "
+            "files, 0 warnings\n");
+  EXPECT_EQ(Everything(), before);
+}
+
 // A number far beyond every field is named as the user typed it.
 TEST_F(OddFiles, AHugeNumberIsNamedAsTyped) {
   const auto before = Everything();
