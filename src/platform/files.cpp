@@ -298,8 +298,11 @@ std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath) {
   if (HostNamesMayHoldBackslash() && hostPath.find('\\') != std::string_view::npos) {
     return std::nullopt;
   }
+  // In the settings' own form, "\" between the names, as the Config screen shows and saves
+  // every folder.
   std::string folder(hostPath);
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
   return folder;
 }
 
