@@ -21,8 +21,10 @@ std::string RefusalOfContents(std::string_view output, ShapeOutput kind) {
   if (shapes::Unpack(existing->bytes)) {
     return name + " holds a packed shape file of the game and is not written over";
   }
-  if (kind == ShapeOutput::kOtherFile && shapes::ResourceContainer::Read(existing->bytes)) {
-    return name + " holds a shape file of the game and is not written over";
+  if (shapes::ResourceContainer::Read(existing->bytes)) {
+    // Not even by an unpack: an unpacked shape file may be one a modder has edited since.
+    return name + " holds a shape file of the game and is not written over" +
+           (kind == ShapeOutput::kUnpackedShapeFile ? "; remove it first to unpack again" : "");
   }
   return "";
 }

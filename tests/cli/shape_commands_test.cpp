@@ -195,6 +195,17 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.obj"));
   }
+  // An unpacked shape file that is there already may have been edited since: an unpack makes
+  // a new one, and writes over none.
+  ASSERT_EQ(Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH").exitCode, 0);
+  const std::vector<unsigned char> unpacked = Bytes("STDAB1B2.VSH");
+  const Outcome again = Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH");
+  EXPECT_EQ(again.exitCode, 64);
+  EXPECT_NE(again.err.find("wrenchbay unpack: STDAB1B2.VSH holds a shape file of the game and is "
+                           "not written over; remove it first to unpack again"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(Bytes("STDAB1B2.VSH"), unpacked);
   EXPECT_EQ(Bytes("CARB1B2.RES"), car);
   EXPECT_EQ(Bytes("OLD.VSH"), (std::vector<unsigned char>{1, 2, 3}));
 }
