@@ -47,7 +47,7 @@ endif()
 
 # What the executable holds of other projects, with their terms (Debian's copyright files).
 set(notices "wrenchbay.exe contains code of the following projects.\n")
-foreach(package libcli11-dev nlohmann-json3-dev libstb-dev libsdl2-gfx-dev mingw-w64-x86-64-dev
+foreach(package libcli11-dev nlohmann-json3-dev libstb-dev seabios mingw-w64-x86-64-dev
                 gcc-mingw-w64-x86-64-posix-runtime)
   set(copyright /usr/share/doc/${package}/copyright)
   if(EXISTS ${copyright})
