@@ -1,7 +1,7 @@
 // One set command in a big garage against starting the program in it and quitting: a whole
 // headless run that renames the first car, and one that only starts and quits, in the same
 // folder of 20,000 cars, in the same run. The "ratio" counter is the rename run's time over
-// the start-and-quit run's time.
+// the start-and-quit run's time; the same for opening the first car.
 #include <benchmark/benchmark.h>
 
 #include "car_folder.h"
@@ -51,5 +51,27 @@ void BM_RenameInBigGarage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenameInBigGarage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Opening the first car for editing in the same garage (the open looks up the car's files,
+// so that a second file of its name in other letters is not taken for it) against a start
+// and quit.
+void BM_OpenInBigGarage(benchmark::State& state) {
+  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
+  double openSeconds = 0;
+  double startQuitSeconds = 0;
+  for (auto _ : state) {
+    openSeconds += RunSeconds(folder, "Enter Esc y", state);
+    state.PauseTiming();
+    startQuitSeconds += RunSeconds(folder, "Esc y", state);
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["cars"] = kCars;
+  state.counters["open_ms"] = openSeconds / runs * 1e3;
+  state.counters["start_quit_ms"] = startQuitSeconds / runs * 1e3;
+  state.counters["ratio"] = openSeconds / startQuitSeconds;
+}
+
+BENCHMARK(BM_OpenInBigGarage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace

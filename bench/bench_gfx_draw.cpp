@@ -1,7 +1,8 @@
 // How long the GFX screen takes to draw: the full draw (clear, frame, title, preview, panel,
-// notes, hints and tab row) of each object with full needle tables, and the draws that follow
-// a move to another position or coordinate, against a memset of a 640x480 surface measured in
-// the same run.
+// notes, hints and tab row) of each object with full needle tables, with and without the car's
+// dashboard picture under the preview, and the draws that follow a move to another position or
+// coordinate, against a memset of a 640x480 surface measured in the same run; and what the
+// picture costs once per car: reading, unpacking and drawing its file.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,8 +15,11 @@
 #include "memset_baseline.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "screens/gfx_dashboard.h"
 #include "screens/gfx_screen.h"
 #include "shell/shell_state.h"
+#include "support/sample_shapes.h"
+#include "support/temp_dir.h"
 
 namespace wb {
 namespace {
@@ -66,6 +70,44 @@ void BM_GfxFullDrawDigitalSpeedometer(benchmark::State& state) {
   bench::TimeAgainstMemset(state, [] { DrawScreen(true); });
 }
 BENCHMARK(BM_GfxFullDrawDigitalSpeedometer);
+
+// The demo garage's made-up dashboard, packed, beside the open car.
+const test::TempDir& DashboardFolder() {
+  static const test::TempDir folder;
+  static const bool written = [] {
+    test::WriteShapeFile(folder.Path(), "STDADEMO.PVS",
+                         test::PackTwoPasses(test::SampleDashboard()));
+    return true;
+  }();
+  (void)written;
+  return folder;
+}
+
+void OpenWithDashboard(int16_t object, int16_t param) {
+  OpenGfxScreen(object, param);
+  Car().loadedFile = LoadedCarFile{(DashboardFolder().Path() / "CARDEMO.RES").string(), {}};
+}
+
+// The picture is read at the first draw after the car was opened; every draw after paints it.
+void BM_GfxFullDrawWithPicture(benchmark::State& state) {
+  const auto object = static_cast<int16_t>(state.range(0));
+  OpenWithDashboard(object, object == 3 ? 101 : 41);
+  DrawScreen(true);
+  if (!gfx::PictureShown()) state.SkipWithError("the dashboard picture was not read");
+  bench::TimeAgainstMemset(state, [] { DrawScreen(true); });
+}
+BENCHMARK(BM_GfxFullDrawWithPicture)->Arg(1)->Arg(2)->Arg(3);
+
+// Once per car: the file read, unpacked (38 KB packed, 60 KB unpacked), its bitmaps drawn
+// and put into the surface's colours, then the full draw.
+void BM_GfxFirstDrawOfACar(benchmark::State& state) {
+  OpenWithDashboard(2, 41);
+  bench::TimeAgainstMemset(state, [] {
+    gfx::ForgetDashboardPicture();
+    DrawScreen(true);
+  });
+}
+BENCHMARK(BM_GfxFirstDrawOfACar);
 
 // Two keys in turn on the analog speedometer, each followed by the draw it asks for: a full
 // one after Up and Down, a repaint in place after Right and Left.

@@ -7,57 +7,26 @@
 // WRENCHBAY_COMPARE=/path/to/another/wrenchbay adds the same benchmarks for that executable
 // (an earlier build, say), so that both are measured in one run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "support/car_builder.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using wb::bench::Child;
 
-struct Child {
-  double seconds = 0;
-  long maxRssKb = 0;
-};
-
-// Runs the program to its end in folder, with standard input, output and error on /dev/null.
-// A forked child, not a spawned one: a child sharing this process's memory until it starts
-// the program would count this process's resident set as its own.
+// The program run to its end, which must end well.
 Child RunToEnd(const std::vector<std::string>& arguments, const std::string& folder) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const Clock::time_point start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execve(argv[0], argv.data(), environ);
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) std::abort();
-  const std::chrono::duration<double> elapsed = Clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return {elapsed.count(), usage.ru_maxrss};
+  const Child child = wb::bench::RunToEnd(arguments, folder);
+  if (child.exitCode != 0) std::abort();
+  return child;
 }
 
 void TimeAgainstTrue(benchmark::State& state, const std::vector<std::string>& arguments,

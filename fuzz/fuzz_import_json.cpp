@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       !(loaded.carTexts == car.texts)) {
     __builtin_trap();
   }
-  const wb::cli::ImportedCar again = wb::cli::CarFromJson(wb::cli::CarJson(car).dump());
+  const wb::cli::ImportedCar again = wb::cli::CarFromJson(wb::cli::CarJsonText("fuzz", car));
   if (!again.car || !SameCar(*again.car, car)) __builtin_trap();
   return 0;
 }

@@ -2,13 +2,16 @@
 // and odd files: cars in the cars folder, two in the spare cars folder and two in a
 // sub-folder of it, and beside them what users' folders hold: a backup beside a shape file, a
 // shape file left over from a car that is gone, a car file that is a symbolic link, a FIFO
-// named like a shape file, a stale temporary file of a killed run and another feature's
-// hidden file. The garage is put back to exactly these files before every run, so runs are
-// independent.
+// named like a shape file, a stale temporary file of a killed run, another feature's
+// hidden file and a recovery file that is a link; two car files of one name in other
+// letters, a spare folder whose name holds "\" and a spare folder that is a link to a folder
+// outside the spare cars folder. The garage is put back to exactly these files before every
+// run, so runs are independent.
 //
 // The first two input bytes pick a fault of the file system the program runs on: none, one
 // step that fails, a disk that fills up, or a kill at a step (after which nothing reaches the
-// disk; the program is then started once more, as a user would, before the checks). Every
+// disk; the program is then started once more, as a user would, before the checks, as it is
+// after a fault that left a journal of a write it could not finish). Every
 // further byte becomes one key, weighted towards the keys the screens use; a byte from 0xE0
 // up types the keys after it ahead as one batch. The characters are letters, digits, the
 // space, "." and "\", so that paths entered on the Config screen can name the garage's
@@ -28,7 +31,10 @@
 //     the step that failed,
 //   - an odd file was touched: the backups, the left-over shape file, the FIFO, the other
 //     feature's file, the link (which may only go as a whole, never point elsewhere) and
-//     its target (which only a save may change, to a car that loads),
+//     its target (which only a save may change, to a car that loads), the recovery file's
+//     link or its target,
+//   - anything was written into the folder the linked spare folder leads to (unless the
+//     settings name it),
 //   - the settings file is anything but one record, or
 //   - after a confirmed quit, the Garage lists a car or folder that is not where it says.
 // The failing key script is written to standard error before the abort; with
@@ -88,6 +94,10 @@ std::vector<std::string> MakeAlphabet() {
   keys.insert(keys.end(), 3, "\\");
   keys.insert(keys.end(), 2, "Ctrl+Z");
   keys.insert(keys.end(), 1, "Ctrl+Y");
+  for (const char* shifted :
+       {"Shift+Up", "Shift+Down", "Shift+Left", "Shift+Right", "Shift+PgUp", "Shift+PgDn"}) {
+    keys.emplace_back(shifted);
+  }
   return keys;
 }
 
@@ -279,6 +289,9 @@ std::vector<CarSpec> GarageCars() {
   // The odd files take the places of LINK's resource file and PIPE's STDB file.
   cars.push_back({"", "LINK", CarFileBuilder().SimPattern(5).LongName("Linked")});
   cars.push_back({"", "PIPE", CarFileBuilder().SimPattern(9).LongName("Piped")});
+  // Its resource file has a twin of the same name in other letters (kCaseTwins).
+  cars.push_back({"", "JAGU", CarFileBuilder().SimPattern(13).LongName("Jaguar"), true, {}});
+  cars.back().lowerCaseNames = true;
   // With FUZZ_KEYS_CROWDED set the garage is at its limits: one car short of the playable
   // count in the cars folder, and more spare cars than the pane's rows.
   if (std::getenv("FUZZ_KEYS_CROWDED") != nullptr) {
@@ -364,6 +377,12 @@ const fs::path kLinkTarget = "store/LINK.DAT";
 const fs::path kFifo = "STDBPIPE.PVS";  // the PIPE set's STDB "file"
 const fs::path kStaleTemporary = ".CARDEMO.RES.0123456789AB.TMP";
 const fs::path kOtherFeature = ".CARDEMO.RES.RECOVER";
+const fs::path kCaseTwins[] = {"carjagu.res", "CarJagu.Res"};  // neither may be touched
+const fs::path kBackslashFolder = "SpareCars/up\\..\\..\\store";
+const fs::path kLinkedFolder = "SpareCars/ELSEWHERE";  // a link to ../store
+// A recovery file that is a link to a file elsewhere: never written through, read or removed.
+const fs::path kRecoveryLink = ".CARBOLT.RES.RECOVER";
+const fs::path kRecoveryLinkTarget = "store/BOLT.RECOVER";
 
 void AddOddFiles(const fs::path& root) {
   wb::test::WriteBytes(root / kBackup, wb::test::ReadBytes(root / "STDEMO.P3S"));
@@ -376,6 +395,11 @@ void AddOddFiles(const fs::path& root) {
   mkfifo((root / kFifo).c_str(), 0644);
   wb::test::WriteBytes(root / kStaleTemporary, {'s', 't', 'a', 'l', 'e'});
   wb::test::WriteBytes(root / kOtherFeature, {'k', 'e', 'e', 'p'});
+  wb::test::WriteBytes(root / kRecoveryLinkTarget, wb::test::ReadBytes(root / "CARBOLT.RES"));
+  fs::create_symlink(kRecoveryLinkTarget, root / kRecoveryLink);
+  wb::test::WriteBytes(root / kCaseTwins[1], CarFileBuilder().LongName("Other Jaguar").Build());
+  fs::create_directory(root / kBackslashFolder);
+  fs::create_directory_symlink("../store", root / kLinkedFolder);
 }
 
 // One original car set: the bytes of its files. No operation changes a shape file; the
@@ -577,7 +601,7 @@ bool StoppedAtAFileOf(const fs::path& folder, const SetName& named, const Allowa
 }
 
 bool HiddenFileMayStay(const fs::path& name, const Allowance& allowance) {
-  if (name == kOtherFeature) return true;
+  if (name == kOtherFeature || name == kRecoveryLink) return true;
   if (name != kStaleTemporary || allowance.killed) return false;
   // Only when removing it was the step that failed.
   const std::vector<fs::path> removals = FailedRemovals(allowance);
@@ -647,7 +671,8 @@ std::vector<std::string> Problems(const Tree& tree, const std::vector<OriginalSe
 // the link may change it, to a car that loads.
 std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& pristine) {
   std::vector<std::string> problems;
-  for (const fs::path& file : {kBackup, kSpareBackup, kLeftOver, kOtherFeature}) {
+  for (const fs::path& file : {kBackup, kSpareBackup, kLeftOver, kOtherFeature, kRecoveryLinkTarget,
+                               kCaseTwins[0], kCaseTwins[1]}) {
     const fs::path path = root / file;
     if (!fs::is_regular_file(fs::symlink_status(path)) ||
         wb::test::ReadBytes(path) != pristine.files.at(file)) {
@@ -673,6 +698,38 @@ std::vector<std::string> OddFileProblems(const fs::path& root, const Snapshot& p
   if (fs::is_symlink(link) && fs::read_symlink(root / kLink) != kLinkTarget) {
     problems.push_back("the link points elsewhere");
   }
+  if (!fs::is_symlink(fs::symlink_status(root / kRecoveryLink)) ||
+      fs::read_symlink(root / kRecoveryLink) != kRecoveryLinkTarget) {
+    problems.push_back("the recovery file's link is gone or points elsewhere");
+  }
+  if (!fs::is_directory(fs::symlink_status(root / kBackslashFolder)) ||
+      fs::read_symlink(root / kLinkedFolder) != "../store") {
+    problems.push_back("an odd spare folder was touched");
+  }
+  return problems;
+}
+
+// The folder the linked spare folder leads to holds only what it held, unless the settings
+// name it (as the cars or spare cars folder, or through the link).
+std::vector<std::string> WrittenOutsideTheSpares(const fs::path& root, const Snapshot& pristine) {
+  std::vector<std::string> problems;
+  const fs::path settingsFile = root / wb::kSettingsFileName;
+  const std::vector<unsigned char> record = fs::is_regular_file(settingsFile)
+                                                ? wb::test::ReadBytes(settingsFile)
+                                                : std::vector<unsigned char>{};
+  if (record.size() == wb::kSettingsRecordSize) {
+    const wb::Settings settings = wb::DecodeSettings(record.data());
+    for (const std::string& folder : {settings.carsDir, settings.spareCarsDir}) {
+      const std::string named = Upper(folder);
+      if (named.find("STORE") != std::string::npos || named.find("ELSEWHERE") != std::string::npos)
+        return problems;
+    }
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(root / kLinkTarget.parent_path())) {
+    const fs::path relative = entry.path().lexically_relative(root);
+    if (!pristine.files.contains(relative))
+      problems.push_back("written outside: " + relative.string());
+  }
   return problems;
 }
 
@@ -692,9 +749,14 @@ std::vector<std::string> StaleListRows(const fs::path& root) {
   }
   if (!wb::GarageScreen().spareOpen) return problems;
   const std::string& location = wb::SpareLocation();
+  // Looked up in a listing: a name holding "\" stands for no path.
+  const std::vector<wb::FoundEntry> entries =
+      wb::ListFolderEntries(location).value_or(std::vector<wb::FoundEntry>{});
   for (int row = 1; row <= wb::FolderList().count; ++row) {
     const std::string& name = wb::FolderList().Row(row);
-    if (!wb::FolderExists(location + name)) {
+    if (std::none_of(entries.begin(), entries.end(), [&](const wb::FoundEntry& entry) {
+          return entry.isFolder && entry.name == name;
+        })) {
       problems.push_back("the spare pane shows folder " + name + ", which is not in \"" + location +
                          "\"");
     }
@@ -706,6 +768,15 @@ std::vector<std::string> StaleListRows(const fs::path& root) {
     }
   }
   return problems;
+}
+
+// Whether a journal (".JOURNAL") is left anywhere in the garage.
+bool JournalLeft(const fs::path& root) {
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.' && name.ends_with(".JOURNAL")) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void Fail(const std::string& faultText, const Script& script,
@@ -758,8 +829,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       result = wb::test::RunSession(garage.dir.Path(), options);
     }
     const bool killed = fault.kind == FaultKind::kKill && faults.Fired();
-    if (killed) {
-      // The user starts the editor again after the kill.
+    // The user starts the editor again after the kill, or after a fault left a journal of a
+    // write it could not finish or take back (the next start does that).
+    const bool startedAgain = killed || JournalLeft(garage.dir.Path());
+    if (startedAgain) {
       wb::test::ScopedFileSystem use(sandbox);
       wb::test::RunSession(garage.dir.Path(), wb::test::SessionOptions{});
     }
@@ -772,12 +845,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<std::string> problems = Problems(tree, garage.sets, allowance);
     const std::vector<std::string> odd = OddFileProblems(garage.dir.Path(), garage.pristine);
     problems.insert(problems.end(), odd.begin(), odd.end());
+    const std::vector<std::string> outside =
+        WrittenOutsideTheSpares(garage.dir.Path(), garage.pristine);
+    problems.insert(problems.end(), outside.begin(), outside.end());
     const auto settings = tree.folders.at(fs::path()).find(wb::kSettingsFileName);
     if (settings != tree.folders.at(fs::path()).end() &&
         settings->second.size() != wb::kSettingsRecordSize) {
       problems.push_back("the settings file is not one record");
     }
-    if (result.exitCode == 0 && !killed) {
+    if (result.exitCode == 0 && !startedAgain) {
       const std::vector<std::string> stale = StaleListRows(garage.dir.Path());
       problems.insert(problems.end(), stale.begin(), stale.end());
     }

@@ -17,6 +17,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "platform/files.h"
+#include "support/sample_shapes.h"
 
 namespace {
 
@@ -36,26 +37,27 @@ struct DemoCar {
   uint16_t halfLength;
   bool analogSpeedo;
   bool unpacked;
+  uint8_t accent;  // the dashboard's trim
 };
 
 // clang-format off
 const DemoCar kCars[] = {
-    // base    long name        short   description                                                  gears mass  rpm  mph  peak width length analog unpacked
-    {"DEMO", "Demo Roadster", "DEMO", {"A light two-seater for", "learning the editor."},            5, 24, 7200, 142, 28, 58, 132, true,  false},
-    {"BOLT", "Bolt GT",       "BOLT", {"Front-engined grand tourer.", "Long legs, heavy brakes."},   6, 31, 7800, 186, 62, 62, 150, true,  false},
-    {"MULE", "Mule Pickup",   "MULE", {"Work truck with a tall", "first gear."},                     4, 42, 5200, 104, 40, 66, 170, false, false},
-    {"ZEPH", "Zephyr Coupe",  "ZEPH", {"Mid-engined coupe.", "Revs high, grips well."},              6, 27, 8600, 171, 48, 60, 138, true,  false},
-    {"KITE", "Kite Spyder",   "KITE", {"Open-top sprinter; its shape", "files are unpacked."},       5, 22, 8100, 158, 32, 56, 128, false, true},
-    {"RAMB", "Rambler Wagon", "RAMB", {"Family estate car."},                                        4, 36, 6000, 118, 26, 64, 160, true,  false},
+    // base    long name        short   description                                                  gears mass  rpm  mph  peak width length analog unpacked accent
+    {"DEMO", "Demo Roadster", "DEMO", {"A light two-seater for", "learning the editor."},            5, 24, 7200, 142, 28, 58, 132, true,  false, test::kSampleRed},
+    {"BOLT", "Bolt GT",       "BOLT", {"Front-engined grand tourer.", "Long legs, heavy brakes."},   6, 31, 7800, 186, 62, 62, 150, true,  false, test::kSampleYellow},
+    {"MULE", "Mule Pickup",   "MULE", {"Work truck with a tall", "first gear."},                     4, 42, 5200, 104, 40, 66, 170, false, false, test::kSampleGreen},
+    {"ZEPH", "Zephyr Coupe",  "ZEPH", {"Mid-engined coupe.", "Revs high, grips well."},              6, 27, 8600, 171, 48, 60, 138, true,  false, test::kSampleCyan},
+    {"KITE", "Kite Spyder",   "KITE", {"Open-top sprinter; its shape", "files are unpacked."},       5, 22, 8100, 158, 32, 56, 128, false, true, test::kSampleYellow},
+    {"RAMB", "Rambler Wagon", "RAMB", {"Family estate car."},                                        4, 36, 6000, 118, 26, 64, 160, true,  false, test::kSampleGreen},
 };
 
 // Kept in the spare cars folder and its sub-folder.
 const DemoCar kSpareCars[] = {
-    {"HAWK", "Hawk Rally",    "HAWK", {"Gravel special with soft", "springs."},                      5, 26, 7600, 128, 42, 58, 130, true,  false},
-    {"OTTO", "Otto Sedan",    "OTTO", {"Four doors, four gears."},                                   4, 33, 6200, 121, 30, 62, 150, false, false},
+    {"HAWK", "Hawk Rally",    "HAWK", {"Gravel special with soft", "springs."},                      5, 26, 7600, 128, 42, 58, 130, true,  false, test::kSampleRed},
+    {"OTTO", "Otto Sedan",    "OTTO", {"Four doors, four gears."},                                   4, 33, 6200, 121, 30, 62, 150, false, false, test::kSampleCyan},
 };
 const DemoCar kClassicCars[] = {
-    {"VINT", "Vintage Racer", "VINT", {"Thin tyres, big engine,", "no downforce at all."},           4, 20, 5800, 135, 45, 50, 120, true,  true},
+    {"VINT", "Vintage Racer", "VINT", {"Thin tyres, big engine,", "no downforce at all."},           4, 20, 5800, 135, 45, 50, 120, true,  true, test::kSampleRed},
 };
 // clang-format on
 
@@ -180,13 +182,28 @@ bool WriteCar(const std::string& dir, const DemoCar& car) {
     std::fprintf(stderr, "make_demo_garage: %s: %s\n", resource.c_str(), loaded.message.c_str());
     return false;
   }
-  const char* shapes[3][2] = {{"ST", car.unpacked ? ".3SH" : ".P3S"},
-                              {"STDA", car.unpacked ? ".VSH" : ".PVS"},
-                              {"STDB", car.unpacked ? ".VSH" : ".PVS"}};
-  for (const auto& [prefix, extension] : shapes) {
-    const std::string name = std::string(prefix) + car.base + extension;
-    const std::string text = "placeholder shape " + name + " (demo garage, not a real shape)\n";
-    const std::vector<uint8_t> bytes(text.begin(), text.end());
+  // The car's own shape files, made up like its record: a body of its size and a dashboard
+  // whose gauges sit where its needles turn; packed as the game's are, but for the cars whose
+  // description says they are unpacked.
+  test::SampleDashboardLook look;
+  look.accent = car.accent;
+  look.digitalSpeedo = !car.analogSpeedo;
+  const std::vector<uint8_t> dashboard = test::SampleDashboard(look);
+  const std::vector<uint8_t> body = test::SampleBody(
+      static_cast<int16_t>(car.halfWidth), static_cast<int16_t>(car.halfWidth * 9 / 10),
+      static_cast<int16_t>(car.halfLength), static_cast<int16_t>(car.halfWidth * 56 / 64),
+      static_cast<int16_t>(car.halfLength * 40 / 64));
+  const struct {
+    const char* prefix;
+    const char* extension;
+    const std::vector<uint8_t>& unpacked;
+  } shapes[] = {{"ST", car.unpacked ? ".3SH" : ".P3S", body},
+                {"STDA", car.unpacked ? ".VSH" : ".PVS", dashboard},
+                {"STDB", car.unpacked ? ".VSH" : ".PVS", dashboard}};
+  for (const auto& shape : shapes) {
+    const std::string name = std::string(shape.prefix) + car.base + shape.extension;
+    const std::vector<uint8_t> bytes =
+        car.unpacked ? shape.unpacked : test::PackTwoPasses(shape.unpacked);
     if (FileStatus written = WriteWholeFile(dir + name, bytes); !written) {
       std::fprintf(stderr, "make_demo_garage: %s%s: %s\n", dir.c_str(), name.c_str(),
                    written.message.c_str());

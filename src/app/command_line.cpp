@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -131,11 +132,17 @@ int RunCommandLine(int argc, char** argv,
   EditorOptions editor;
   AddEditorOptions(app, editor);
   const cli::Commands commands(app);
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const std::optional<std::string> mistyped = cli::MistypedCommand(app, args)) {
+    return cli::UsageRefusal(std::cerr, "", *mistyped);
+  }
   try {
-    app.parse(argc, argv);
+    args = cli::WithPositionalsAfterDoubleDash(app, std::move(args));
+    std::reverse(args.begin(), args.end());  // as CLI11 takes a vector
+    app.parse(args);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error, std::cout, std::cerr);  // help, version
-    return cli::UsageRefusal(std::cerr, CommandOf(app), error.what());
+    return cli::UsageRefusal(std::cerr, CommandOf(app), cli::WithSuggestion(app, error));
   }
   if (const cli::Command* command = commands.Chosen()) {
     if (editor.headless || editor.AnyHeadlessOption() || editor.garage.Any()) {

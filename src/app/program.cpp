@@ -11,12 +11,15 @@
 #include "model/gfx_gauges.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
+#include "platform/ending_hook.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/stop_signals.h"
 #include "platform/surface.h"
+#include "screens/body_shape.h"
 #include "screens/config_screen.h"
 #include "screens/editor_frame.h"
+#include "screens/gfx_dashboard.h"
 #include "screens/misc_screen.h"
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
@@ -42,7 +45,7 @@ bool DispatchKey(KeyCode key) {
   }
   const ScreenRoutines& screen = CurrentScreen();
   ++LoopStats().screenKeys;
-  return screen.handleKey(key);
+  return screen.handleKey(screen.takesShiftedCursorKeys ? key : WithoutShift(key));
 }
 
 bool HandleKey(KeyCode key) {
@@ -88,6 +91,8 @@ void ShowStartProblem(std::string_view title, const std::string& problem) {
 // Per-car state that the Garage does not own, put back each time a car is opened.
 void ResetPerCarState() {
   ResetGearModelState();
+  gfx::ForgetDashboardPicture();
+  body::ForgetBodyShape();
 }
 
 // Installed once, when the program is loaded: it is wiring, not state, so no reset undoes it,
@@ -119,6 +124,7 @@ int EndWithGarageInUse(const std::string& video) {
 
 int RunStartSequence() {
   GarageClaim claim;
+  const RunningGarageClaim running(claim);
   if (!claim.ClaimStartFolder()) return EndWithGarageInUse("VGA");
   do {
     Shell().restartRequested = false;
@@ -193,6 +199,8 @@ void MainLoop() {
 
 int RunProgram(const RunOptions& options) {
   const StopSignalHandlers signals;
+  // Ended at once by the host (the Windows session ending): the unsaved car is kept first.
+  const ScopedEndingHook keep([] { KeepUnsavedChanges(); });
   SettingsData().runFolders = options.folders;
   try {
     return RunStartSequence();
@@ -222,6 +230,8 @@ void ResetProgramState() {
   ResetMiscScreenState();
   ResetGearModelState();
   ResetGfxGaugeState();
+  gfx::ResetGfxDashboardState();
+  body::ResetBodyShapeState();
   ResetCarSession();
   LoopStats() = MainLoopStats{};
   Screen().Close();

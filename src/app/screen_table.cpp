@@ -3,6 +3,7 @@
 #include <array>
 
 #include "garage/garage_screen.h"
+#include "screens/body_screen.h"
 #include "screens/config_screen.h"
 #include "screens/engine_screen.h"
 #include "screens/gears_screen.h"
@@ -28,6 +29,8 @@ constexpr std::array kScreens = {
     ScreenRoutines{kMiscView, DrawMiscScreen, HandleMiscKey},
     ScreenRoutines{kTextView, DrawAlways<DrawTextScreen>, HandleTextKey},
     ScreenRoutines{kGfxView, DrawGfxScreen, HandleGfxKey, kGfxPreviewArea},
+    ScreenRoutines{kBodyView, DrawBodyScreen, HandleBodyKey, kBodyTopViewArea, BarInside::kPainted,
+                   true},
     ScreenRoutines{kConfigView, DrawAlways<DrawConfigScreen>, HandleConfigKey},
 };
 

@@ -34,6 +34,8 @@ std::string SaveFailureMessage(const FileStatus& status) {
     case FileError::kReadOnly:
     case FileError::kNotRegular:
     case FileError::kNotFound:
+    case FileError::kLookUp:
+    case FileError::kExists:  // a journal of the file that is not the program's own is in the way
       return std::string(kOpenFailed) + " " + status.message;
     case FileError::kDiskFull:
       return std::string(kWriteFailed) + " The disk is full.";

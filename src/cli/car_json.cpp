@@ -2,35 +2,35 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
+#include "cli/suggestions.h"
 #include "platform/codepage.h"
 
 namespace wb::cli {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr std::string_view kFormatKey = "format";
-constexpr std::string_view kVersionKey = "version";
+constexpr std::string_view kFileKey = "file";
+constexpr std::string_view kFiguresKey = "figures";
 constexpr std::string_view kTextsKey = "texts";
 constexpr std::string_view kFieldsKey = "fields";
 constexpr std::string_view kUnnamedKey = "unnamedBytes";
 constexpr std::string_view kOffsetKey = "offset";
 constexpr std::string_view kHexKey = "hex";
 
+// The first exports named their layout so, with a version beside it.
+constexpr std::string_view kFirstExportsFormat = "wrenchbay car";
+constexpr std::string_view kVersionKey = "version";
+
 constexpr std::string_view kDescriptionKey = "description";
 constexpr std::string_view kShortNameKey = "shortName";
 constexpr std::string_view kLongNameKey = "longName";
-
-std::string HexOf(SimBytes sim, const SimRange& range) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (std::size_t at = range.first; at <= range.last; ++at) {
-    hex += kDigits[sim[at] >> 4];
-    hex += kDigits[sim[at] & 15];
-  }
-  return hex;
-}
 
 std::size_t RangeLength(const SimRange& range) {
   return range.last - range.first + 1;
@@ -75,17 +75,26 @@ const Json& ArrayOf(const Json& value, const std::string& key, std::size_t count
   return value;
 }
 
+// A whole number, also when written with a fraction of 0 (30.0, as some tools write numbers
+// they computed); a number beyond every range is refused as what it is, too large or too
+// small, named as the file gives it.
 int32_t NumberFor(const Json& value, const std::string& key, FieldType type) {
-  if (!value.is_number_integer()) {
-    Refuse(key, "must be a whole number (" + RangeText(type) + "), not " +
-                    (value.is_number() ? "a fraction" : std::string("a ") + value.type_name()));
+  const auto refuseKind = [&](std::string_view what) {
+    Refuse(key, "must be a whole number (" + RangeText(type) + "), not " + std::string(what));
+  };
+  if (!value.is_number()) refuseKind(std::string("a ") + value.type_name());
+  constexpr int64_t kBeyondEveryRange = int64_t{1} << 40;
+  int64_t number = 0;
+  if (value.is_number_unsigned()) {
+    number = static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), kBeyondEveryRange));
+  } else if (value.is_number_integer()) {
+    number = value.get<int64_t>();
+  } else {
+    const double real = value.get<double>();
+    if (!std::isfinite(real) || real != std::floor(real)) refuseKind("a fraction");
+    number = static_cast<int64_t>(std::clamp<double>(real, -kBeyondEveryRange, kBeyondEveryRange));
   }
-  // Above every range, so that the refusal names the number's side.
-  const int64_t number =
-      value.is_number_unsigned()
-          ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), uint64_t{1} << 40))
-          : value.get<int64_t>();
-  if (std::optional<std::string> refusal = NumberRefusal(key, type, number)) {
+  if (std::optional<std::string> refusal = NumberRefusal(key, type, number, value.dump())) {
     throw Refusal{*refusal};
   }
   return static_cast<int32_t>(number);
@@ -119,7 +128,11 @@ void ReadFields(const Json& fields, MutableSimBytes sim) {
   for (const auto& item : fields.items()) {
     const bool known = std::any_of(kSimFields.begin(), kSimFields.end(),
                                    [&](const SimFieldInfo& f) { return f.name == item.key(); });
-    if (!known) Refuse(Child(key, item.key()), "unknown key; the fields are " + FieldNameList());
+    if (known) continue;
+    if (const std::optional<std::string> like = SimilarFieldName(item.key())) {
+      Refuse(Child(key, item.key()), "unknown key; did you mean " + *like + "?");
+    }
+    Refuse(Child(key, item.key()), "unknown key; the fields are " + FieldNameList());
   }
   for (const SimFieldInfo& field : kSimFields) {
     const std::string fieldKey = Child(key, field.name);
@@ -249,57 +262,172 @@ std::string ParseErrorText(const std::exception& error) {
   return cut == std::string::npos ? text : text.substr(cut + 2);
 }
 
-}  // namespace
+// The top level: format 1 with the file and the figures show writes (both ignored), or the
+// layout of the first exports ("format": "wrenchbay car", "version": 1), which hold the same
+// car and are read as before.
+void CheckLayout(const Json& json) {
+  if (!json.is_object()) Refuse("the file", "must be a JSON object");
+  const bool firstExports = json.contains(std::string(kFormatKey)) &&
+                            json[std::string(kFormatKey)] == kFirstExportsFormat;
+  if (firstExports) {
+    ExpectKeys(json, "", {kFormatKey, kVersionKey, kTextsKey, kFieldsKey, kUnnamedKey});
+    if (json[std::string(kVersionKey)] != 1) {
+      Refuse(std::string(kVersionKey), "must be 1, the only version of that layout");
+    }
+    return;
+  }
+  for (const auto& item : json.items()) {
+    const std::string_view key = item.key();
+    const bool known = key == kFormatKey || key == kFileKey || key == kTextsKey ||
+                       key == kFieldsKey || key == kUnnamedKey || key == kFiguresKey;
+    if (!known) Refuse(item.key(), "unknown key");
+  }
+  for (const std::string_view key : {kFormatKey, kTextsKey, kFieldsKey, kUnnamedKey}) {
+    if (!json.contains(std::string(key))) Refuse(std::string(key), "missing");
+  }
+  const Json& format = json[std::string(kFormatKey)];
+  if (!format.is_number_integer() || format != kCarJsonFormat) {
+    Refuse(std::string(kFormatKey), "must be " + std::to_string(kCarJsonFormat) +
+                                        " (this is not a car from wrenchbay show or export, or "
+                                        "one of a later layout)");
+  }
+  if (json.contains(std::string(kFileKey)) && !json[std::string(kFileKey)].is_string()) {
+    Refuse(std::string(kFileKey), "must be a string");
+  }
+}
 
-Json FieldsJson(SimBytes sim) {
-  Json fields = Json::object();
+void WriteFieldsJson(JsonWriter& json, SimBytes sim) {
+  const AllValues values = ReadAllValues(sim);
+  std::size_t next = 0;
+  json.BeginObject();
   for (const SimFieldInfo& field : kSimFields) {
-    const std::string name(field.name);
+    json.Key(field.name);
     if (field.count == 1) {
-      fields[name] = ReadValue(sim, {&field, 0, Part::kWhole});
+      json.Number(values[next++]);
       continue;
     }
-    Json elements = Json::array();
-    for (std::size_t k = 0; k < field.count; ++k) {
-      if (field.type == FieldType::kBytePair) {
-        elements.push_back(
-            {ReadValue(sim, {&field, k, Part::kX}), ReadValue(sim, {&field, k, Part::kY})});
-      } else {
-        elements.push_back(ReadValue(sim, {&field, k, Part::kWhole}));
-      }
+    const bool pair = field.type == FieldType::kBytePair;
+    const std::size_t n = field.count * (pair ? 2 : 1);
+    const std::span<const int32_t> elements(values.data() + next, n);
+    next += n;
+    if (pair) {
+      json.PairArray(elements);
+    } else {
+      json.NumberArray(elements);
     }
-    fields[name] = std::move(elements);
   }
-  return fields;
+  json.EndObject();
 }
 
-Json TextsJson(const CarTexts& texts) {
-  Json result = Json::object();
-  result[std::string(kLongNameKey)] = Cp437ToUtf8(texts.longName);
-  result[std::string(kShortNameKey)] = Cp437ToUtf8(texts.shortName);
-  Json lines = Json::array();
-  for (const std::string& line : texts.description) lines.push_back(Cp437ToUtf8(line));
-  result[std::string(kDescriptionKey)] = std::move(lines);
-  return result;
+void WriteTextsJson(JsonWriter& json, const CarTexts& texts) {
+  json.BeginObject();
+  json.Member(kLongNameKey, Cp437ToUtf8(texts.longName));
+  json.Member(kShortNameKey, Cp437ToUtf8(texts.shortName));
+  json.Key(kDescriptionKey);
+  json.BeginArray();
+  for (const std::string& line : texts.description) json.String(Cp437ToUtf8(line));
+  json.EndArray();
+  json.EndObject();
 }
 
-Json UnnamedBytesJson(SimBytes sim) {
-  Json entries = Json::array();
+void WriteUnnamedBytesJson(JsonWriter& json, SimBytes sim) {
+  json.BeginArray();
   for (const SimRange& range : kNotInterpretedRanges) {
-    entries.push_back(
-        {{std::string(kOffsetKey), range.first}, {std::string(kHexKey), HexOf(sim, range)}});
+    json.BeginObject();
+    json.Member(kOffsetKey, static_cast<int64_t>(range.first));
+    json.Member(kHexKey, UnnamedHex(sim, range));
+    json.EndObject();
   }
-  return entries;
+  json.EndArray();
 }
 
-Json CarJson(const CarSnapshot& car) {
-  Json json = Json::object();
-  json[std::string(kFormatKey)] = kCarJsonFormat;
-  json[std::string(kVersionKey)] = kCarJsonVersion;
-  json[std::string(kTextsKey)] = TextsJson(car.texts);
-  json[std::string(kFieldsKey)] = FieldsJson(car.Sim());
-  json[std::string(kUnnamedKey)] = UnnamedBytesJson(car.Sim());
-  return json;
+// The figures as members of the object: arrays as arrays, no figure as null.
+class FiguresJson final : public FigureVisitor {
+ public:
+  explicit FiguresJson(JsonWriter& json) : json_(json) {}
+  void Value(std::string_view name, FigureValue value) override {
+    json_.Key(name);
+    Element(value);
+  }
+  void BeginArray(std::string_view name) override {
+    json_.Key(name);
+    json_.BeginArray();
+  }
+  void Element(FigureValue value) override { WriteFigureJson(json_, value); }
+  void EndArray() override { json_.EndArray(); }
+  void BeginGroup(std::string_view name) override {
+    json_.Key(name);
+    json_.BeginObject();
+  }
+  void EndGroup() override { json_.EndObject(); }
+  void JsonOnly(std::string_view name, const std::function<void(JsonWriter&)>& write) override {
+    json_.Key(name);
+    write(json_);
+  }
+
+ private:
+  JsonWriter& json_;
+};
+
+}  // namespace
+
+std::string UnnamedHex(SimBytes sim, const SimRange& range) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (std::size_t at = range.first; at <= range.last; ++at) {
+    hex += kDigits[sim[at] >> 4];
+    hex += kDigits[sim[at] & 15];
+  }
+  return hex;
+}
+
+void WriteFigureJson(JsonWriter& json, const FigureValue& value) {
+  switch (value.kind) {
+    case FigureValue::Kind::kNone:
+      json.Null();
+      return;
+    case FigureValue::Kind::kNumber:
+      json.Number(value.number);
+      return;
+    case FigureValue::Kind::kHundredths:
+      json.Hundredths(value.number);
+      return;
+    case FigureValue::Kind::kBool:
+      json.Bool(value.number != 0);
+      return;
+  }
+}
+
+void WriteFiguresJson(JsonWriter& json, const CarFigures& figures) {
+  json.BeginObject();
+  FiguresJson members(json);
+  VisitFigures(figures, members);
+  json.EndObject();
+}
+
+void WriteCarJson(JsonWriter& json, std::string_view file, const CarSnapshot& car,
+                  const CarFigures* figures) {
+  json.BeginObject();
+  json.Member(kFormatKey, kCarJsonFormat);
+  json.Member(kFileKey, file);
+  json.Key(kTextsKey);
+  WriteTextsJson(json, car.texts);
+  json.Key(kFieldsKey);
+  WriteFieldsJson(json, car.Sim());
+  json.Key(kUnnamedKey);
+  WriteUnnamedBytesJson(json, car.Sim());
+  if (figures) {
+    json.Key(kFiguresKey);
+    WriteFiguresJson(json, *figures);
+  }
+  json.EndObject();
+}
+
+std::string CarJsonText(std::string_view file, const CarSnapshot& car, JsonWriter::Layout layout) {
+  JsonWriter json(layout);
+  WriteCarJson(json, file, car);
+  json.Raw('\n');
+  return std::string(json.Text());
 }
 
 ImportedCar CarFromJson(std::string_view text) {
@@ -312,15 +440,7 @@ ImportedCar CarFromJson(std::string_view text) {
   }
   if (duplicates.Duplicate()) return {std::nullopt, *duplicates.Duplicate() + ": key given twice"};
   try {
-    ExpectKeys(json, "", {kFormatKey, kVersionKey, kTextsKey, kFieldsKey, kUnnamedKey});
-    if (json[std::string(kFormatKey)] != kCarJsonFormat) {
-      Refuse(std::string(kFormatKey),
-             "must be \"" + std::string(kCarJsonFormat) + "\" (this is not a car's export)");
-    }
-    if (json[std::string(kVersionKey)] != kCarJsonVersion) {
-      Refuse(std::string(kVersionKey), "must be " + std::to_string(kCarJsonVersion) +
-                                           ", the only version this program reads");
-    }
+    CheckLayout(json);
     std::array<uint8_t, kSimDataSize> sim{};
     ReadFields(json[std::string(kFieldsKey)], sim);
     ReadUnnamedBytes(json[std::string(kUnnamedKey)], sim);

@@ -5,67 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/car_figures.h"
+#include "cli/car_json.h"
 #include "cli/race_figures.h"
-#include "model/gear_model.h"
-#include "model/misc_figures.h"
-#include "model/power_curve.h"
-#include "model/race_model.h"
 #include "platform/codepage.h"
 
 namespace wb::cli {
 namespace {
 
 constexpr int kNameColumn = 22;
-
-// The figures the screens show, computed once from the car in memory: for each gear in use,
-// its approximate ratio and its speeds at the four RPM bounds.
-struct GearFigures {
-  std::size_t gear = 0;
-  uint16_t approx = 0;
-  std::array<GearSpeedReading, kRpmBoundCount> speeds{};
-};
-
-struct CarFigures {
-  PowerSummary power;
-  std::array<uint16_t, kRpmBoundCount> bounds{};
-  std::vector<GearFigures> gears;  // gears 1..gearCount (at most 6)
-  RealSpecs realSpecs{};
-  DimensionSummary dimensions;
-  WheelsSummary wheels{};
-  bool wheelsBalance = false;
-  GripSummary grip{};
-  RaceFigures race;
-};
-
-CarFigures FiguresOf(const CarSnapshot& car) {
-  OpenInMemory(car);
-  CarFigures figures;
-  figures.power = ComputePowerSummary();
-  figures.bounds = RpmBounds();
-  for (std::size_t gear = 1; gear <= GearsInUse(); ++gear) {
-    figures.gears.push_back({gear, ApproxRatio(GearRatioOf(gear)), GearSpeedsAtBounds(gear)});
-  }
-  figures.realSpecs = ComputeRealSpecs();
-  figures.dimensions = ComputeDimensionSummary();
-  figures.wheels = ComputeWheelsSummary();
-  figures.wheelsBalance = WheelCoordsValid();
-  figures.grip = ComputeGripSummary();
-  figures.race = ComputeRaceFigures(car.Sim());
-  return figures;
-}
-
-// The speed a reading stands for: none without a ratio, the full number above 65535 mph.
-std::optional<uint32_t> SpeedOf(const GearSpeedReading& reading, uint16_t rpm, uint16_t ratio) {
-  switch (reading.status) {
-    case SpeedStatus::kNoRatio:
-      return std::nullopt;
-    case SpeedStatus::kSpeed:
-      return reading.mph;
-    case SpeedStatus::kOutOfRange:
-      break;
-  }
-  return GearSpeed(rpm, ratio);
-}
 
 // ---- Text ----
 
@@ -161,7 +109,7 @@ void WriteGears(Report& report, const CarSnapshot& car, const CarFigures& figure
       const GearFigures& gear = figures.gears[row - 1];
       out << std::setw(10) << std::right << ApproxRatioText(gear.approx) << "         ";
       for (std::size_t j = 0; j < kRpmBoundCount; ++j) {
-        const std::optional<uint32_t> mph = SpeedOf(gear.speeds[j], figures.bounds[j], ratio);
+        const std::optional<uint32_t> mph = gear.SpeedAt(j, figures.bounds[j]);
         out << (mph ? Number(*mph, 6) : std::string(6, ' '));
       }
     }
@@ -262,67 +210,12 @@ void WriteDashboard(Report& report, const CarSnapshot& car) {
 
 void WriteUnnamedBytes(Report& report, const CarSnapshot& car) {
   report.Heading("Bytes no field names (offset: hex)");
-  for (const Json& entry : UnnamedBytesJson(car.Sim())) {
-    const std::size_t first = entry["offset"].get<std::size_t>();
-    const std::string hex = entry["hex"].get<std::string>();
-    const std::size_t last = first + hex.size() / 2 - 1;
-    report.Row(
-        first == last ? std::to_string(first) : std::to_string(first) + ".." + std::to_string(last),
-        hex);
+  for (const SimRange& range : kNotInterpretedRanges) {
+    report.Row(range.first == range.last
+                   ? std::to_string(range.first)
+                   : std::to_string(range.first) + ".." + std::to_string(range.last),
+               UnnamedHex(car.Sim(), range));
   }
-}
-
-// ---- JSON ----
-
-Json SpeedsJson(const GearFigures& gear, const CarFigures& figures, uint16_t ratio) {
-  Json speeds = Json::array();
-  for (std::size_t j = 0; j < kRpmBoundCount; ++j) {
-    const std::optional<uint32_t> mph = SpeedOf(gear.speeds[j], figures.bounds[j], ratio);
-    speeds.push_back(mph ? Json(*mph) : Json(nullptr));
-  }
-  return speeds;
-}
-
-Json FiguresJson(const CarSnapshot& car, const CarFigures& figures) {
-  Json json = Json::object();
-  json["power"] = {{"maxTorqueNm", figures.power.maxTorque},
-                   {"maxTorqueRpm", figures.power.maxTorqueRpm},
-                   {"maxPowerHp", figures.power.maxPower},
-                   {"maxPowerRpm", figures.power.maxPowerRpm}};
-  Json gears = Json::array();
-  for (const GearFigures& gear : figures.gears) {
-    const uint16_t ratio = static_cast<uint16_t>(Read(car, "gearRatio", gear.gear));
-    gears.push_back({{"gear", gear.gear},
-                     {"approxRatio", ApproxRatioText(gear.approx)},
-                     {"mphAtRpmBounds", SpeedsJson(gear, figures, ratio)}});
-  }
-  json["gears"] = std::move(gears);
-  Json specs = Json::object();
-  for (const RealSpecLine& line : figures.realSpecs) {
-    specs[std::string(line.label)] = {{std::string(line.firstUnit), line.first},
-                                      {std::string(line.secondUnit), line.second}};
-  }
-  json["realSpecs"] = std::move(specs);
-  json["dimensionsCar1"] = {{"width", figures.dimensions.width},
-                            {"height", figures.dimensions.height},
-                            {"length", figures.dimensions.length}};
-  Json wheels = Json::array();
-  for (const auto& wheel : figures.wheels) {
-    Json axes = Json::array();
-    for (const Car1Coordinate& axis : wheel) {
-      axes.push_back(axis.negative ? -static_cast<int>(axis.value) : static_cast<int>(axis.value));
-    }
-    wheels.push_back(std::move(axes));
-  }
-  json["wheelsCar1"] = std::move(wheels);
-  json["wheelsBalance"] = figures.wheelsBalance;
-  Json grip = Json::object();
-  for (std::size_t i = 0; i < kGripSummaryLines; ++i) {
-    grip[std::string(kGripSummaryLabels[i])] = figures.grip[i];
-  }
-  json["grip"] = std::move(grip);
-  json["race"] = RaceFiguresJson(figures.race);
-  return json;
 }
 
 }  // namespace
@@ -338,17 +231,6 @@ void WriteCarReport(std::ostream& out, std::string_view path, const CarSnapshot&
   WriteRace(report, car, figures.race);
   WriteDashboard(report, car);
   WriteUnnamedBytes(report, car);
-}
-
-Json CarReportJson(std::string_view path, const CarSnapshot& car) {
-  const CarFigures figures = FiguresOf(car);
-  Json json = Json::object();
-  json["file"] = path;
-  json["texts"] = TextsJson(car.texts);
-  json["fields"] = FieldsJson(car.Sim());
-  json["unnamedBytes"] = UnnamedBytesJson(car.Sim());
-  json["figures"] = FiguresJson(car, figures);
-  return json;
 }
 
 }  // namespace wb::cli

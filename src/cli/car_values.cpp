@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "cli/suggestions.h"
 #include "platform/codepage.h"
 #include "shell/fatal.h"
 
@@ -33,12 +34,40 @@ NumberRange RangeOf(FieldType type) {
   return {0, 0};
 }
 
-// A name split into its field, its index and its part: "speedoPos[3].x".
+// The elements a name picks: one ("[3]") or a run of them, both ends included ("[10..20]").
+struct IndexRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+// A name split into its field, its index or range and its part: "speedoPos[3].x".
 struct NameParts {
   std::string_view field;
-  std::optional<std::size_t> index;
+  std::optional<IndexRange> index;
   Part part = Part::kWhole;
 };
+
+std::optional<std::size_t> ParseIndex(std::string_view digits) {
+  std::size_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return index;
+}
+
+std::optional<IndexRange> ParseIndexRange(std::string_view inside) {
+  const std::size_t dots = inside.find("..");
+  if (dots == std::string_view::npos) {
+    const std::optional<std::size_t> index = ParseIndex(inside);
+    if (!index) return std::nullopt;
+    return IndexRange{*index, *index};
+  }
+  const std::optional<std::size_t> first = ParseIndex(inside.substr(0, dots));
+  const std::optional<std::size_t> last = ParseIndex(inside.substr(dots + 2));
+  if (!first || !last) return std::nullopt;
+  return IndexRange{*first, *last};
+}
 
 std::optional<NameParts> SplitName(std::string_view name) {
   NameParts parts;
@@ -49,13 +78,8 @@ std::optional<NameParts> SplitName(std::string_view name) {
   if (rest.starts_with('[')) {
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    const std::string_view digits = rest.substr(1, close - 1);
-    std::size_t index = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-      return std::nullopt;
-    }
-    parts.index = index;
+    parts.index = ParseIndexRange(rest.substr(1, close - 1));
+    if (!parts.index) return std::nullopt;
     rest = rest.substr(close + 1);
   }
   if (rest == ".x" || rest == ".X") {
@@ -77,24 +101,49 @@ std::string TextNameList() {
          std::string(kShortName) + " and " + std::string(kLongName);
 }
 
+std::string RangeText(const IndexRange& range) {
+  std::string text(1, '[');
+  text += std::to_string(range.first);
+  if (range.first != range.last) {
+    text += "..";
+    text += std::to_string(range.last);
+  }
+  text += ']';
+  return text;
+}
+
+// The refusal for a range that does not fit an array of `count` elements named `field`.
+std::optional<std::string> IndexRefusal(std::string_view name, std::string_view field,
+                                        std::size_t count, const IndexRange& range) {
+  if (range.first > range.last) {
+    return std::string(name) + ": a range runs from the lower index to the higher, as in " +
+           std::string(field) + RangeText(IndexRange{range.last, range.first});
+  }
+  if (range.last >= count) {
+    return std::string(name) + ": index out of range, " + std::string(field) +
+           " has elements [0] to [" + std::to_string(count - 1) + "]";
+  }
+  return std::nullopt;
+}
+
 // The refusal for a name whose field exists but whose index or part does not fit it.
 std::optional<std::string> ShapeRefusal(std::string_view name, const SimFieldInfo& field,
-                                        const NameParts& parts) {
+                                        const NameParts& parts, WholeArrays arrays) {
   const std::string fieldName(field.name);
   if (field.count == 1 && parts.index) {
     return std::string(name) + ": " + fieldName + " is a single value, not an array";
   }
-  if (field.count > 1 && !parts.index) {
+  if (field.count > 1 && !parts.index && arrays == WholeArrays::kRefused) {
     return std::string(name) + ": name an element, " + Indexed(fieldName, 0) + " to " +
-           Indexed(fieldName, field.count - 1);
-  }
-  if (parts.index && *parts.index >= field.count) {
-    return std::string(name) + ": index out of range, " + fieldName + " has elements [0] to [" +
+           Indexed(fieldName, field.count - 1) + ", or a range, as in " + fieldName + "[0.." +
            std::to_string(field.count - 1) + "]";
   }
+  if (parts.index) {
+    if (auto refusal = IndexRefusal(name, fieldName, field.count, *parts.index)) return refusal;
+  }
   const bool pair = field.type == FieldType::kBytePair;
-  if (pair && parts.part == Part::kWhole) {
-    const std::string element = Indexed(fieldName, parts.index.value_or(0));
+  if (pair && parts.part == Part::kWhole && arrays == WholeArrays::kRefused) {
+    const std::string element = fieldName + RangeText(parts.index.value_or(IndexRange{}));
     return std::string(name) + ": a pair of bytes, name " + element + ".x or " + element + ".y";
   }
   if (!pair && parts.part != Part::kWhole) {
@@ -103,15 +152,24 @@ std::optional<std::string> ShapeRefusal(std::string_view name, const SimFieldInf
   return std::nullopt;
 }
 
-NamedValue FindText(std::string_view name, const NameParts& parts) {
-  NamedValue found;
+NamedValues FindTexts(std::string_view name, const NameParts& parts, WholeArrays arrays) {
+  NamedValues found;
   if (parts.field == kDescription) {
-    if (!parts.index || *parts.index >= kDescriptionLines || parts.part != Part::kWhole) {
-      found.refusal = std::string(name) + ": the description has lines " +
-                      Indexed(kDescription, 0) + " to " +
-                      Indexed(kDescription, kDescriptionLines - 1);
+    const bool whole = !parts.index && arrays == WholeArrays::kAllElements;
+    const IndexRange range = parts.index.value_or(IndexRange{0, kDescriptionLines - 1});
+    std::optional<std::string> refusal;
+    if ((!parts.index && !whole) || parts.part != Part::kWhole || range.last >= kDescriptionLines) {
+      refusal = std::string(name) + ": the description has lines " + Indexed(kDescription, 0) +
+                " to " + Indexed(kDescription, kDescriptionLines - 1);
     } else {
-      found.text = TextValue{TextKind::kDescription, *parts.index};
+      refusal = IndexRefusal(name, kDescription, kDescriptionLines, range);
+    }
+    if (refusal) {
+      found.refusal = std::move(*refusal);
+      return found;
+    }
+    for (std::size_t line = range.first; line <= range.last; ++line) {
+      found.texts.push_back(TextValue{TextKind::kDescription, line});
     }
     return found;
   }
@@ -119,8 +177,25 @@ NamedValue FindText(std::string_view name, const NameParts& parts) {
     found.refusal = std::string(name) + ": " + std::string(parts.field) + " is a single text";
     return found;
   }
-  found.text = TextValue{parts.field == kShortName ? TextKind::kShortName : TextKind::kLongName, 0};
+  found.texts.push_back(
+      TextValue{parts.field == kShortName ? TextKind::kShortName : TextKind::kLongName, 0});
   return found;
+}
+
+// Every number a name picks of a field it fits: element by element, X then Y where a pair's
+// part is not named.
+std::vector<SimValue> PickedValues(const SimFieldInfo& field, const NameParts& parts) {
+  const IndexRange range = parts.index.value_or(IndexRange{0, field.count - 1});
+  std::vector<SimValue> values;
+  for (std::size_t k = range.first; k <= range.last; ++k) {
+    if (field.type == FieldType::kBytePair && parts.part == Part::kWhole) {
+      values.push_back({&field, k, Part::kX});
+      values.push_back({&field, k, Part::kY});
+    } else {
+      values.push_back({&field, k, parts.part});
+    }
+  }
+  return values;
 }
 
 }  // namespace
@@ -160,6 +235,34 @@ const std::vector<SimValue>& AllSimValues() {
   return values;
 }
 
+AllValues ReadAllValues(SimBytes sim) {
+  AllValues values{};
+  int32_t* next = values.data();
+  for (const SimFieldInfo& field : kSimFields) {
+    const uint8_t* at = sim.data() + field.offset;
+    const uint8_t* const end = at + field.count * field.stride;
+    const auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
+    switch (field.type) {
+      case FieldType::kWord:
+        for (; at < end; at += field.stride) *next++ = word(at);
+        break;
+      case FieldType::kInteger:
+        for (; at < end; at += field.stride) *next++ = static_cast<int16_t>(word(at));
+        break;
+      case FieldType::kBytePair:
+        for (; at < end; at += field.stride) {
+          *next++ = at[0];
+          *next++ = at[1];
+        }
+        break;
+      case FieldType::kByte:
+        for (; at < end; at += field.stride) *next++ = *at;
+        break;
+    }
+  }
+  return values;
+}
+
 int32_t ReadValue(SimBytes sim, const SimValue& value) {
   const std::size_t at = value.Offset();
   switch (value.Type()) {
@@ -191,16 +294,18 @@ std::string RangeText(FieldType type) {
   return std::string(kind) + ", " + std::to_string(range.min) + " to " + std::to_string(range.max);
 }
 
-std::optional<std::string> NumberRefusal(std::string_view name, FieldType type, int64_t number) {
+std::optional<std::string> NumberRefusal(std::string_view name, FieldType type, int64_t number,
+                                         std::string_view given) {
   const NumberRange range = RangeOf(type);
   if (number >= range.min && number <= range.max) return std::nullopt;
+  const std::string shown = given.empty() ? std::to_string(number) : std::string(given);
   std::string why;
   if (number < 0 && range.min == 0) {
     why = " is negative, and " + std::string(name) + " is unsigned";
   } else {
     why = number < range.min ? " is too small" : " is too large";
   }
-  return std::string(name) + ": " + std::to_string(number) + why + " (" + RangeText(type) + ")";
+  return std::string(name) + ": " + shown + why + " (" + RangeText(type) + ")";
 }
 
 std::optional<int64_t> ParseWholeNumber(std::string_view text) {
@@ -291,30 +396,44 @@ std::string QuotedText(const std::string& cp437) {
   return quoted;
 }
 
-NamedValue FindValue(std::string_view name) {
-  NamedValue found;
+NamedValues FindValues(std::string_view name, WholeArrays arrays) {
+  NamedValues found;
   const std::optional<NameParts> parts = SplitName(name);
   if (!parts) {
     found.refusal = std::string(name) + ": not a field name (names look like carMass, " +
-                    "gearRatio[3] or steeringDots[2].x)";
+                    "gearRatio[3], powerCurve[10..20] or steeringDots[2].x)";
     return found;
   }
   if (parts->field == kDescription || parts->field == kShortName || parts->field == kLongName) {
-    return FindText(name, *parts);
+    return FindTexts(name, *parts, arrays);
   }
   const auto field = std::find_if(kSimFields.begin(), kSimFields.end(),
                                   [&](const auto& f) { return f.name == parts->field; });
   if (field == kSimFields.end()) {
-    found.refusal = std::string(name) + ": no such field; the fields are " + FieldNameList() +
-                    ", and the texts " + TextNameList();
+    if (const std::optional<std::string> like = SimilarFieldName(parts->field)) {
+      found.refusal = std::string(name) + ": no such field; did you mean " + *like + "?";
+    } else {
+      found.refusal = std::string(name) + ": no such field; the fields are " + FieldNameList() +
+                      ", and the texts " + TextNameList();
+    }
     return found;
   }
-  if (std::optional<std::string> refusal = ShapeRefusal(name, *field, *parts)) {
+  if (std::optional<std::string> refusal = ShapeRefusal(name, *field, *parts, arrays)) {
     found.refusal = std::move(*refusal);
     return found;
   }
-  found.sim = SimValue{&*field, parts->index.value_or(0), parts->part};
+  found.sims = PickedValues(*field, *parts);
   return found;
+}
+
+std::optional<std::string> SimilarFieldName(std::string_view given) {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const SimFieldInfo& field : kSimFields) all.push_back(field.name);
+    all.insert(all.end(), {kDescription, kShortName, kLongName});
+    return all;
+  }();
+  return ClosestName(given, names);
 }
 
 std::string FieldNameList() {

@@ -40,15 +40,31 @@ struct SimValue {
 // pairs X then Y.
 const std::vector<SimValue>& AllSimValues();
 
+// How many numbers the record holds: every element of every field, pairs counted twice.
+inline constexpr std::size_t kSimValueCount = [] {
+  std::size_t count = 0;
+  for (const SimFieldInfo& field : kSimFields) {
+    count += field.count * (field.type == FieldType::kBytePair ? 2 : 1);
+  }
+  return count;
+}();
+using AllValues = std::array<int32_t, kSimValueCount>;
+// Every number of the record at once, in the order of AllSimValues: what a writer of all of
+// them (JSON, CSV) reads, field by field, without looking each element up again.
+AllValues ReadAllValues(SimBytes sim);
+
 int32_t ReadValue(SimBytes sim, const SimValue& value);
 // The value must have passed CheckNumber.
 void WriteValue(MutableSimBytes sim, const SimValue& value, int32_t number);
 
 // "a byte, 0 to 255", "a word, 0 to 65535", "an integer, -32768 to 32767".
 std::string RangeText(FieldType type);
-// Why the number does not fit a value of this name and type, or nothing when it fits.
-std::optional<std::string> NumberRefusal(std::string_view name, FieldType type, int64_t number);
-// A whole number in decimal as typed ("40", "-2304"); nothing for anything else.
+// Why the number does not fit a value of this name and type, or nothing when it fits. The
+// number is named as `given` when that is not empty: as the user wrote it, however large.
+std::optional<std::string> NumberRefusal(std::string_view name, FieldType type, int64_t number,
+                                         std::string_view given = {});
+// A whole number in decimal as typed ("40", "-2304"); nothing for anything else. A number
+// beyond every field's range comes back as +-2^40, still beyond it.
 std::optional<int64_t> ParseWholeNumber(std::string_view text);
 
 // One of the car's texts.
@@ -78,13 +94,19 @@ CheckedText CheckText(const TextValue& text, std::string_view utf8);
 // A text as show and diff print it: UTF-8 in double quotes.
 std::string QuotedText(const std::string& cp437);
 
-// What a NAME in NAME=VALUE stands for.
-struct NamedValue {
-  std::optional<SimValue> sim;
-  std::optional<TextValue> text;
+// What a NAME stands for: one value, a run of elements ("powerCurve[10..20]",
+// "description[0..8]"), or, where whole arrays are taken, every element of an array named
+// alone and both parts of pairs named without .x or .y.
+struct NamedValues {
+  std::vector<SimValue> sims;
+  std::vector<TextValue> texts;
   std::string refusal;  // why the name stands for nothing
 };
-NamedValue FindValue(std::string_view name);
+enum class WholeArrays : uint8_t { kRefused, kAllElements };
+NamedValues FindValues(std::string_view name, WholeArrays arrays = WholeArrays::kRefused);
+
+// The field or text name closest to a mistyped one, if one is close.
+std::optional<std::string> SimilarFieldName(std::string_view given);
 
 // "gearCount, carMass, ...": the fields' names for messages.
 std::string FieldNameList();

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "cardata/car_image.h"
-#include "cardata/res_file.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/file_arguments.h"
+#include "cli/loaded_car.h"
 #include "cli/messages.h"
 #include "garage/car_sets.h"
+#include "model/car_rules.h"
 #include "platform/files.h"
 
 namespace wb::cli {
@@ -20,6 +22,7 @@ struct CheckTally {
   int files = 0;
   int failed = 0;          // files that do not load, paths that do not exist
   int incompleteSets = 0;  // sets without all their shape files
+  int warnings = 0;        // rules of the cars broken
 };
 
 bool EndsWithSeparator(std::string_view path) {
@@ -35,16 +38,32 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, path.size() - LastComponent(path).size()));
 }
 
-// Reads and checks the file as the loader does, without making it the car in memory; a file
-// a folder's listing has just shown as regular is opened without asking again.
+// Reads and checks the file as the loader does, without making it the car in memory, and
+// then the car's rules; a file a folder's listing has just shown as regular is opened
+// without asking again.
 void CheckLoads(const std::string& path, FoundBy foundBy, std::ostream& out, CheckTally& tally) {
   ++tally.files;
-  DecodedCar car;
-  FileBytes file;
-  if (CarFileResult loaded = ReadCarFile(path, car, file, foundBy); !loaded) {
-    out << path << ": " << loaded.message << '\n';
+  const LoadedCar loaded = ReadCar(path, foundBy);
+  if (!loaded.car) {
+    out << loaded.message << '\n';
     ++tally.failed;
+    return;
   }
+  Car().carImage = loaded.car->image;  // the rules read the record in memory
+  for (const RuleWarning& warning : BrokenRules()) {
+    out << path << ": warning: " << warning.text << '\n';
+    ++tally.warnings;
+  }
+}
+
+// An entry named like a car's resource file that is no file: a folder, a FIFO, a device or a
+// link that leads nowhere. The game would stumble on it as on a broken car.
+void ReportNotAFile(const std::string& path, std::ostream& out, CheckTally& tally) {
+  ++tally.files;
+  ++tally.failed;
+  const std::optional<EntryInfo> info = EntryDetails(path);
+  const std::optional<std::string> what = info ? WhatItIs(*info) : std::nullopt;
+  out << path << " is " << what.value_or("not a regular file") << ", not a car resource file\n";
 }
 
 // The shape files of the car's set, found by kind as every set operation finds them.
@@ -73,29 +92,41 @@ void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, 
     ++tally.failed;
     return;
   }
-  // The resource files in the listing's order.
+  // The resource files in the listing's order. A car whose resource file is there in two
+  // letter cases is reported once, as the Garage shows it: neither file is the car's.
   std::vector<std::pair<const FoundEntry*, const CarFileSet*>> cars;
   for (const auto& [base, set] : *sets) {
-    for (const FoundEntry& entry : set.resource) {
-      if (entry.kind == EntryKind::kFile) cars.emplace_back(&entry, &set);
+    if (const FileStatus one = CheckSingleResourceFile(set); !one) {
+      out << prefix << set.resource.front().name << ": " << one.message
+          << " Rename one of them; the editor opens neither.\n";
+      ++tally.files;
+      ++tally.failed;
+      continue;
     }
+    for (const FoundEntry& entry : set.resource) cars.emplace_back(&entry, &set);
   }
   std::sort(cars.begin(), cars.end(),
             [](const auto& a, const auto& b) { return NameLess(a.first->name, b.first->name); });
   for (const auto& [entry, set] : cars) {
     const std::string path = prefix + entry->name;
+    if (entry->kind != EntryKind::kFile) {
+      ReportNotAFile(path, out, tally);
+      continue;
+    }
     CheckLoads(path, FoundBy::kListing, out, tally);
     CheckShapeFiles(path, BaseOf(entry->name), *set, out, tally);
   }
-  const bool any = !cars.empty();
-  if (!any) Tell(err, kName, prefix + ": no car resource files (CAR????.RES) in this folder");
+  if (cars.empty()) {
+    Tell(err, kName, prefix + ": no car resource files (CAR????.RES) in this folder");
+  }
 }
 
 // A file named on its own; when its name is a car's, its set is checked too.
 void CheckFile(const std::string& path, std::ostream& out, CheckTally& tally) {
   CheckLoads(path, FoundBy::kPath, out, tally);
   const std::string_view name = LastComponent(path);
-  if (!IsResourceFileName(name)) return;
+  const std::optional<EntryInfo> info = EntryDetails(path);
+  if (!IsResourceFileName(name) || !info || info->kind != EntryKind::kFile) return;
   if (const std::optional<CarFileSet> set = LookUpCarFileSet(BaseOf(name), FolderOf(path))) {
     CheckShapeFiles(path, BaseOf(name), *set, out, tally);
   }
@@ -109,11 +140,20 @@ std::string Counted(int count, std::string_view one, std::string_view many) {
 
 int RunCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
   CheckTally tally;
-  for (const std::string& path : paths) {
-    if (FolderExists(path)) {
+  const FileArguments files = ExpandFileArguments(paths);
+  for (const std::string& refusal : files.refusals) {
+    out << refusal << '\n';
+    ++tally.failed;
+  }
+  for (const std::string& path : files.paths) {
+    if (path == kStandardInput) {
+      CheckLoads(path, FoundBy::kPath, out, tally);
+    } else if (FolderExists(path)) {
       CheckFolder(path, out, err, tally);
     } else if (PathExists(path)) {
       CheckFile(path, out, tally);
+    } else if (EntryDetails(path)) {
+      ReportNotAFile(path, out, tally);  // a link that leads nowhere
     } else {
       out << path << ": no such file or folder\n";
       ++tally.failed;
@@ -122,8 +162,10 @@ int RunCheck(const std::vector<std::string>& paths, std::ostream& out, std::ostr
   Tell(err, kName,
        Counted(tally.files, "car file", "car files") +
            " checked: " + Counted(tally.failed, "failure", "failures") + ", " +
-           Counted(tally.incompleteSets, "set", "sets") + " without all their shape files");
-  return tally.failed == 0 && tally.incompleteSets == 0 ? kExitOk : kExitFailed;
+           Counted(tally.incompleteSets, "set", "sets") + " without all their shape files, " +
+           Counted(tally.warnings, "warning", "warnings"));
+  const bool clean = tally.failed == 0 && tally.incompleteSets == 0 && tally.warnings == 0;
+  return clean ? kExitOk : kExitFailed;
 }
 
 Command AddCheckCommand(CLI::App& parent) {
@@ -134,11 +176,16 @@ Command AddCheckCommand(CLI::App& parent) {
                   "Car resource files, and folders whose CAR????.RES files are all checked")
       ->required();
   app->footer(
-      "Prints one line for each file that fails, with the loader's message, and one line for\n"
-      "each car set that lacks a shape file (ST, STDA or STDB + its four characters, packed\n"
-      "or unpacked). Folders are not searched below their own files.\n"
-      "Exit codes: 0 when every file loads and every set is whole, 1 otherwise, 64 for a wrong\n"
-      "command line.");
+      "Prints one line for each file that fails, with the loader's message (a folder, FIFO,\n"
+      "device or broken link named like a car file fails as what it is, and a car whose\n"
+      "resource file is there in two letter cases fails once), one line for each\n"
+      "car set that lacks a shape file (ST, STDA or STDB + its four characters, packed or\n"
+      "unpacked), and one line 'FILE: warning: ...' for each rule a car breaks: 1 to 6 gears,\n"
+      "a ratio for every gear in use, idleRpm < shiftDownRpm < shiftUpRpm <= maxRpm, wheel\n"
+      "coordinates that balance, at most 104 speedometer and 128 rev meter positions. Folders\n"
+      "are not searched below their own files.\n"
+      "Exit codes: 0 when every file loads, every set is whole and no rule is broken, 1\n"
+      "otherwise, 64 for a wrong command line.");
   return {app,
           [paths](std::ostream& out, std::ostream& err) { return RunCheck(*paths, out, err); }};
 }

@@ -12,5 +12,8 @@ inline constexpr int kExitInternal = 2;
 // A wrong command line: an unknown option or command, a missing argument, a NAME=VALUE that
 // names no field or does not fit it.
 inline constexpr int kExitUsage = 64;
+// set or import would write a car in a folder that a running editor holds (sysexits'
+// EX_TEMPFAIL, the code a second editor ends with).
+inline constexpr int kExitInUse = 75;
 
 }  // namespace wb::cli

@@ -1,11 +1,13 @@
-// wrenchbay export FILE [-o OUT]
+// wrenchbay export FILE... [-o OUT]
 #include <memory>
 
 #include "cli/car_json.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/file_arguments.h"
 #include "cli/messages.h"
 #include "platform/files.h"
+#include "shell/utilities.h"
 
 namespace wb::cli {
 namespace {
@@ -13,34 +15,104 @@ namespace {
 constexpr std::string_view kName = "export";
 
 struct ExportOptions {
-  std::string file;
+  std::vector<std::string> files;
   std::string output;  // "" or "-" for standard output
 };
 
-int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err) {
-  const bool toFile = !options.output.empty() && options.output != "-";
-  if (toFile && IsCarFile(options.output)) {
-    return UsageRefusal(err, kName,
-                        options.output +
-                            " is a car resource file; the export is JSON and is not "
-                            "written over it (name it CAR....json, for example)");
+// A folder of exactly that name: the export's output path is taken exactly as typed.
+bool IsFolderExactly(const std::string& path) {
+  if (path.ends_with('/') || path.ends_with('\\')) return true;
+  const std::optional<EntryInfo> info = CurrentFileSystem().Info(HostPath(path));
+  return info && info->kind == EntryKind::kFolder;
+}
+
+std::string InFolder(const std::string& folder, std::string_view name) {
+  const bool separated = folder.ends_with('/') || folder.ends_with('\\');
+  return folder + (separated ? "" : "/") + std::string(name);
+}
+
+// CARDEMO.RES gives CARDEMO.json.
+std::string JsonNameOf(std::string_view path) {
+  std::string name(LastComponent(path));
+  if (UpperCase(name).ends_with(".RES")) name.resize(name.size() - 4);
+  return name + ".json";
+}
+
+// Where each car's JSON goes: standard output (""), a file, or a file in a folder.
+struct Destinations {
+  std::vector<std::string> outputs;
+  std::string refusal;
+};
+
+Destinations DestinationsOf(const std::vector<std::string>& paths, const std::string& output) {
+  Destinations result;
+  if (output.empty() || output == "-") {
+    result.outputs.assign(paths.size(), "");
+    return result;
   }
-  const LoadedCar loaded = LoadCar(options.file);
+  if (!IsFolderExactly(output)) {
+    if (paths.size() > 1) {
+      result.refusal = "-o " + output + ": with more than one car, -o names a folder";
+    } else if (IsCarFile(output)) {
+      result.refusal = output +
+                       " is a car resource file; the export is JSON and is not written over it "
+                       "(name it CAR....json, for example)";
+    } else {
+      result.outputs.push_back(output);
+    }
+    return result;
+  }
+  for (const std::string& path : paths) {
+    if (path == kStandardInput) {
+      result.refusal =
+          "standard input has no name to give its export in " + output + "; export it with -o FILE";
+      return result;
+    }
+    const std::string destination = InFolder(output, JsonNameOf(path));
+    for (std::size_t i = 0; i < result.outputs.size(); ++i) {
+      if (result.outputs[i] == destination) {
+        result.refusal = paths[i] + " and " + path + " would both be exported to " + destination;
+        return result;
+      }
+    }
+    result.outputs.push_back(destination);
+  }
+  return result;
+}
+
+int ExportOne(const std::string& path, const std::string& destination, std::ostream& out,
+              std::ostream& err) {
+  const LoadedCar loaded = ReadCar(path);
   if (!loaded.car) {
-    Tell(err, kName, options.file + ": " + loaded.message);
+    Tell(err, kName, loaded.message);
     return kExitFailed;
   }
-  const std::string text = CarJson(*loaded.car).dump(2) + "\n";
-  if (!toFile) {
+  const std::string text =
+      CarJsonText(path == kStandardInput ? kStandardInputName : path, *loaded.car);
+  if (destination.empty()) {
     out << text;
     return kExitOk;
   }
   const std::vector<uint8_t> bytes(text.begin(), text.end());
-  if (FileStatus written = WriteWholeFile(options.output, bytes, NewFileName::kAsGiven); !written) {
-    Tell(err, kName, written.message);
+  if (FileStatus written = WriteWholeFile(destination, bytes, NewFileName::kExactly); !written) {
+    Tell(err, kName, WriteFailureMessage(destination, written));
     return kExitFailed;
   }
   return kExitOk;
+}
+
+int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err) {
+  const FileArguments files = ExpandFileArguments(options.files);
+  for (const std::string& refusal : files.refusals) Tell(err, kName, refusal);
+  const Destinations destinations = DestinationsOf(files.paths, options.output);
+  if (!destinations.refusal.empty()) return UsageRefusal(err, kName, destinations.refusal);
+  int code = files.refusals.empty() ? kExitOk : kExitFailed;
+  for (std::size_t i = 0; i < files.paths.size(); ++i) {
+    if (ExportOne(files.paths[i], destinations.outputs[i], out, err) != kExitOk) {
+      code = kExitFailed;
+    }
+  }
+  return code;
 }
 
 }  // namespace
@@ -48,17 +120,22 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
 Command AddExportCommand(CLI::App& parent) {
   auto options = std::make_shared<ExportOptions>();
   CLI::App* app =
-      parent.add_subcommand(std::string(kName), "Write a whole car as JSON, for version control");
-  app->add_option("FILE", options->file, "The car resource file")->required();
+      parent.add_subcommand(std::string(kName), "Write whole cars as JSON, for version control");
+  app->add_option("FILE", options->files,
+                  "Car resource files, patterns such as CAR*.RES, or - for standard input")
+      ->required();
   app->add_option("-o,--output", options->output,
-                  "The JSON file to write (atomically);\nstandard output when left out or -")
-      ->type_name("FILE");
+                  "The JSON file to write (atomically), or the folder to write CARxxxx.json\n"
+                  "files in; standard output when left out or -")
+      ->type_name("OUT");
   app->footer(
-      "The JSON holds every named field by name, the texts as Unicode and the bytes no field\n"
-      "names as hex with their offsets, so that 'wrenchbay import' writes the file the editor's\n"
-      "F10 would write for this car.\n"
-      "Exit codes: 0 when written, 1 when the car could not be loaded or the JSON not written,\n"
-      "64 for a wrong command line.");
+      "The JSON is the layout of 'wrenchbay show --json' (format 1) without the figures: every\n"
+      "named field by name, the texts as Unicode and the bytes no field names as hex with their\n"
+      "offsets, so that 'wrenchbay import' writes the file the editor's F10 would write for this\n"
+      "car. OUT is written exactly as typed, never under another spelling of its name; a car\n"
+      "resource file is never written over.\n"
+      "Exit codes: 0 when written, 1 when a car could not be loaded or its JSON not written, 64\n"
+      "for a wrong command line.");
   return {app, [options](std::ostream& out, std::ostream& err) {
             return RunExport(*options, out, err);
           }};

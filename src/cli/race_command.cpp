@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/file_arguments.h"
 #include "cli/loaded_car.h"
 #include "cli/messages.h"
 #include "cli/race_figures.h"
@@ -124,13 +125,19 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   int code = kExitOk;
   std::vector<RacedCar> cars;
   std::vector<RaceFrame> trace;
-  for (const std::string& path : options.files) {
-    const LoadedCar loaded = LoadCar(path);
+  const FileArguments files = ExpandFileArguments(options.files);
+  for (const std::string& refusal : files.refusals) {
+    Tell(err, kName, refusal);
+    code = kExitFailed;
+  }
+  for (const std::string& given : files.paths) {
+    const LoadedCar loaded = ReadCar(given);
     if (!loaded.car) {
-      Tell(err, kName, path + ": " + loaded.message);
+      Tell(err, kName, loaded.message);
       code = kExitFailed;
       continue;
     }
+    const std::string path = given == kStandardInput ? std::string(kStandardInputName) : given;
     RaceFigures figures = ComputeRaceFigures(loaded.car->Sim(), options.trace ? &trace : nullptr);
     for (const std::string& note : RaceNotes(loaded.car->Sim(), figures)) {
       Tell(err, kName, path + ": " + note);
@@ -148,7 +155,10 @@ Command AddRaceCommand(CLI::App& parent) {
   auto options = std::make_shared<RaceOptions>();
   CLI::App* app = parent.add_subcommand(
       std::string(kName), "Race cars from rest as the game does: 0-60, 0-100, 1/4 mile, top speed");
-  app->add_option("CAR", options->files, "Car resource files (CAR????.RES)")->required();
+  app->add_option("CAR", options->files,
+                  "Car resource files (CAR????.RES), patterns such as CAR*.RES, or - for "
+                  "standard input")
+      ->required();
   app->add_flag("--trace", options->trace,
                 "Instead of the table, one line per frame of each car: time (s), gear, rpm, mph");
   app->footer(

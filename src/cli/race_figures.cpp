@@ -3,22 +3,6 @@
 #include "cardata/sim_fields.h"
 
 namespace wb::cli {
-namespace {
-
-Json SecondsJson(const std::optional<uint16_t>& frame) {
-  if (!frame) return nullptr;
-  return static_cast<double>(*frame) / kRaceFramesPerSecond;
-}
-
-double MphNumber(uint16_t speed) {
-  return static_cast<double>(RaceSpeedHundredths(speed)) / 100;
-}
-
-std::string SecondsCell(const std::optional<uint16_t>& frame) {
-  return frame ? RaceSecondsText(*frame) : std::string();
-}
-
-}  // namespace
 
 std::string RaceTimeText(const std::optional<uint16_t>& frame) {
   return frame ? RaceSecondsText(*frame) + " s" : "-";
@@ -45,39 +29,6 @@ std::vector<std::string> RaceNotes(SimBytes sim, const RaceFigures& figures) {
                     RaceSecondsText(*figures.zeroMassFrame) + " s, where the race ends");
   }
   return notes;
-}
-
-Json RaceFiguresJson(const RaceFigures& figures) {
-  Json shifts = Json::array();
-  for (const RaceShift& shift : figures.shifts) {
-    shifts.push_back(
-        {{"seconds", SecondsJson(shift.frame)}, {"gear", shift.gear}, {"rpm", shift.rpm}});
-  }
-  return {{"zeroTo60Seconds", SecondsJson(figures.frameTo60Mph)},
-          {"zeroTo100Seconds", SecondsJson(figures.frameTo100Mph)},
-          {"quarterMileSeconds", SecondsJson(figures.quarterMileFrame)},
-          {"quarterMileMph",
-           figures.quarterMileFrame ? Json(MphNumber(figures.quarterMileSpeed)) : Json(nullptr)},
-          {"topSpeedMph", MphNumber(figures.topSpeed)},
-          {"topSpeedSeconds",
-           figures.topSpeed > 0 ? SecondsJson(figures.topSpeedFrame) : Json(nullptr)},
-          {"shifts", std::move(shifts)},
-          {"gearCountOutOfRange", figures.gearCountOutOfRange},
-          {"carMassZeroAtSeconds", SecondsJson(figures.zeroMassFrame)},
-          {"dragOutweighsEngineAtSeconds", SecondsJson(figures.negativeForceFrame)}};
-}
-
-const std::vector<std::string>& RaceCsvColumns() {
-  static const std::vector<std::string> columns = {
-      "zeroTo60Seconds", "zeroTo100Seconds", "quarterMileSeconds", "quarterMileMph", "topSpeedMph"};
-  return columns;
-}
-
-std::vector<std::string> RaceCsvCells(const RaceFigures& figures) {
-  return {SecondsCell(figures.frameTo60Mph), SecondsCell(figures.frameTo100Mph),
-          SecondsCell(figures.quarterMileFrame),
-          figures.quarterMileFrame ? RaceSpeedText(figures.quarterMileSpeed) : std::string(),
-          RaceSpeedText(figures.topSpeed)};
 }
 
 }  // namespace wb::cli

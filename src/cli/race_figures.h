@@ -1,12 +1,12 @@
-// The race model's figures as the commands print them: the texts of `race` and `show`, the
-// notes on a car the model cannot run as the game would, and the JSON and CSV of `show`.
+// The race model's figures as the commands print them: the texts of `race` and `show`, and the
+// notes on a car the model cannot run as the game would. The JSON and the CSV take them from
+// the figures (car_figures.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/car_json.h"
 #include "cli/car_values.h"
 #include "model/race_model.h"
 
@@ -21,16 +21,5 @@ std::string RaceShiftText(const RaceShift& shift);
 
 // A gear count the gearbox could not use, a mass of 0 the game divides by: one sentence each.
 std::vector<std::string> RaceNotes(SimBytes sim, const RaceFigures& figures);
-
-// {"zeroTo60Seconds", "zeroTo100Seconds", "quarterMileSeconds", "quarterMileMph",
-//  "topSpeedMph", "topSpeedSeconds", "shifts": [{"seconds", "gear", "rpm"}],
-//  "gearCountOutOfRange", "carMassZeroAtSeconds", "dragOutweighsEngineAtSeconds"}; a mark
-//  never reached is null.
-Json RaceFiguresJson(const RaceFigures& figures);
-
-// The CSV columns of the figures, the unit in each name, and a car's cells (empty for a mark
-// never reached).
-const std::vector<std::string>& RaceCsvColumns();
-std::vector<std::string> RaceCsvCells(const RaceFigures& figures);
 
 }  // namespace wb::cli

@@ -8,6 +8,7 @@
 
 #include "garage/car_sets.h"
 #include "garage/kept_scan.h"
+#include "garage/set_journal.h"
 #include "shell/dialogs.h"
 #include "shell/utilities.h"
 
@@ -124,11 +125,28 @@ FileStatus WithdrawPlaced(std::vector<StagedCopy>& placed, std::string_view dstD
   return failure;
 }
 
-// Copies the set of srcBase to dstDir under dstBase; on success `placed` holds the copies now
-// in place and `plan` the files copied, in set order.
+// Records the plan in the operation's journal before anything is written.
+FileStatus BeginJournal(SetOperationKind kind, std::string_view srcDir, std::string_view dstDir,
+                        const std::vector<PlannedFile>& plan, SetJournal& journal) {
+  SetOperationRecord record{kind, std::string(srcDir), std::string(dstDir), {}};
+  for (const PlannedFile& file : plan) {
+    record.files.push_back(
+        {std::string(LastComponent(file.source)), std::string(LastComponent(file.destination))});
+  }
+  const FileStatus begun = journal.Begin(record);
+  if (begun) return begun;
+  const std::string folder = FolderText(kind == SetOperationKind::kTransfer ? srcDir : dstDir);
+  return FileStatus::Failed(begun.error, begun.error == FileError::kDiskFull
+                                             ? "Disk full writing to " + folder + "."
+                                             : "Could not write to " + folder + ".");
+}
+
+// Copies the set of srcBase to dstDir under dstBase, the operation recorded in `journal`
+// first; on success `placed` holds the copies now in place and `plan` the files copied, in
+// set order.
 FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
-                   std::string_view dstDir, std::vector<PlannedFile>& plan,
-                   std::vector<StagedCopy>& placed) {
+                   std::string_view dstDir, SetOperationKind kind, SetJournal& journal,
+                   std::vector<PlannedFile>& plan, std::vector<StagedCopy>& placed) {
   CarFileSet source;
   CarFileSet destination;
   if (srcDir == dstDir) {
@@ -159,6 +177,9 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
         {Join(srcDir, name), Join(dstDir, Renamed(name, kShapePrefixes[kind].size(), dstBase))});
   }
   plan.push_back({Join(srcDir, checked.resource), Join(dstDir, ResourceFileName(dstBase))});
+  if (FileStatus status = BeginJournal(kind, srcDir, dstDir, plan, journal); !status) {
+    return status;
+  }
   for (const PlannedFile& file : plan) NoteOwnChange(dstDir, LastComponent(file.destination));
 
   std::vector<StagedCopy> staged(plan.size());
@@ -175,15 +196,20 @@ FileStatus CopySet(std::string_view srcBase, std::string_view dstBase, std::stri
     if (FileStatus status = copy.Commit(); !status) return WithdrawPlaced(placed, dstDir, status);
     placed.push_back(std::move(copy));
   }
+  // The new names survive a power cut before anything of the old set goes.
+  SyncFolder(dstDir);
   return FileStatus::Ok();
 }
 
 // Copy, check, and only then delete: the old set goes only once a whole copy of it exists.
 FileStatus TransferCarFiles(std::string_view srcBase, std::string_view dstBase,
                             std::string_view srcDir, std::string_view dstDir) {
+  SetJournal journal;
   std::vector<PlannedFile> plan;
   std::vector<StagedCopy> placed;
-  if (FileStatus status = CopySet(srcBase, dstBase, srcDir, dstDir, plan, placed); !status) {
+  if (FileStatus status = CopySet(srcBase, dstBase, srcDir, dstDir, SetOperationKind::kTransfer,
+                                  journal, plan, placed);
+      !status) {
     return status;
   }
   for (const PlannedFile& file : plan) {
@@ -200,7 +226,9 @@ FileStatus TransferCarFiles(std::string_view srcBase, std::string_view dstBase,
   std::vector<std::string> names;
   for (const PlannedFile& file : plan) names.emplace_back(LastComponent(file.source));
   for (const std::string& name : names) NoteOwnChange(srcDir, name);
-  return DeleteInOrder(srcDir, names, "Copied to " + FolderText(dstDir) + ". ");
+  const FileStatus deleted = DeleteInOrder(srcDir, names, "Copied to " + FolderText(dstDir) + ". ");
+  SyncFolder(srcDir);
+  return deleted;
 }
 
 }  // namespace
@@ -213,11 +241,21 @@ FileStatus DeleteFile(std::string_view name) {
   return RemoveFile(name);
 }
 
+FileStatus CheckSingleResourceFile(std::string_view base, std::string_view dir) {
+  const std::optional<CarFileSet> set = LookUpCarFileSet(base, dir);
+  return set ? CheckSingleResourceFile(*set) : FileStatus::Ok();
+}
+
+FileStatus CheckSingleResourceFile(const CarFileSet& set) {
+  return set.resource.size() > 1 ? Ambiguous(set.resource) : FileStatus::Ok();
+}
+
 FileStatus CopyCarFiles(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,
                         std::string_view dstDir) {
+  SetJournal journal;
   std::vector<PlannedFile> plan;
   std::vector<StagedCopy> placed;
-  return CopySet(srcBase, dstBase, srcDir, dstDir, plan, placed);
+  return CopySet(srcBase, dstBase, srcDir, dstDir, SetOperationKind::kCopy, journal, plan, placed);
 }
 
 FileStatus DeleteCarFiles(std::string_view base, std::string_view dir) {
@@ -228,7 +266,9 @@ FileStatus DeleteCarFiles(std::string_view base, std::string_view dir) {
   ReportMissingShapes(checked);
   const std::vector<std::string> names = InSetOrder(checked);
   for (const std::string& name : names) NoteOwnChange(dir, name);
-  return DeleteInOrder(dir, names, "");
+  const FileStatus deleted = DeleteInOrder(dir, names, "");
+  SyncFolder(dir);
+  return deleted;
 }
 
 FileStatus MoveCarFiles(std::string_view base, std::string_view srcDir, std::string_view dstDir) {

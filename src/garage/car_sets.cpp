@@ -220,6 +220,24 @@ std::string TakeMissingCarsFolderReport() {
   return "The cars folder " + FolderText(dir) + " does not exist.";
 }
 
+std::string NotACarFileText(const std::optional<EntryInfo>& info) {
+  if (!info) return "Not a regular file";
+  if (info->kind == EntryKind::kFolder) return "A folder, not a car file";
+  switch (info->other) {
+    case OtherKind::kFifo:
+      return "A FIFO, not a car file";
+    case OtherKind::kDevice:
+      return "A device, not a car file";
+    case OtherKind::kSocket:
+      return "A socket, not a car file";
+    case OtherKind::kUnknown:
+      break;
+  }
+  // A link whose target is not there leads to nothing the host could tell.
+  if (info->isLink && info->kind == EntryKind::kOther) return "A link that leads nowhere";
+  return "Not a regular file";
+}
+
 bool IsValidBaseName(std::string_view s) {
   if (s.size() != 4) return false;
   for (const char c : s) {
@@ -415,13 +433,18 @@ int ScanCarDirectory(std::string_view dir, ScanTarget target) {
 
   for (KeptScan::Record& record : kept.Records()) {
     const std::string_view name = record.Name();
-    if (record.Kind() == EntryKind::kFolder) continue;
+    // The spare pane lists a folder among its folders; the cars list says what it is.
+    if (record.Kind() == EntryKind::kFolder && !carsDirectory) continue;
     // A FIFO or device is never opened: it could keep the scan waiting for ever.
     if (record.Kind() != EntryKind::kFile) {
-      unreadable.push_back({std::string(dir), std::string(name), "Not a regular file"});
+      unreadable.push_back({std::string(dir), std::string(name),
+                            NotACarFileText(ExactEntryDetails(Join(dir, name)))});
       continue;
     }
     matched = true;
+    // The same name in other letters is the same car (records of one name regardless of case
+    // follow each other): one row, whose commands refuse to pick either file.
+    if (lastGood && SameNameIgnoringCase(lastGood->Name(), name)) continue;
     if (!carsDirectory && list.total >= kMaxSpareCars) {
       code = kSearchFound;  // the scan ended with names still to come
       break;

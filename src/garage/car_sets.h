@@ -108,6 +108,12 @@ std::string FolderText(std::string_view dir);
 // "CAR" + base + ".RES".
 std::string ResourceFileName(std::string_view base);
 
+// Why an entry named like a car file is not one, when it is no regular file, as it is now
+// (links followed): "A folder, not a car file", "A FIFO, not a car file", "A device, ...",
+// "A socket, ...", "A link that leads nowhere", or "Not a regular file" when the host does
+// not tell (or the entry has gone).
+std::string NotACarFileText(const std::optional<EntryInfo>& info);
+
 // Exactly four characters, each a letter A-Z or a-z or a digit.
 bool IsValidBaseName(std::string_view s);
 // A name a scan takes for a car: "CAR" + four characters + ".RES" in any case, the four holding
@@ -147,6 +153,14 @@ std::string ExpectedShapeNames(std::string_view prefix, std::string_view base);
 std::optional<std::array<CarFileSet, 2>> LookUpCarFileSets(std::string_view firstBase,
                                                            std::string_view secondBase,
                                                            std::string_view dir);
+
+// Ok unless dir holds the resource file of base under two spellings (carjagu.res and
+// CarJagu.Res): then neither is the car's, and kAmbiguous names both, as for two shape files
+// of one kind. Ok as well when the folder cannot be listed: the read or write that follows
+// finds out for itself.
+FileStatus CheckSingleResourceFile(std::string_view base, std::string_view dir);
+// The same, for a set already looked up.
+FileStatus CheckSingleResourceFile(const CarFileSet& set);
 
 // The name prefix + newBase + extension of the set's file of that kind. Shows "Error: Get
 // Car File Name" with the search's code when there is none; gives nothing, without a

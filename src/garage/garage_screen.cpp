@@ -1,11 +1,14 @@
 // The Garage's start-up preparation, its keys and its dialog commands.
 #include "garage/garage_screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cardata/car_image.h"
 #include "garage/car_sets.h"
+#include "garage/folder_bounds.h"
+#include "garage/garage_claim.h"
 #include "garage/garage_screen_lists.h"
 #include "platform/files.h"
 #include "shell/dialogs.h"
@@ -100,9 +103,60 @@ void ReportIfUnfinished(const FileStatus& status, std::string_view what) {
   }
 }
 
+// The garage's folders a command is about to use are this program's: one made or put back
+// since it became the garage's folder is locked now. False, after saying so, when another
+// copy of the editor holds it.
+bool Held(const FileStatus& held) {
+  if (!held) MessageBox(kGarageInUseTitle, held.message);
+  return held.ok;
+}
+bool CarsFolderHeld() {
+  return Held(CarsFolderIsNow(CarsDir()));
+}
+bool SpareCarsFolderHeld() {
+  return Held(SpareCarsFolderIsNow(SpareCarsDir()));
+}
+bool GarageFoldersHeld() {
+  return Held(GarageFoldersAreNow(CarsDir(), SpareCarsDir()));
+}
+
+// Why a folder of the spare cars folder (named as the user knows it) cannot be taken: it
+// leads outside the spare cars folder, or where it leads cannot be told. Empty when it can.
+std::string WhereFolderLeads(const std::string& folder, const std::string& named) {
+  const std::optional<bool> inside = FolderLiesWithin(folder, SpareCarsDir());
+  if (!inside) return "Could not tell where " + named + " leads.";
+  if (!*inside) return named + " leads outside the spare cars folder.";
+  return {};
+}
+
+// The spare location, every link resolved, still lies inside the spare cars folder: a set is
+// copied or moved only between the garage's folders. False, after saying so, when it does
+// not (or cannot be told to).
+bool SpareLocationInsideSpares(std::string_view title) {
+  if (SpareLocation() == SpareCarsDir()) return true;
+  const std::string problem = WhereFolderLeads(SpareLocation(), SpareLocation());
+  if (!problem.empty()) MessageBox("Error: " + std::string(title), problem);
+  return problem.empty();
+}
+
+// Whether a row of the cars list shows the car of that base.
+bool CarListShows(std::string_view base) {
+  for (int16_t row = 1; row <= CarList().count; ++row) {
+    if (SameNameIgnoringCase(CarList().Row(row).base, base)) return true;
+  }
+  return false;
+}
+
 void OpenCursorCar() {
   const int16_t row = Shell().selectedItem;
-  const std::string path = CarsDir() + "CAR" + CarList().Row(row).base + ".RES";
+  const std::string base = CarList().Row(row).base;
+  if (!CarsFolderHeld()) return;
+  // Two files of one name in other letters: either could be taken for the other.
+  if (const FileStatus one = CheckSingleResourceFile(base, CarsDir()); !one) {
+    MessageBox("Error: Open Car " + base, one.message);
+    return;
+  }
+  const std::string path = CarsDir() + "CAR" + base + ".RES";
   const CarFileResult loaded = LoadCarFile(path);
   if (!loaded) {
     // The car in memory is untouched and the Garage stays.
@@ -116,9 +170,18 @@ void OpenCursorCar() {
 }
 
 void EnterCursorFolder() {
-  const std::string location = SpareLocation() + FolderList().Row(Shell().areaAnchor) + "\\";
+  const std::string& name = FolderList().Row(Shell().areaAnchor);
+  if (!IsPlainFolderName(name)) {
+    MessageBox("Error: Load Folder", "A folder whose name holds \\ or / cannot be opened.");
+    return;
+  }
+  const std::string location = SpareLocation() + name + "\\";
   // A longer path could only be cut, and a cut path names another folder.
   if (location.size() > kMaxStringLength) return;
+  if (const std::string problem = WhereFolderLeads(location, name); !problem.empty()) {
+    MessageBox("Error: Load Folder", problem);
+    return;
+  }
   SpareLocation() = location;
   Shell().areaAnchor = 1;
   SparePage() = 0;
@@ -154,6 +217,7 @@ void LeaveCurrentFolder() {
 void MoveCursorCarIntoSpares() {
   const std::string base = CursorCarBase();
   const std::string title = "Move Car " + base + " to Spares";
+  if (!GarageFoldersHeld() || !SpareLocationInsideSpares(title)) return;
   // The old set is deleted only once the copy in the spares is complete.
   const FileStatus moved = MoveCarFiles(base, CarsDir(), SpareLocation());
   ReportIfUnfinished(moved, title);
@@ -165,6 +229,7 @@ void MoveCursorCarIntoSpares() {
 void CopyCursorSpareIntoCars() {
   const std::string base = SpareList().Row(Shell().areaAnchor - FolderCount()).base;
   const std::string title = "Copy Spare Car " + base + " to Cars";
+  if (!GarageFoldersHeld() || !SpareLocationInsideSpares(title)) return;
   const FileStatus copied = CopyCarFiles(base, base, SpareLocation(), CarsDir());
   ReportIfUnfinished(copied, title);
   if (copied.error == FileError::kCollision) return;
@@ -183,6 +248,8 @@ void ShowSpareCarsDirectory() {
 void OpenSparePane() {
   const std::string dir = SpareCarsDir();
   if (ListSpareFolders(dir) != kPathNotFound) {
+    // Made since the start, perhaps: it is the garage's from now on.
+    if (!SpareCarsFolderHeld()) return;
     ShowSpareCarsDirectory();
     if (SpareRows() == 0) {
       MessageBox("Info: Empty Spare Cars", "Move car into spares or Make folder.");
@@ -196,6 +263,7 @@ void OpenSparePane() {
     MessageBox("Error: Make Folder", made.message);
     return;
   }
+  if (!SpareCarsFolderHeld()) return;
   ShowSpareCarsDirectory();
 }
 
@@ -365,12 +433,12 @@ bool HandleGarageKey(KeyCode key) {
 }
 
 void NewSpareFolder() {
+  if (!SpareCarsFolderHeld()) return;
   const std::string name = UpperCase(TextEntry("", "New Spare Folder Name", kFolderNameLength));
   if (name.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
   // The folder goes into the spare location itself: no separators, and no name starting
   // with "." ("." and "..", or a folder that no listing shows).
-  const bool plainName =
-      !name.empty() && name.front() != '.' && name.find_first_of("\\/") == std::string::npos;
+  const bool plainName = !name.empty() && name.front() != '.' && IsPlainFolderName(name);
   if (!plainName || !MakeFolder(SpareLocation() + name)) {
     MessageBox("Error: Make Folder", "That is not a valid name.");
     return;
@@ -383,6 +451,7 @@ void NewSpareFolder() {
 
 void CopyOrRenameCar(bool rename) {
   const std::string base = CursorCarBase();
+  if (!CarsFolderHeld()) return;
   const std::string newBase =
       UpperCase(TextEntry("", "New Four-Letter Base Name", kBaseNameLength));
   if (newBase.empty()) return;  // Esc, or Enter on nothing: the user changed their mind
@@ -394,7 +463,11 @@ void CopyOrRenameCar(bool rename) {
   const FileStatus done = rename ? RenameCarFiles(base, newBase, CarsDir())
                                  : CopyCarFiles(base, newBase, CarsDir(), CarsDir());
   if (done.error == FileError::kCollision) {
-    MessageBox("Error: Bad Input", "That car base name is already in use.");
+    // Files of a car no row shows (a shape file left without its resource file, say) are
+    // named, so that the user knows what to move out of the way.
+    const std::string inUse = "That car base name is already in use";
+    MessageBox("Error: Bad Input",
+               CarListShows(newBase) ? inUse + "." : inUse + ": " + done.message);
     return;
   }
   ReportIfUnfinished(done, (rename ? "Rename Car " : "Copy Car ") + base);
@@ -405,6 +478,7 @@ void CopyOrRenameCar(bool rename) {
 
 void ConfirmDeleteCar() {
   const std::string base = CursorCarBase();
+  if (!CarsFolderHeld()) return;
   if (!Confirm("Confirmation of Delete Operation",
                "Are you sure you want to erase \"" + base + "\"?")) {
     return;

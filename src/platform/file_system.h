@@ -30,8 +30,13 @@ enum class HostError {
   kNotRegular,   // a FIFO, device, socket or folder where a file was expected
   kBusy,         // a lock held by another program
   kUnsupported,  // the file system cannot do this (locks on some network shares)
+  kOtherDevice,  // a rename between two file systems
   kOther,
 };
+
+// What an entry of kind kOther is, where the host tells (a host without such entries leaves
+// kUnknown): so that a message can name it.
+enum class OtherKind : uint8_t { kUnknown, kFifo, kDevice, kSocket };
 
 // What a name leads to.
 struct EntryInfo {
@@ -46,6 +51,15 @@ struct EntryInfo {
   int64_t changedNs = 0;   // status change time (no program can set it back), likewise
   uint64_t device = 0;     // with inode, which file (or folder) it is
   uint64_t inode = 0;
+  // What it leads to, when that is kOther.
+  OtherKind other = OtherKind::kUnknown;
+};
+
+// A stretch of a file's bytes that holds data, [start, end); start == end when no data
+// follows (only a hole, or the end of the file).
+struct DataStretch {
+  uint64_t start = 0;
+  uint64_t end = 0;
 };
 
 // Takes a folder's entries as a listing reads them, so that a name nobody needs is never kept
@@ -102,6 +116,13 @@ class FileSystem {
   virtual bool SetOwner(int handle, uint32_t owner, uint32_t group) = 0;
   virtual bool Flush(int handle) = 0;
   virtual bool Close(int handle) = 0;
+  // Moves an open file's position (for the next Read or Write) to offset bytes from its
+  // start; a write beyond the end leaves a hole (reading as zeros) between the end and there.
+  virtual bool Seek(int handle, uint64_t offset) = 0;
+  // The first stretch of data at or after `from` in a file open for reading, so that a copy
+  // can skip the holes of a sparse file. A host that cannot tell holes from data gives the
+  // rest of the file as one stretch (this default). Nothing on failure. May move the position.
+  virtual std::optional<DataStretch> NextData(int handle, uint64_t from);
 
   // Renames, replacing what has the new name.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
@@ -109,6 +130,10 @@ class FileSystem {
   virtual bool RenameNew(const std::string& from, const std::string& to) = 0;
   virtual bool Remove(const std::string& hostPath) = 0;
   virtual bool MakeDir(const std::string& hostPath) = 0;
+  // Makes what the folder's names are now (a file just renamed into it, made or removed)
+  // survive a power cut, as a flush does for a file's bytes. True where the host keeps names
+  // safe without it, or cannot sync a folder at all; false when the sync itself failed.
+  virtual bool SyncFolder(const std::string& hostFolder) = 0;
   virtual std::string CurrentDir() = 0;
 
   // An advisory lock on a folder, held until Unlock or the end of the process: kBusy when
@@ -132,9 +157,18 @@ class FileSystem {
 
   // Why the latest failed operation failed.
   virtual HostError LastError() const = 0;
+  // The same in the host's own words ("Permission denied"), for messages that give the
+  // system's reason; by default the words for LastError.
+  virtual std::string LastErrorText() const;
 };
 
+// The usual words for an error ("" for kNone and kOther, which say nothing).
+std::string HostErrorText(HostError error);
+
 FileSystem& HostFileSystem();
+// Whether the host's file names may hold "\" (POSIX), which the program's paths take for a
+// separator; on Windows it is the host's separator too.
+bool HostNamesMayHoldBackslash();
 // The smallest folder the host watches, by the size the file system gives it (64 KiB, some
 // 2,000 names on ext4): a watch costs the process about a millisecond as it ends, more than
 // a listing of a smaller folder costs. Tests lower it to watch their small folders.

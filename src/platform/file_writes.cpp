@@ -8,6 +8,9 @@
 
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "platform/stop_signals.h"
+#include "platform/write_journal.h"
+#include "platform/write_steps.h"
 
 namespace wb {
 namespace {
@@ -16,7 +19,10 @@ using host_paths::HostParts;
 using host_paths::Join;
 using host_paths::SplitHost;
 
-constexpr std::size_t kCopyBlock = 2048;
+// Small reads and writes go in blocks of this size; a copy, between whose blocks a stop
+// (SIGTERM) is looked for, in blocks of kCopyBlock.
+constexpr std::size_t kSmallBlock = 2048;
+constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr std::size_t kUniqueDigits = 12;
 constexpr std::string_view kTemporarySuffix = ".TMP";
 // A file written in place is read back whole; nothing the program writes comes near this.
@@ -42,30 +48,17 @@ std::string UniquePart() {
   return digits;
 }
 
-// A failed write step in the user's words: a full disk says so.
+// A failed write step in the user's words: a full disk says so. The system's reason is the
+// file system's latest, unless the step failed without one (a short write is a full disk).
 FileStatus WriteFailure(HostError error, FileError otherwise, std::string text,
                         const std::string& name) {
+  FileSystem& fs = CurrentFileSystem();
+  std::string reason = error == fs.LastError() ? fs.LastErrorText() : HostErrorText(error);
   if (error == HostError::kNoSpace) {
-    return FileStatus::Failed(FileError::kDiskFull, "Disk full writing " + name + ".");
+    return FileStatus::Failed(FileError::kDiskFull, "Disk full writing " + name + ".")
+        .Because(std::move(reason));
   }
-  return FileStatus::Failed(otherwise, std::move(text));
-}
-
-// Reads a regular file whole by its host path.
-bool ReadAllHost(FileSystem& fs, const std::string& hostPath, std::vector<uint8_t>& bytes) {
-  const int handle = fs.OpenRead(hostPath);
-  if (handle < 0) return false;
-  bytes.clear();
-  uint8_t block[kCopyBlock];
-  bool ok = true;
-  for (;;) {
-    const long got = fs.Read(handle, block, sizeof block);
-    if (got < 0 || bytes.size() > kLargestReadBack) ok = false;
-    if (got <= 0 || !ok) break;
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  fs.Close(handle);
-  return ok;
+  return FileStatus::Failed(otherwise, std::move(text)).Because(std::move(reason));
 }
 
 // A new file under a temporary name beside its target: created exclusively (never through a
@@ -73,6 +66,7 @@ bool ReadAllHost(FileSystem& fs, const std::string& hostPath, std::vector<uint8_
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string name) : fs_(CurrentFileSystem()), name_(std::move(name)) {}
+  TemporaryFile(FileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
   ~TemporaryFile() { Discard(); }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -100,7 +94,25 @@ class TemporaryFile {
       const HostError error = written < 0 ? fs_.LastError() : HostError::kNoSpace;
       return WriteFailure(error, FileError::kWrite, "Could not write " + name_ + ".", name_);
     }
-    written_ += count;
+    position_ += count;
+    size_ = std::max(size_, position_);
+    return FileStatus::Ok();
+  }
+  // The next write goes to offset: what lies between the end and there is a hole.
+  FileStatus Seek(uint64_t offset) {
+    if (!fs_.Seek(handle_, offset)) {
+      return FileStatus::Failed(FileError::kWrite, "Could not write " + name_ + ".");
+    }
+    position_ = offset;
+    return FileStatus::Ok();
+  }
+  // The file gets this size, a hole at its end where it grows.
+  FileStatus Resize(uint64_t size) {
+    if (!fs_.Truncate(handle_, size)) {
+      return WriteFailure(fs_.LastError(), FileError::kWrite, "Could not write " + name_ + ".",
+                          name_);
+    }
+    size_ = size;
     return FileStatus::Ok();
   }
 
@@ -127,7 +139,10 @@ class TemporaryFile {
                           "Could not finish writing " + name_ + ".", name_);
     }
     const std::optional<EntryInfo> info = fs_.Info(path_);
-    if (!info || info->size != written_) {
+    if (!info) {
+      return FileStatus::Failed(FileError::kFinish, "Could not finish writing " + name_ + ".");
+    }
+    if (info->size != size_) {
       return FileStatus::Failed(FileError::kSizeMismatch, "Copy of " + name_ + " is incomplete.");
     }
     return FileStatus::Ok();
@@ -148,13 +163,119 @@ class TemporaryFile {
   std::string name_;
   std::string path_;
   int handle_ = -1;
-  uint64_t written_ = 0;
+  uint64_t position_ = 0;
+  uint64_t size_ = 0;
   HostError createError_ = HostError::kNone;
   bool kept_ = false;
 };
 
-// Writes bytes over an existing file in place, then reads it back. `touched` tells whether
-// the file may have been changed, so that the caller knows whether to put it back.
+// The entry of a name could not be looked at for a reason other than its absence: nothing
+// is written, since whatever is there (its permission bits, a link) would be lost.
+FileStatus LookUpFailure(HostError error, const std::string& name) {
+  if (error == HostError::kDenied) {
+    return FileStatus::Failed(FileError::kLookUp, "Permission denied looking at " + name + ".");
+  }
+  return FileStatus::Failed(FileError::kLookUp, "Could not look at " + name + ".");
+}
+
+// Where a write in place keeps its journal.
+enum class JournalPlace {
+  kBesideTheName,  // beside the name the file is written by
+  kNone,           // that folder takes no new file: the old bytes are kept in memory only
+};
+
+// The write for a file that must stay the same file (hard links), or whose folder takes no
+// new file: the old bytes are kept in a journal beside the name it is written by (so that a
+// kill cannot leave it half written) and in memory, and put back when the write fails.
+FileStatus WriteInPlace(FileSystem& fs, const std::string& named, const std::string& target,
+                        const EntryInfo& targetInfo, std::span<const uint8_t> bytes,
+                        const std::string& name, JournalPlace journalPlace) {
+  write_journal::Journal journal;
+  if (journalPlace == JournalPlace::kBesideTheName) {
+    // A write of this file that was cut off earlier is put right first, so that the bytes
+    // kept now are the file's own.
+    write_journal::ReplayJournalOf(fs, named);
+  }
+  std::vector<uint8_t> old;
+  if (!write_steps::ReadAllHost(fs, target, old, kLargestReadBack)) {
+    return FileStatus::Failed(FileError::kOpenRead, "Could not read " + name + ".");
+  }
+  if (journalPlace == JournalPlace::kBesideTheName) {
+    const FileStatus kept = journal.Begin(fs, named, targetInfo, old, bytes, name);
+    const bool folderTakesNoFile =
+        !kept && kept.error == FileError::kOpenWrite && journal.BeginError() == HostError::kDenied;
+    if (!kept && !folderTakesNoFile) return kept;
+  }
+  bool touched = false;
+  const FileStatus written = write_steps::OverwriteInPlace(fs, target, bytes, name, touched);
+  if (written || !touched) {
+    journal.End();
+    return written;
+  }
+  bool ignored = false;
+  if (!write_steps::OverwriteInPlace(fs, target, old, name, ignored)) {
+    // The journal stays: the next start puts the old bytes back.
+    return FileStatus::Failed(FileError::kNotRestored,
+                              name + " may be damaged: the old bytes could not be put back.");
+  }
+  journal.End();
+  return written;
+}
+
+// Copies the data of the open file `input` (of the given size) into the temporary file,
+// stretch by stretch, so that a sparse file's holes stay holes; a stop asked for (SIGTERM,
+// SIGHUP) ends the copy between two blocks.
+FileStatus CopyData(FileSystem& fs, int input, uint64_t size, const std::string& sourceName,
+                    TemporaryFile& output) {
+  const FileStatus unreadable =
+      FileStatus::Failed(FileError::kRead, "Could not read " + sourceName + ".");
+  std::vector<uint8_t> block(kCopyBlock);
+  uint64_t at = 0;
+  while (at < size) {
+    const std::optional<DataStretch> data = fs.NextData(input, at);
+    if (!data) return unreadable;
+    if (data->start >= data->end || data->start >= size) break;  // a hole up to the end
+    if (!fs.Seek(input, data->start)) return unreadable;
+    if (FileStatus status = output.Seek(data->start); !status) return status;
+    at = data->start;
+    const uint64_t end = std::min(data->end, size);
+    while (at < end) {
+      if (StopPending()) {
+        return FileStatus::Failed(FileError::kStopped, "Stopped copying " + sourceName + ".");
+      }
+      const long got = fs.Read(input, block.data(), std::min<uint64_t>(block.size(), end - at));
+      if (got < 0) return unreadable;
+      if (got == 0) return output.Resize(at);  // the file ended early: it was cut meanwhile
+      if (FileStatus status = output.Write(block.data(), static_cast<std::size_t>(got)); !status) {
+        return status;
+      }
+      at += static_cast<uint64_t>(got);
+    }
+  }
+  return at < size ? output.Resize(size) : FileStatus::Ok();
+}
+
+}  // namespace
+
+namespace write_steps {
+
+bool ReadAllHost(FileSystem& fs, const std::string& hostPath, std::vector<uint8_t>& bytes,
+                 uint64_t largest) {
+  const int handle = fs.OpenRead(hostPath);
+  if (handle < 0) return false;
+  bytes.clear();
+  uint8_t block[kSmallBlock];
+  bool ok = true;
+  for (;;) {
+    const long got = fs.Read(handle, block, sizeof block);
+    if (got < 0 || bytes.size() > largest) ok = false;
+    if (got <= 0 || !ok) break;
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  fs.Close(handle);
+  return ok;
+}
+
 FileStatus OverwriteInPlace(FileSystem& fs, const std::string& target,
                             std::span<const uint8_t> bytes, const std::string& name,
                             bool& touched) {
@@ -180,48 +301,79 @@ FileStatus OverwriteInPlace(FileSystem& fs, const std::string& target,
                         "Could not finish writing " + name + ".", name);
   }
   std::vector<uint8_t> readBack;
-  if (!ReadAllHost(fs, target, readBack) ||
+  if (!ReadAllHost(fs, target, readBack, kLargestReadBack) ||
       !std::equal(readBack.begin(), readBack.end(), bytes.begin(), bytes.end())) {
     return FileStatus::Failed(FileError::kSizeMismatch, name + " did not read back as written.");
   }
   return FileStatus::Ok();
 }
 
-// The write for a file that must stay the same file (hard links), or whose folder takes no
-// new file: the old bytes are kept aside in memory and put back when the write fails.
-FileStatus WriteInPlace(FileSystem& fs, const std::string& target, std::span<const uint8_t> bytes,
-                        const std::string& name) {
-  std::vector<uint8_t> old;
-  if (!ReadAllHost(fs, target, old)) {
-    return FileStatus::Failed(FileError::kOpenRead, "Could not read " + name + ".");
+FileStatus MakeFileAfresh(FileSystem& fs, const std::string& hostPath,
+                          std::span<const uint8_t> bytes, uint32_t permissions, Replacing replacing,
+                          FolderSync sync) {
+  const HostParts parts = SplitHost(hostPath);
+  const std::string& name = parts.name;
+  const std::optional<EntryInfo> existing = fs.Info(hostPath);
+  if (!existing && fs.LastError() != HostError::kNotFound) {
+    return LookUpFailure(fs.LastError(), name);
   }
-  bool touched = false;
-  const FileStatus written = OverwriteInPlace(fs, target, bytes, name, touched);
-  if (written || !touched) return written;
-  bool ignored = false;
-  if (!OverwriteInPlace(fs, target, old, name, ignored)) {
-    return FileStatus::Failed(FileError::kNotRestored,
-                              name + " may be damaged: the old bytes could not be put back.");
+  if (existing && replacing == Replacing::kNothing) {
+    return FileStatus::Failed(FileError::kExists, name + " exists already.");
   }
-  return written;
+  // A link goes as a whole; anything else that is not a regular file stays as it is.
+  if (existing && !existing->isLink && existing->kind != EntryKind::kFile) {
+    return FileStatus::Failed(FileError::kNotRegular, name + " is not a regular file.");
+  }
+  TemporaryFile temporary(fs, name);
+  FileStatus status;
+  if (status = temporary.Create(parts.folder, name, permissions); !status) return status;
+  if (status = temporary.Write(bytes.data(), bytes.size()); !status) return status;
+  if (status = temporary.Finish(); !status) return status;
+  const bool renamed = replacing == Replacing::kNothing ? fs.RenameNew(temporary.Path(), hostPath)
+                                                        : fs.Rename(temporary.Path(), hostPath);
+  if (!renamed) {
+    if (fs.LastError() == HostError::kExists) {
+      return FileStatus::Failed(FileError::kExists, name + " exists already.");
+    }
+    return WriteFailure(fs.LastError(), FileError::kReplace, "Could not replace " + name + ".",
+                        name);
+  }
+  temporary.Keep();
+  if (!fs.SyncFolder(parts.folder) && sync == FolderSync::kRequired) {
+    return FileStatus::Failed(FileError::kNotSynced, "Could not finish writing " + name +
+                                                         ": the disk did not confirm it.");
+  }
+  return FileStatus::Ok();
 }
 
-}  // namespace
+}  // namespace write_steps
 
 FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
                           NewFileName naming) {
   FileSystem& fs = CurrentFileSystem();
   const std::string name = Named(path);
-  std::string target = host_paths::ResolveForWrite(path, naming);
+  // The name the program writes the file by, in the folder where the start-up looks for
+  // left-overs: the temporary file (and a journal) stay beside it, even when it is a link to
+  // a file elsewhere.
+  const std::string named = host_paths::ResolveForWrite(path, naming);
+  std::string target = named;
   std::optional<EntryInfo> existing = fs.Info(target);
+  if (!existing && fs.LastError() != HostError::kNotFound) {
+    return LookUpFailure(fs.LastError(), name);
+  }
   if (existing && existing->isLink) {
     // Written through: the link stays a link and its target gets the new bytes.
     const std::optional<std::string> real = fs.RealPath(target);
     if (!real) {
+      if (fs.LastError() != HostError::kNotFound) return LookUpFailure(fs.LastError(), name);
       return FileStatus::Failed(FileError::kNotFound, name + " is a link that leads nowhere.");
     }
     target = *real;
     existing = fs.Info(target);
+    if (!existing) {
+      if (fs.LastError() != HostError::kNotFound) return LookUpFailure(fs.LastError(), name);
+      return FileStatus::Failed(FileError::kNotFound, name + " is a link that leads nowhere.");
+    }
   }
   if (existing) {
     if (existing->kind != EntryKind::kFile) {
@@ -230,30 +382,63 @@ FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
     if ((existing->permissions & kAnyWriteBit) == 0) {
       return FileStatus::Failed(FileError::kReadOnly, name + " is read-only.");
     }
-    if (existing->linkCount > 1) return WriteInPlace(fs, target, bytes, name);
+    if (existing->linkCount > 1) {
+      return WriteInPlace(fs, named, target, *existing, bytes, name, JournalPlace::kBesideTheName);
+    }
   }
-  const HostParts parts = SplitHost(target);
+  const HostParts parts = SplitHost(named);
   TemporaryFile temporary(name);
   // Private until it has the old file's permission bits.
   FileStatus status = temporary.Create(parts.folder, parts.name, existing ? 0600 : 0666);
   if (!status) {
     if (existing && temporary.CreateError() == HostError::kDenied) {
-      return WriteInPlace(fs, target, bytes, name);
+      return WriteInPlace(fs, named, target, *existing, bytes, name, JournalPlace::kNone);
     }
     return status;
   }
   if (existing && !temporary.TakeIdentity(*existing)) {
     temporary.Discard();
-    return WriteInPlace(fs, target, bytes, name);
+    return WriteInPlace(fs, named, target, *existing, bytes, name, JournalPlace::kBesideTheName);
   }
   if (status = temporary.Write(bytes.data(), bytes.size()); !status) return status;
   if (status = temporary.Finish(); !status) return status;
   if (!fs.Rename(temporary.Path(), target)) {
-    return WriteFailure(fs.LastError(), FileError::kReplace, "Could not replace " + name + ".",
-                        name);
+    const HostError error = fs.LastError();
+    // The target of a link lies on another disk, or in a folder that takes no new name.
+    if (existing && target != named &&
+        (error == HostError::kOtherDevice || error == HostError::kDenied)) {
+      temporary.Discard();
+      return WriteInPlace(fs, named, target, *existing, bytes, name, JournalPlace::kBesideTheName);
+    }
+    return WriteFailure(error, FileError::kReplace, "Could not replace " + name + ".", name);
   }
   temporary.Keep();
+  // The new name survives a power cut. A folder that cannot be synced is no reason to call
+  // the write failed: the file is in place, whole, and the old one is gone.
+  fs.SyncFolder(SplitHost(target).folder);
   return FileStatus::Ok();
+}
+
+namespace {
+
+// The host path of exactly that name in its folder (found in any spelling).
+std::string ExactHostPath(std::string_view path) {
+  const host_paths::SplitPath parts = host_paths::Split(path);
+  return Join(host_paths::ResolveFolder(parts.folder), parts.name);
+}
+
+}  // namespace
+
+FileStatus ReplaceWithNewFile(std::string_view path, std::span<const uint8_t> bytes) {
+  return write_steps::MakeFileAfresh(CurrentFileSystem(), ExactHostPath(path), bytes, 0600,
+                                     write_steps::Replacing::kFileOrLink,
+                                     write_steps::FolderSync::kBestEffort);
+}
+
+FileStatus CreateNewFile(std::string_view path, std::span<const uint8_t> bytes) {
+  return write_steps::MakeFileAfresh(CurrentFileSystem(), ExactHostPath(path), bytes, 0600,
+                                     write_steps::Replacing::kNothing,
+                                     write_steps::FolderSync::kRequired);
 }
 
 StagedCopy::StagedCopy(StagedCopy&& other) noexcept {
@@ -317,14 +502,11 @@ FileStatus StagedCopy::Stage(std::string_view source, std::string_view destinati
   TemporaryFile temporary(name_);
   FileStatus status;
   if (status = temporary.Create(parts.folder, parts.name, 0600); !status) return status;
-  uint8_t block[kCopyBlock];
-  for (;;) {
-    const long got = fs.Read(input, block, sizeof block);
-    if (got < 0) {
-      return FileStatus::Failed(FileError::kRead, "Could not read " + Named(source) + ".");
-    }
-    if (got == 0) break;
-    if (status = temporary.Write(block, static_cast<std::size_t>(got)); !status) return status;
+  // As large as the file opened is: the one its name led to a moment before may be another.
+  const std::optional<EntryInfo> opened = fs.HandleInfo(input);
+  const uint64_t size = opened ? opened->size : sourceInfo->size;
+  if (status = CopyData(fs, input, size, Named(source), temporary); !status) {
+    return status;
   }
   if (!temporary.SetPermissions(sourceInfo->permissions)) {
     return FileStatus::Failed(FileError::kFinish, "Could not finish writing " + name_ + ".");
@@ -359,6 +541,10 @@ FileStatus StagedCopy::Withdraw() {
   return FileStatus::Ok();
 }
 
+bool SyncFolder(std::string_view folderPrefix) {
+  return CurrentFileSystem().SyncFolder(host_paths::ResolveFolder(folderPrefix));
+}
+
 FileStatus CopyFileContents(std::string_view source, std::string_view destination) {
   StagedCopy copy;
   if (FileStatus status = copy.Stage(source, destination); !status) return status;
@@ -378,30 +564,34 @@ bool IsTemporaryFileName(std::string_view name) {
 
 namespace {
 
-class TemporaryNamesSink final : public EntrySink {
+// The names of a folder that a write cut off may have left: temporary files and journals.
+class LeftOverNamesSink final : public EntrySink {
  public:
-  bool Wants(std::string_view name) const override { return IsTemporaryFileName(name); }
-  void Take(std::string_view name, EntryKind) override { names.emplace_back(name); }
-  std::vector<std::string> names;
+  bool Wants(std::string_view name) const override {
+    return IsTemporaryFileName(name) || write_journal::IsJournalName(name);
+  }
+  void Take(std::string_view name, EntryKind) override {
+    (IsTemporaryFileName(name) ? temporaries : journals).emplace_back(name);
+  }
+  std::vector<std::string> temporaries;
+  std::vector<std::string> journals;
 };
 
-// Lists the folder for its temporary files, handing alongside (when there is one) what it
-// wants; nothing when the folder cannot be listed.
-std::optional<std::vector<std::string>> ListTemporaryFiles(FileSystem& fs,
-                                                           const std::string& hostFolder,
-                                                           EntrySink* alongside) {
-  TemporaryNamesSink found;
+// Lists the folder for what cut-off writes left, handing alongside (when there is one) what
+// it wants; false when the folder cannot be listed.
+bool ListLeftOvers(FileSystem& fs, const std::string& hostFolder, EntrySink* alongside,
+                   LeftOverNamesSink& found) {
   std::optional<EntrySinkPair> both;
   if (alongside) both.emplace(found, *alongside);
   EntrySink& sink = both ? static_cast<EntrySink&>(*both) : found;
-  if (!host_paths::ListHostFolder(fs, hostFolder, true, sink)) return std::nullopt;
-  return std::move(found.names);
+  return host_paths::ListHostFolder(fs, hostFolder, true, sink);
 }
 
-int RemoveTemporaryFiles(FileSystem& fs, const std::string& hostFolder,
-                         const std::vector<std::string>& names) {
+// Puts right the writes in place the journals tell of, then removes the temporary files.
+int ClearLeftOvers(FileSystem& fs, const std::string& hostFolder, const LeftOverNamesSink& found) {
+  for (const std::string& name : found.journals) write_journal::Replay(fs, hostFolder, name);
   int removed = 0;
-  for (const std::string& name : names) {
+  for (const std::string& name : found.temporaries) {
     const std::string path = Join(hostFolder, name);
     // The program only ever makes regular files: a link or a FIFO of that name is not its own.
     const std::optional<EntryInfo> info = fs.Info(path);
@@ -416,17 +606,20 @@ int RemoveTemporaryFiles(FileSystem& fs, const std::string& hostFolder,
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix) {
   FileSystem& fs = CurrentFileSystem();
   const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  const std::optional<std::vector<std::string>> names = ListTemporaryFiles(fs, hostFolder, nullptr);
-  return names ? RemoveTemporaryFiles(fs, hostFolder, *names) : 0;
+  LeftOverNamesSink found;
+  return ListLeftOvers(fs, hostFolder, nullptr, found) ? ClearLeftOvers(fs, hostFolder, found) : 0;
 }
 
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix, EntrySink& alongside, bool& listed) {
   FileSystem& fs = CurrentFileSystem();
   const std::string hostFolder = host_paths::ResolveFolder(folderPrefix);
-  const std::optional<std::vector<std::string>> names =
-      ListTemporaryFiles(fs, hostFolder, &alongside);
-  listed = names.has_value();
-  return names ? RemoveTemporaryFiles(fs, hostFolder, *names) : 0;
+  LeftOverNamesSink found;
+  listed = ListLeftOvers(fs, hostFolder, &alongside, found);
+  return listed ? ClearLeftOvers(fs, hostFolder, found) : 0;
+}
+
+void FinishCutOffWrite(std::string_view path) {
+  write_journal::ReplayJournalOf(CurrentFileSystem(), ExactHostPath(path));
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept

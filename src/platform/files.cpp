@@ -221,13 +221,14 @@ std::optional<std::string> FindSpelling(FileSystem& fs, const std::string& hostF
 }
 
 std::string ResolveForWrite(std::string_view programPath, NewFileName naming) {
+  // A path the user typed names exactly that file: NOTES.TXT is not notes.txt.
+  if (naming == NewFileName::kExactly) return HostPath(programPath);
   FileSystem& fs = CurrentFileSystem();
   const SplitPath parts = Split(programPath);
   const std::string hostFolder = ResolveFolder(parts.folder);
   const std::string exact = Join(hostFolder, parts.name);
   if (fs.Info(exact)) return exact;
   if (auto spelling = FindSpelling(fs, hostFolder, parts.name)) return Join(hostFolder, *spelling);
-  if (naming == NewFileName::kAsGiven) return exact;
   return Join(hostFolder, UpperAscii(parts.name));
 }
 
@@ -244,14 +245,17 @@ std::string Named(std::string_view programPath) {
 }
 
 // The failure of opening a file for reading, in the caller's words.
-FileStatus OpenReadFailure(HostError error, std::string_view path) {
+FileStatus OpenReadFailure(HostError error, std::string_view path, std::string reason) {
   switch (error) {
     case HostError::kNotFound:
-      return FileStatus::Failed(FileError::kNotFound, Named(path) + " was not found.");
+      return FileStatus::Failed(FileError::kNotFound, Named(path) + " was not found.")
+          .Because(std::move(reason));
     case HostError::kNotRegular:
-      return FileStatus::Failed(FileError::kNotRegular, Named(path) + " is not a regular file.");
+      return FileStatus::Failed(FileError::kNotRegular, Named(path) + " is not a regular file.")
+          .Because(std::move(reason));
     default:
-      return FileStatus::Failed(FileError::kOpenRead, "Could not open " + Named(path) + ".");
+      return FileStatus::Failed(FileError::kOpenRead, "Could not open " + Named(path) + ".")
+          .Because(std::move(reason));
   }
 }
 
@@ -270,7 +274,7 @@ int OpenForReading(std::string_view programPath, FileStatus* why, FoundBy foundB
       error = fs.LastError();
     }
   }
-  if (why) *why = OpenReadFailure(error, programPath);
+  if (why) *why = OpenReadFailure(error, programPath, fs.LastErrorText());
   return -1;
 }
 
@@ -291,18 +295,22 @@ std::string HostPath(std::string_view programPath) {
 }
 
 std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath) {
-  if (hostPath.find('\\') != std::string_view::npos) return std::nullopt;
+  if (HostNamesMayHoldBackslash() && hostPath.find('\\') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  // In the settings' own form, "\" between the names, as the Config screen shows and saves
+  // every folder.
   std::string folder(hostPath);
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
   return folder;
 }
 
+// Written with the host's own separator ("C:\Games\CARS\" on Windows).
 std::string AbsoluteHostFolder(std::string_view folderPrefix) {
   std::filesystem::path path(HostPath(folderPrefix));
   if (path.is_relative()) path = std::filesystem::path(CurrentDirectory()) / path;
-  std::string text = path.lexically_normal().string();
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
+  return (path.lexically_normal() / "").string();
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -536,7 +544,10 @@ std::optional<FileBytes> ReadWholeFile(std::string_view path, std::size_t maxByt
   }
   fs.Close(handle);  // nothing was written, so a failed close loses nothing
   if (failed) {
-    if (why) *why = FileStatus::Failed(FileError::kRead, "Could not read " + Named(path) + ".");
+    if (why) {
+      *why = FileStatus::Failed(FileError::kRead, "Could not read " + Named(path) + ".")
+                 .Because(fs.LastErrorText());
+    }
     return std::nullopt;
   }
   file.truncated = count > maxBytes;

@@ -5,7 +5,8 @@
 //
 // Names are matched regardless of case, as on the file systems the car files come from: an
 // existing file is found under any spelling of its name, a file that is written replaces the
-// existing file of that name whatever its spelling, and a new file gets its name in capitals.
+// existing file of that name whatever its spelling, and a new file gets its name in capitals
+// (a path the user typed on the command line is written exactly as given: NewFileName).
 //
 // Only regular files are read, written or copied: a FIFO, a device or a folder in a file's
 // place is reported as "not a regular file", never opened (so nothing waits on it).
@@ -24,9 +25,9 @@ namespace wb {
 
 // "\" (and "/") to the host separator.
 std::string HostPath(std::string_view programPath);
-// The program's folder prefix (ending in a separator) for a folder the host names, as on the
-// command line; nothing when a program path cannot name it: a name holding "\", which the
-// program's paths take for a separator.
+// The program's folder prefix ("..\garage\", as the settings hold it) for a folder the host
+// names, as on the command line; nothing when a program path cannot name it: a name holding
+// "\", which the program's paths take for a separator.
 std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath);
 // A program folder prefix as an absolute host path without "." or ".." parts, ending in the
 // separator, for messages that say where the program looked.
@@ -161,19 +162,30 @@ enum class FileError {
   kAmbiguous,    // two files could each be the one meant
   kBusy,         // another program holds the lock
   kNotRestored,  // a write in place failed and the old bytes could not be put back
+  kLookUp,       // what a name leads to could not be looked at (other than its absence)
+  kNotSynced,    // a new file is in place, but its folder could not be synced to the disk
+  kStopped,      // a copy stopped between two blocks, for a signal that ends the program
   kOther,
 };
 
-// Failures a file operation reports; the text is fit for a message box.
+// Failures a file operation reports; the text is fit for a message box, and the reason is the
+// system's own ("Permission denied"), where it gave one.
 struct FileStatus {
   bool ok = true;
   std::string message;
   FileError error = FileError::kNone;
+  std::string reason;
   explicit operator bool() const { return ok; }
   static FileStatus Ok() { return {}; }
-  static FileStatus Failed(std::string text) { return {false, std::move(text), FileError::kOther}; }
+  static FileStatus Failed(std::string text) {
+    return {false, std::move(text), FileError::kOther, {}};
+  }
   static FileStatus Failed(FileError error, std::string text) {
-    return {false, std::move(text), error};
+    return {false, std::move(text), error, {}};
+  }
+  FileStatus&& Because(std::string why) && {
+    reason = std::move(why);
+    return std::move(*this);
   }
 };
 
@@ -216,16 +228,34 @@ std::optional<FileStamp> StampOf(std::string_view path, std::size_t maxBytes);
 //   stays whole until the new one is complete;
 // - the file's permission bits (and owner, where that can be kept) carry over;
 // - a symbolic link is written through: its target gets the new bytes and the link stays;
-// - a file with more than one hard link, or in a folder that takes no new file, is written
-//   in place and read back; on a failure its old bytes are put back.
+//   the temporary file stays beside the link, where the start-up clean-up looks;
+// - a file with more than one hard link, in a folder that takes no new file, or reached
+//   through a link to another disk, is written in place and read back; on a failure its old
+//   bytes are put back. Where its folder takes one, a journal of the old bytes is kept beside
+//   it first (platform/write_journal.h), so that a kill or a power cut cannot leave it half
+//   written: the next start (RemoveStaleTemporaryFiles) puts the old bytes back;
+// - the folder is synced after the final rename (a failed sync does not fail the write).
 // A file without any write permission is not replaced ("X is read-only."), and a FIFO,
-// device or folder of that name is refused. On any failure the old file is left as it was
-// and no temporary file stays behind.
-// A file that does not exist yet gets its name in capitals, as the program names car files,
-// unless it is to be named exactly as given (a file the user named on the command line).
-enum class NewFileName { kCapitals, kAsGiven };
+// device or folder of that name is refused; nor is anything written when what the name
+// leads to cannot be looked at for any reason but its absence (kLookUp). On any failure the
+// old file is left as it was and no temporary file stays behind.
+// A file that does not exist yet gets its name in capitals, as the program names car files.
+// A file the user named on the command line is written exactly as given instead, its folder
+// and its name: an existing file of another spelling is neither replaced nor taken for it.
+enum class NewFileName { kCapitals, kExactly };
 FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
                           NewFileName naming = NewFileName::kCapitals);
+
+// Makes the file at path afresh, whatever has its name: the bytes go into a new temporary
+// file in the folder (private to the user, created exclusively, never through a link),
+// flushed and renamed to exactly that name, so that nothing is ever written through a link,
+// into another name of a hard-linked file or into a half-written file. A link of that name
+// is replaced as a whole (its target is untouched); a FIFO, device or folder is refused.
+// The folder is then synced where it can be.
+FileStatus ReplaceWithNewFile(std::string_view path, std::span<const uint8_t> bytes);
+// The same for a name nobody has (kExists otherwise), the folder synced before it returns
+// (kNotSynced, with the file left in place, when it cannot be).
+FileStatus CreateNewFile(std::string_view path, std::span<const uint8_t> bytes);
 
 // A copy of a regular file, written under a temporary name in the destination's folder and
 // put in place only by Commit, which never replaces an existing entry. Until then no
@@ -240,8 +270,10 @@ class StagedCopy {
   StagedCopy& operator=(const StagedCopy&) = delete;
   ~StagedCopy();
 
-  // Copies source into the temporary file, checks that it holds every byte, and gives it
-  // the source's permission bits. The destination's spelling on disk is searched for, unless
+  // Copies source into the temporary file, a stretch of data at a time so that the holes of a
+  // sparse file stay holes, checks that it holds every byte, and gives it the source's
+  // permission bits. A stop signal (SIGTERM, SIGHUP) ends the copy between two blocks
+  // (kStopped). The destination's spelling on disk is searched for, unless
   // the caller has just found that no entry has its name in any spelling (it then gets its
   // name in capitals); Commit still never replaces anything.
   FileStatus Stage(std::string_view source, std::string_view destination,
@@ -260,6 +292,13 @@ class StagedCopy {
   bool committed_ = false;
 };
 
+// True when both files can be read whole and hold the same bytes.
+bool SameContents(std::string_view first, std::string_view second);
+
+// Makes the names in the folder as they are now survive a power cut (the new names of copies
+// just committed, or the names of files just deleted); false when the disk did not confirm it.
+bool SyncFolder(std::string_view folderPrefix);
+
 // Copies source to a new file destination (see StagedCopy); refuses an existing destination.
 FileStatus CopyFileContents(std::string_view source, std::string_view destination);
 FileStatus RemoveFile(std::string_view path);
@@ -274,12 +313,17 @@ std::string CurrentDirectory();
 // The program's temporary files: "." + the target's name + "." + twelve hexadecimal digits
 // + ".TMP". Nothing else is ever taken for one.
 bool IsTemporaryFileName(std::string_view name);
-// Removes the temporary files a write that never finished (the program was killed) left in
-// the folder; only regular files of exactly that naming go. Gives the number removed.
+// Clears up after the writes in the folder that never finished (the program was killed, or
+// the power cut): a write in place that was cut off gets its file's old bytes back from its
+// journal (see WriteWholeFile), and the temporary files go; only regular files of exactly
+// that naming, never a link, are read or removed. Gives the number of temporary files removed.
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix);
 // The same, the listing also handing `alongside` what it wants of the folder's entries (names
 // starting with "." included); listed tells whether the folder could be listed.
 int RemoveStaleTemporaryFiles(std::string_view folderPrefix, EntrySink& alongside, bool& listed);
+// The same for one file only, by the name it is written by: its cut-off write in place, if
+// there was one, is put right.
+void FinishCutOffWrite(std::string_view path);
 
 // An advisory lock on a folder, held while the object lives.
 class FolderLock {

@@ -10,7 +10,7 @@
 namespace wb {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
+constexpr std::array<std::pair<std::string_view, KeyCode>, 35> kKeyNames = {{
     {"Enter", key::kEnter},
     {"Esc", key::kEsc},
     {"Tab", key::kTab},
@@ -41,6 +41,13 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 29> kKeyNames = {{
     {"Ctrl+Z", key::kUndo},
     {"Ctrl+Y", key::kRedo},
     {"Ctrl+Shift+Z", key::kRedo},
+    // The cursor keys with Shift.
+    {"Shift+Up", key::kShiftUp},
+    {"Shift+Down", key::kShiftDown},
+    {"Shift+Left", key::kShiftLeft},
+    {"Shift+Right", key::kShiftRight},
+    {"Shift+PgUp", key::kShiftPgUp},
+    {"Shift+PgDn", key::kShiftPgDn},
 }};
 
 // Beyond any coordinate: a larger number is refused before it could overflow.

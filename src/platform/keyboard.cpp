@@ -48,7 +48,7 @@ Input ReadInput() {
 KeyCode ReadKeyCode() {
   for (;;) {
     const KeyCode key = ReadInput().key;
-    if (key != key::kPointer) return key;
+    if (key != key::kPointer) return WithoutShift(key);
   }
 }
 

@@ -40,9 +40,34 @@ inline constexpr KeyCode kDown = 336;
 inline constexpr KeyCode kPgDn = 337;
 inline constexpr KeyCode kIns = 338;
 inline constexpr KeyCode kDel = 339;
+// Shift with a cursor key: the key's code + 256. The PC's keyboard gave the plain key's code
+// for them; the Body screen takes them as finer steps, and everywhere else they are the plain
+// keys (ReadKeyCode gives those).
+inline constexpr KeyCode kShifted = 256;
+inline constexpr KeyCode kShiftUp = kUp + kShifted;
+inline constexpr KeyCode kShiftPgUp = kPgUp + kShifted;
+inline constexpr KeyCode kShiftLeft = kLeft + kShifted;
+inline constexpr KeyCode kShiftRight = kRight + kShifted;
+inline constexpr KeyCode kShiftDown = kDown + kShifted;
+inline constexpr KeyCode kShiftPgDn = kPgDn + kShifted;
 // Not a key: the mouse did something, which Display::LastPointer tells.
 inline constexpr KeyCode kPointer = 0xFFFF;
 }  // namespace key
+
+// The plain cursor key of a shifted one; any other key as it is.
+constexpr KeyCode WithoutShift(KeyCode code) {
+  switch (code) {
+    case key::kShiftUp:
+    case key::kShiftPgUp:
+    case key::kShiftLeft:
+    case key::kShiftRight:
+    case key::kShiftDown:
+    case key::kShiftPgDn:
+      return static_cast<KeyCode>(code - key::kShifted);
+    default:
+      return code;
+  }
+}
 
 // Where keys come from and where the frame is shown: a real window or a headless script.
 class Display {
@@ -75,7 +100,8 @@ Display& CurrentDisplay();
 
 bool KeyAvailable();
 // Presents the surface when no key is waiting, then waits for one. What the mouse does
-// meanwhile is dropped: dialogs and entry boxes take keys only.
+// meanwhile is dropped: dialogs and entry boxes take keys only. Shift with a cursor key comes
+// as the plain key.
 KeyCode ReadKeyCode();
 
 // A key, or what the mouse did (then key is key::kPointer).
@@ -83,7 +109,8 @@ struct Input {
   KeyCode key = 0;
   std::optional<PointerEvent> pointer;
 };
-// As ReadKeyCode, for the main loop, which turns the mouse into keys.
+// As ReadKeyCode, for the main loop, which turns the mouse into keys and hands Shift with a
+// cursor key, as its own code, to the screens that take it.
 Input ReadInput();
 
 }  // namespace wb

@@ -45,6 +45,8 @@ HostError FromErrno(int error) {
       return HostError::kNotRegular;
     case EWOULDBLOCK:
       return HostError::kBusy;
+    case EXDEV:
+      return HostError::kOtherDevice;
     case ENOLCK:
     case EOPNOTSUPP:
     case EINVAL:
@@ -65,8 +67,16 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+OtherKind OtherKindOfMode(mode_t mode) {
+  if (S_ISFIFO(mode)) return OtherKind::kFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return OtherKind::kDevice;
+  if (S_ISSOCK(mode)) return OtherKind::kSocket;
+  return OtherKind::kUnknown;
+}
+
 void Describe(const struct stat& target, EntryInfo& info) {
   info.kind = KindOfMode(target.st_mode);
+  info.other = OtherKindOfMode(target.st_mode);
   info.permissions = static_cast<uint32_t>(target.st_mode & 07777);
   info.owner = static_cast<uint32_t>(target.st_uid);
   info.group = static_cast<uint32_t>(target.st_gid);
@@ -218,6 +228,27 @@ class PosixFileSystem final : public FileSystem {
     return Done(close(handle) == 0);
   }
 
+  bool Seek(int handle, uint64_t offset) override {
+    return Done(lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0);
+  }
+
+  std::optional<DataStretch> NextData(int handle, uint64_t from) override {
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+    const off_t start = lseek(handle, static_cast<off_t>(from), SEEK_DATA);
+    if (start < 0) {
+      if (errno == ENXIO) return DataStretch{from, from};  // a hole up to the end, or the end
+      // A file system that cannot tell holes from data.
+      if (errno == EINVAL || errno == EOPNOTSUPP) return FileSystem::NextData(handle, from);
+      return Failed<DataStretch>();
+    }
+    const off_t end = lseek(handle, start, SEEK_HOLE);
+    if (end < 0) return Failed<DataStretch>();
+    return DataStretch{static_cast<uint64_t>(start), static_cast<uint64_t>(end)};
+#else
+    return FileSystem::NextData(handle, from);
+#endif
+  }
+
   bool Rename(const std::string& from, const std::string& to) override {
     return Done(rename(from.c_str(), to.c_str()) == 0);
   }
@@ -234,9 +265,23 @@ class PosixFileSystem final : public FileSystem {
     return Rename(from, to);
   }
 
-  bool Remove(const std::string& hostPath) override { return Done(unlink(hostPath.c_str()) == 0); }
+  bool Remove(const std::string& hostPath) override {
+    return Done(unlink(hostPath.c_str()) == 0);
+  }
   bool MakeDir(const std::string& hostPath) override {
     return Done(mkdir(hostPath.c_str(), 0777) == 0);
+  }
+
+  bool SyncFolder(const std::string& hostFolder) override {
+    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return Done(false);
+    // A file system that cannot sync a folder (EINVAL) keeps nothing back to sync.
+    const bool synced = fsync(handle) == 0 || errno == EINVAL;
+    const int error = errno;
+    close(handle);
+    errno = error;
+    return Done(synced);
   }
 
   std::string CurrentDir() override {
@@ -256,7 +301,9 @@ class PosixFileSystem final : public FileSystem {
     return -1;
   }
 
-  void Unlock(int handle) override { close(handle); }
+  void Unlock(int handle) override {
+    close(handle);
+  }
 
   int WatchFolder(const std::string& hostFolder) override {
 #ifdef __linux__
@@ -317,14 +364,22 @@ class PosixFileSystem final : public FileSystem {
     return lastError_;
   }
 
+  std::string LastErrorText() const override {
+    return lastErrno_ != 0 ? std::strerror(lastErrno_) : HostErrorText(lastError_);
+  }
+
  private:
   // Records errno (or the given error) as the latest failure; returns -1 for handles.
   int Fail(HostError error) {
     lastError_ = error;
+    lastErrno_ = 0;
     return -1;
   }
   int Fail() {
-    return Fail(FromErrno(errno));
+    const int error = errno;
+    Fail(FromErrno(error));
+    lastErrno_ = error;
+    return -1;
   }
   // Passes a call's success through, recording errno when it failed.
   bool Done(bool ok) {
@@ -439,32 +494,14 @@ class PosixFileSystem final : public FileSystem {
   };
 
   HostError lastError_ = HostError::kNone;
+  int lastErrno_ = 0;               // of the latest failure, when errno told it
   int group_ = -1;                  // of the watches, made at the first one
   std::map<int, Watched> watches_;  // by handle
   int lastOpened_ = -1;             // the latest handle RegularOnly let through, until it is closed
   EntryInfo lastOpenedInfo_;
 };
 
-FileSystem* installed = nullptr;
-uint64_t smallestWatchedFolder = 64 * 1024;
-
 }  // namespace
-
-bool FileSystem::ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink) {
-  const std::optional<std::vector<HostEntry>> entries = ListFolder(hostFolder, includeHidden);
-  if (!entries) return false;
-  for (const HostEntry& entry : *entries) {
-    if (!sink.Wants(entry.name)) continue;
-    if (sink.WantsInfo(entry.name)) {
-      const std::string path =
-          (hostFolder.empty() ? std::string(".") : hostFolder) + "/" + entry.name;
-      sink.TakeWithInfo(entry.name, Info(path).value_or(EntryInfo{}));
-    } else {
-      sink.Take(entry.name, entry.kind);
-    }
-  }
-  return true;
-}
 
 int64_t FileSystem::NowNs() {
   struct timespec now;
@@ -477,20 +514,8 @@ FileSystem& HostFileSystem() {
   return host;
 }
 
-void InstallFileSystem(FileSystem* fs) {
-  installed = fs;
-}
-
-FileSystem& CurrentFileSystem() {
-  return installed ? *installed : HostFileSystem();
-}
-
-uint64_t SmallestWatchedFolder() {
-  return smallestWatchedFolder;
-}
-
-void SetSmallestWatchedFolder(uint64_t bytes) {
-  smallestWatchedFolder = bytes;
+bool HostNamesMayHoldBackslash() {
+  return true;
 }
 
 }  // namespace wb

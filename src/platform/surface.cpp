@@ -104,6 +104,12 @@ struct MajorAxisLine {
   std::memset(row, value, count);
 }
 
+// Copies a picture's row: the library's copy, which the compiler would otherwise replace by
+// a string move that starts slowly, for rows of a few hundred bytes.
+[[gnu::noinline]] void CopyRow(uint8_t* to, const uint8_t* from, std::size_t count) {
+  std::memcpy(to, from, count);
+}
+
 void FillRow(uint8_t* row, std::size_t count, uint8_t value) {
   const uint64_t eight = value * uint64_t{0x0101010101010101};
   if (count >= 64) {
@@ -461,6 +467,24 @@ void Surface::PutPixel(int x, int y, int colour) {
 uint8_t Surface::Pixel(int x, int y) const {
   if (!OnSurface(x, y)) return 0;
   return pixels_[IndexOf(x, y)];
+}
+
+void Surface::PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours) {
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + width - 1, kRightmost);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + height - 1, kLowest);
+  if (left > right || top > bottom ||
+      colours.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return;
+  }
+  const auto count = static_cast<std::size_t>(right - left + 1);
+  const uint8_t* from = colours.data() + (top - y) * width + (left - x);
+  for (int64_t row = top; row <= bottom; ++row, from += width) {
+    CopyRow(pixels_.data() + IndexOf(left, row), from, count);
+  }
+  changes_.MarkArea(static_cast<int>(top), static_cast<int>(bottom), static_cast<int>(left),
+                    static_cast<int>(right));
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace wb {
@@ -158,6 +159,8 @@ class Surface {
                             BarInside inside = BarInside::kPainted);
 
   void PutPixel(int x, int y, int colour);
+  // A picture of width x height colour indices, row by row, its top-left pixel at (x, y).
+  void PutImage(int x, int y, int width, int height, std::span<const uint8_t> colours);
   uint8_t Pixel(int x, int y) const;
   // Bresenham from the first point to the second, both end points drawn; the pattern's bit 15
   // decides the first pixel, then bit 14, and so on, repeating every 16 pixels. Only the

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "garage/garage_claim.h"
 #include "garage/garage_screen.h"
 #include "platform/files.h"
 #include "platform/surface.h"
@@ -132,6 +133,9 @@ void EditSelectedRow() {
 }
 
 void ReturnToGarage() {
+  // The folders the settings name hold the locks (after a save that failed, the old ones
+  // again); one another copy holds is refused by the Garage's commands.
+  GarageFoldersAreNow(CurrentSettings().carsDir, CurrentSettings().spareCarsDir);
   GarageScreen().spareOpen = false;
   RefreshGarageLists();
   // The Garage lists the saved cars directory now: that change waits for no restart.
@@ -159,6 +163,14 @@ void DiscardAndReturnToGarage() {
 void SaveSettings() {
   if (!SettingsData().settingsModified) return;
   if (!Confirm("Confirmation of Save Operation", "Are you sure you want to save\"?")) return;
+  // The folders the settings are to name become this program's first: a cars or spare cars
+  // folder another copy of the editor is using is not saved for this one to write in.
+  if (const FileStatus held =
+          GarageFoldersAreNow(CurrentSettings().carsDir, CurrentSettings().spareCarsDir);
+      !held) {
+    MessageBox(kGarageInUseTitle, held.message + " The settings were not saved.");
+    return;
+  }
   if (const FileStatus written = WriteSettings(); !written) {
     // Nothing was saved: keep the edits on the screen and offer no restart, which would
     // bring back the old file's values.

@@ -27,13 +27,15 @@ struct Tab {
   int16_t viewMode;
 };
 
-constexpr std::array<Tab, 6> kTabs = {{
+// Seven tabs fit before the save hint with one blank cell between a tab and the next.
+constexpr std::array<Tab, 7> kTabs = {{
     {"F1", 8, "Garage", 32, kGarageView},
-    {"F2", 96, "Engine", 120, kEngineView},
-    {"F3", 184, "Gears", 208, kGearsView},
-    {"F4", 264, "Misc", 288, kMiscView},
-    {"F5", 336, "Text", 360, kTextView},
-    {"F6", 408, "GFX", 432, kGfxView},
+    {"F2", 88, "Engine", 112, kEngineView},
+    {"F3", 168, "Gears", 192, kGearsView},
+    {"F4", 240, "Misc", 264, kMiscView},
+    {"F5", 304, "Text", 328, kTextView},
+    {"F6", 368, "GFX", 392, kGfxView},
+    {"F7", 424, "Body", 448, kBodyView},
 }};
 
 constexpr int kTitleBarLeft = 300;
@@ -68,6 +70,11 @@ bool SaveOpenCar() {
   const std::string base = OpenCarBaseName();
   if (!Confirm("Confirmation of Save Operation",
                "Are you sure you want to save \"" + base + "\"?")) {
+    return true;
+  }
+  // A file of the same name in other letters that came meanwhile could be taken for it.
+  if (const FileStatus one = CheckSingleResourceFile(base, CurrentSettings().carsDir); !one) {
+    MessageBox("Error: Save Car " + base, one.message);
     return true;
   }
   const std::string path = CurrentSettings().carsDir + "CAR" + base + ".RES";
@@ -120,10 +127,11 @@ bool HandleEditorFunctionKey(KeyCode key) {
     case key::kF4:
     case key::kF5:
     case key::kF6:
+    case key::kF7:
       return SwitchEditorScreen(static_cast<int16_t>(key - key::kF1 + kGarageView));
     case key::kF10:
       return SaveOpenCar();
-    default:  // F7, F8 and F9 have no use on the editor screens.
+    default:  // F8 and F9 have no use on the editor screens.
       return false;
   }
 }

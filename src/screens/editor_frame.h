@@ -11,11 +11,11 @@ namespace wb {
 // The open car's base name in a gap of the frame's top edge.
 void DrawEditorTitle();
 
-// The tab row at the bottom: F1..F6 with their screens, the save hint while the car is
+// The tab row at the bottom: F1..F7 with their screens, the save hint while the car is
 // modified, and Esc.
 void DrawTabBar();
 
-// F1 back to the Garage, F2..F6 to an editor screen, F10 save; true asks for a full redraw.
+// F1 back to the Garage, F2..F7 to an editor screen, F10 save; true asks for a full redraw.
 bool HandleEditorFunctionKey(KeyCode key);
 
 // For the pointer: the function key of the tab (its key name and its screen's name) at

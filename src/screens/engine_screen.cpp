@@ -20,6 +20,7 @@
 #include "shell/utilities.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace {
@@ -427,6 +428,7 @@ void DrawEngineScreen(bool redraw) {
   DrawPowerSummary(redraw);
   DrawRaceLine(redraw);
   DrawRpmBounds();
+  DrawRuleWarnings(FieldScreen::kEngine, kBoundsX, 392, 3, redraw);
   if (InCurveMode()) {
     DrawCurveHints();
   } else {

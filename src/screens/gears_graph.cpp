@@ -8,6 +8,7 @@
 #include "cardata/sim_fields.h"
 #include "model/gear_model.h"
 #include "platform/surface.h"
+#include "platform/surface_view.h"
 #include "screens/gears_screen.h"
 #include "shell/utilities.h"
 #include "ui/layout.h"
@@ -153,13 +154,12 @@ void DrawKnobPicture(uint8_t lastGear, int x, int y) {
   screen.SetFillColor(kGraphColour);
   const int top = y + kKnobAreaOffset;
   screen.Bar(x, top, x + kKnobPictureSize - 1, top + kKnobPictureSize - 1);
-  screen.SetColor(kHighlightColour);
   const std::size_t last = std::min<std::size_t>(lastGear, kMaxGearCount);
-  // The surface clips a label that falls outside it; inside it, a label is drawn where its
-  // position puts it, also beyond the picture.
+  // The labels are cut at the picture's edges: a position beyond it draws nothing outside it.
+  SurfaceView picture(screen, x, top, kKnobPictureSize, kKnobPictureSize);
   for (std::size_t k = 0; k <= last; ++k) {
-    screen.OutText(x + ReadSimWord(sim::KnobPosX(k)), top + ReadSimWord(sim::KnobPosY(k)),
-                   gearLabels.substr(k, 1));
+    picture.OutText(ReadSimWord(sim::KnobPosX(k)), ReadSimWord(sim::KnobPosY(k)), kHighlightColour,
+                    gearLabels.substr(k, 1));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "ui/entry_boxes.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace {
@@ -249,6 +250,7 @@ void DrawGearsScreen(bool redraw) {
   }
   DrawGearTable();
   DrawGearCount();
+  DrawRuleWarnings(FieldScreen::kGears, 88, 416, 2, redraw);
   DrawBrackets();
   DrawVelocityHeadings();
   DrawApproxHeadings();

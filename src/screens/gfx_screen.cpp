@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "cardata/sim_fields.h"
 #include "model/gfx_gauges.h"
+#include "model/needle_calibration.h"
 #include "platform/surface.h"
+#include "platform/surface_view.h"
 #include "screens/editor_frame.h"
+#include "screens/gfx_dashboard.h"
 #include "screens/gfx_screen_parts.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
 #include "ui/field_editors.h"
 #include "ui/layout.h"
+#include "ui/rule_warnings.h"
 
 namespace wb {
 namespace gfx {
@@ -67,10 +72,18 @@ constexpr int kPreviewColour = kGfxPreviewArea.colour;
 // Up and Down stop moving the selection here, whatever the object.
 constexpr int16_t kParamLimit = 256;
 
-// After a clear the area is painted already.
+// Where the line that says what the preview shows goes, and the cells it may take.
+constexpr int kStatusX = kPreviewLeft;
+constexpr int kStatusY = 264;
+constexpr std::size_t kStatusCells = 59;
+
+// The car's dashboard picture, or the plain area (painted already after a clear).
 void DrawPreviewArea(bool cleared) {
   Surface& screen = Screen();
-  if (!cleared) {
+  if (gfx::PictureShown()) {
+    SurfaceView preview = gfx::Preview();
+    gfx::PaintPictureInto(preview);
+  } else if (!cleared) {
     screen.SetFillColor(kPreviewColour);
     screen.Bar(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom);
   }
@@ -78,6 +91,18 @@ void DrawPreviewArea(bool cleared) {
   screen.SetColor(kBackgroundColour);
   screen.SetSolidLine();
   screen.Line(kPreviewLeft, kPreviewBottom, kPreviewRight, kPreviewBottom);
+}
+
+// A line too long for its cells keeps its start, which names the file and the pass.
+std::string CutToCells(std::string text, std::size_t cells) {
+  if (text.size() <= cells) return text;
+  return text.substr(0, cells - 3) + "...";
+}
+
+void DrawPictureStatus() {
+  Surface& screen = Screen();
+  screen.SetColor(kTextColour);
+  screen.OutText(kStatusX, kStatusY, CutToCells(gfx::PictureStatusLine(), kStatusCells));
 }
 
 void DrawObjectPart(Object object) {
@@ -111,7 +136,10 @@ void DrawObjectHints(Object object) {
   if (object == Object::kSpeedometer) {
     KeyHint(144, 222, kUpperHintRowY, "PgUp/PgDn", "Convert Analog/Digital");
   }
-  if (gfx::HasNeedles(object)) KeyHint(8, 40, kUpperHintRowY, "+/-", "Change #pos");
+  if (gfx::HasNeedles(object)) {
+    KeyHint(8, 40, kUpperHintRowY, "+/-", "Change #pos");
+    KeyHint(416, 432, kUpperHintRowY, "C", "Calibrate");
+  }
 }
 
 void DrawHints(Object object) {
@@ -120,6 +148,7 @@ void DrawHints(Object object) {
   KeyHint(160, 192, kHintRowY, kUpDownKeys, "Select");
   KeyHint(256, 288, kHintRowY, kLeftRightKeys, "Coordinate");
   KeyHint(384, 432, kHintRowY, "Enter", "Edit");
+  KeyHint(480, 496, kHintRowY, "B", "Picture");
 }
 
 // The position count Up, Down and "-" depend on (objects 2 and 3).
@@ -191,6 +220,11 @@ std::size_t SelectedByte(Object object) {
   return table.offset + index;
 }
 
+// C: the needle positions laid out on the gauge's arc; true when any changed.
+bool Calibrate(Object object) {
+  return gfx::HasNeedles(object) && CalibrateNeedles(gfx::GaugeOf(object));
+}
+
 void EditSelectedParameter(Object object) {
   if (!gfx::SelectsCenter()) {
     EditByteField(SelectedByte(object),
@@ -212,7 +246,9 @@ void DrawGfxScreen(bool redraw) {
   const Object object = CurrentObject();
   ScreenNameStrip("GFX");
   DrawPreviewArea(redraw);
+  DrawPictureStatus();
   DrawObjectPart(object);
+  DrawRuleWarnings(FieldScreen::kGfx, 160, 384, 2, redraw);
   DrawTabBar();
   DrawHints(object);
 }
@@ -247,6 +283,13 @@ bool HandleGfxKey(KeyCode key) {
       return true;
     case key::kPgDn:
       return object == Object::kSpeedometer && ConvertSpeedoToAnalog();
+    case 'b':
+    case 'B':
+      gfx::TogglePicture();
+      return true;
+    case 'c':
+    case 'C':
+      return Calibrate(object);
     default:
       return false;
   }

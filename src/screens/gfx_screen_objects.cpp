@@ -8,7 +8,9 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/gfx_gauges.h"
+#include "model/needle_calibration.h"
 #include "platform/surface.h"
+#include "screens/gfx_dashboard.h"
 #include "screens/gfx_screen_parts.h"
 #include "shell/utilities.h"
 #include "ui/layout.h"
@@ -51,14 +53,15 @@ struct Point {
   int y;
 };
 
-// Where the table position whose X byte is at xOffset is drawn.
-Point TablePoint(std::size_t xOffset) {
-  return {ReadSimByte(xOffset) + kPreviewLeft, ReadSimByte(xOffset + 1) + kPreviewTop};
+// Where the table position whose X byte is at xOffset is drawn in the preview, counted from
+// origin (the corner of the picture's "ins2" for the gauges while the picture is shown).
+Point TablePoint(std::size_t xOffset, shapes::ScreenPoint origin = {}) {
+  return {origin.x + ReadSimByte(xOffset), origin.y + ReadSimByte(xOffset + 1)};
 }
 
 // A centre is drawn like a position, from its whole words.
-Point CenterPoint(const NeedleGauge& gauge) {
-  return {ReadSimWord(gauge.centerX) + kPreviewLeft, ReadSimWord(gauge.centerY) + kPreviewTop};
+Point CenterPoint(const NeedleGauge& gauge, shapes::ScreenPoint origin) {
+  return {origin.x + ReadSimWord(gauge.centerX), origin.y + ReadSimWord(gauge.centerY)};
 }
 
 // Every fifth entry is red, the others green; the selected one in the lighter shade.
@@ -67,29 +70,21 @@ int EntryColour(int entry, bool selected) {
   return selected ? kSelectedPointColour : kPointColour;
 }
 
-// The surface clips every point, square and line that falls off it.
+// The preview clips every point, square and needle to its area.
 void DrawPixel(Point p, int colour) {
-  Screen().PutPixel(p.x, p.y, colour);
+  Preview().PutPixel(p.x, p.y, colour);
 }
 
 void DrawSquare(Point p, int colour) {
-  Surface& screen = Screen();
-  screen.SetColor(colour);
-  screen.SetSolidLine();
-  screen.Rectangle(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+  Preview().Rectangle(p.x - 1, p.y - 1, p.x + 1, p.y + 1, colour);
 }
 
 void DrawFilledSquare(Point p, int colour) {
-  Surface& screen = Screen();
-  screen.SetFillColor(colour);
-  screen.Bar(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+  Preview().Bar(p.x - 1, p.y - 1, p.x + 1, p.y + 1, colour);
 }
 
 void DrawNeedle(Point tip, Point center) {
-  Surface& screen = Screen();
-  screen.SetColor(kHighlightColour);
-  screen.SetSolidLine();
-  screen.Line(tip.x, tip.y, center.x, center.y);
+  Preview().Line(tip.x, tip.y, center.x, center.y, kHighlightColour);
 }
 
 void DrawText(int x, int y, int colour, std::string_view text) {
@@ -139,13 +134,19 @@ struct NeedleGaugeLook {
   int valueX;                               // the figure the selected position stands for
   std::string (*valueText)(std::size_t i);  // ... as the panel shows it
   std::span<const std::string_view> notes;
+  std::string_view disabledText;  // what the panel says of a gauge the game leaves out
 };
+
+constexpr int kDisabledY = 376;
 
 // The centre and, unless a centre coordinate is selected, every position with the selected
 // one's needle; then the panel, the count and the notes.
 void DrawNeedleGauge(const NeedleGaugeLook& look) {
   SectionHeading(kHeadingX, kHeadingY, kHeadingWidth, look.heading);
-  const Point center = CenterPoint(look.gauge);
+  const shapes::ScreenPoint origin = GaugeOriginInPreview();
+  const Point center = CenterPoint(look.gauge, origin);
+  // A centre of (255, 255) is the game's "no gauge": there is no needle to show.
+  const bool disabled = GaugeIsDisabled(look.gauge);
   if (SelectsCenter()) {
     DrawFilledSquare(center, kCenterColour);
     DrawCenterPanel(look.gauge);
@@ -155,13 +156,13 @@ void DrawNeedleGauge(const NeedleGaugeLook& look) {
     const int entries = UsablePositions(look.gauge);
     for (int i = 0; i < entries; ++i) {
       const std::size_t xOffset = look.gauge.positions + 2 * static_cast<std::size_t>(i);
-      const Point p = TablePoint(xOffset);
+      const Point p = TablePoint(xOffset, origin);
       if (i != selected) {
         DrawPixel(p, EntryColour(i, false));
         continue;
       }
       DrawSquare(p, EntryColour(i, true));
-      DrawNeedle(p, center);
+      if (!disabled) DrawNeedle(p, center);
       DrawPanelLine(i, xOffset);
       DrawText(look.valueX, kPanelLineY, EntryColour(i, false),
                look.valueText(static_cast<std::size_t>(i)));
@@ -170,6 +171,7 @@ void DrawNeedleGauge(const NeedleGaugeLook& look) {
   DrawPanelHead(look.panelTitle);
   DrawText(kPanelX, kCountY, kTextColour, "Number of positions:");
   DrawText(kCountX, kCountY, kCountColour, FormatByte3(PositionCount(look.gauge)));
+  if (disabled) DrawText(kPanelX, kDisabledY, kWarningColour, look.disabledText);
   DrawNotes(look.notes);
 }
 
@@ -213,7 +215,7 @@ void DrawDigitalSpeedometer() {
   const int selected = SelectedEntry();
   for (int i = 0; i < kDigits; ++i) {
     const std::size_t xOffset = sim::SpeedoPosX(static_cast<std::size_t>(i));
-    const Point p = TablePoint(xOffset);
+    const Point p = TablePoint(xOffset, GaugeOriginInPreview());
     if (i != selected) {
       DrawPixel(p, kHighlightColour);
       continue;
@@ -231,12 +233,12 @@ void DrawDigitalSpeedometer() {
 
 void DrawAnalogSpeedometer() {
   DrawNeedleGauge({kSpeedoGauge, "Analog Speedometer", "Index    X    Y     MPH", 364,
-                   NeedleSpeedText, kSpeedoNotes});
+                   NeedleSpeedText, kSpeedoNotes, "Speedometer is disabled"});
 }
 
 void DrawRevMeter() {
   DrawNeedleGauge({kRevMeterGauge, "Rev Meter", "Index    X    Y     RPM", 380, RpmText,
-                   std::span(kSpeedoNotes).first(2)});
+                   std::span(kSpeedoNotes).first(2), "Rev meter is disabled"});
 }
 
 }  // namespace wb::gfx

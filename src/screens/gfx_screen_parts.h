@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/gfx_gauges.h"
+#include "platform/surface_view.h"
 #include "screens/gfx_screen.h"
 #include "shell/shell_state.h"
 
@@ -16,6 +17,15 @@ inline constexpr int kPreviewLeft = kGfxPreviewArea.left;
 inline constexpr int kPreviewTop = kGfxPreviewArea.top;
 inline constexpr int kPreviewRight = kGfxPreviewArea.right;
 inline constexpr int kPreviewBottom = kGfxPreviewArea.bottom;
+// The preview's 320 x 200 pixels (the area's last row is the line under it).
+inline constexpr int kPreviewWidth = kPreviewRight - kPreviewLeft + 1;
+inline constexpr int kPreviewHeight = kPreviewBottom - kPreviewTop;
+
+// Everything the preview shows is drawn through this view, in the game screen's coordinates,
+// so that nothing leaves it.
+inline SurfaceView Preview() {
+  return SurfaceView(Screen(), kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight);
+}
 
 // The object being edited, kept in SelectedItem.
 enum class Object : int16_t { kSteeringWheel = 1, kSpeedometer = 2, kRevMeter = 3 };

@@ -46,24 +46,24 @@ void WaitForEnter() {
 
 }  // namespace
 
-MessageLines FitMessage(std::string_view message) {
+MessageLines FitMessage(std::string_view message, std::size_t cells) {
   MessageLines lines;
-  if (message.size() <= kMessageCells) {
+  if (message.size() <= cells) {
     lines.first = std::string(message);
     return lines;
   }
   // Break at the last space that leaves the first line within the box, else mid-word.
-  std::size_t cut = message.rfind(' ', kMessageCells);
+  std::size_t cut = message.rfind(' ', cells);
   std::size_t rest = cut + 1;
   if (cut == std::string_view::npos || cut == 0) {
-    cut = kMessageCells;
-    rest = kMessageCells;
+    cut = cells;
+    rest = cells;
   }
   lines.first = std::string(message.substr(0, cut));
   std::string_view second = message.substr(rest);
-  if (second.size() > kMessageCells) {
+  if (second.size() > cells) {
     lines.cut = true;
-    second = second.substr(0, kMessageCells - kCutMark.size());
+    second = second.substr(0, cells - kCutMark.size());
     lines.second = std::string(second) + std::string(kCutMark);
   } else {
     lines.second = std::string(second);

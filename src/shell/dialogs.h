@@ -18,7 +18,8 @@ struct MessageLines {
   std::string second;
   bool cut = false;
 };
-MessageLines FitMessage(std::string_view message);
+// Lines of another width (a screen's notes) are fitted the same way.
+MessageLines FitMessage(std::string_view message, std::size_t cells = kMessageCells);
 
 // The last line of a box whose message names more files than it can show.
 inline constexpr std::string_view kSeeFullList = "(see the full list on standard error)";

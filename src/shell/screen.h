@@ -23,6 +23,9 @@ struct ScreenRoutines {
   // BarInside::kLeftToTheDraw when the full draw paints every pixel of the background itself,
   // in one pass with what it draws there: the clear then leaves most of it unwritten.
   BarInside backgroundInside = BarInside::kPainted;
+  // The screen takes Shift with a cursor key as keys of their own; any other screen gets the
+  // plain key.
+  bool takesShiftedCursorKeys = false;
 };
 
 }  // namespace wb

@@ -133,6 +133,7 @@ std::string SettingsWriteProblem(const FileStatus& status) {
     case FileError::kReadOnly:
     case FileError::kNotRegular:
     case FileError::kNotRestored:
+    case FileError::kLookUp:
       return status.message;
     default:
       return "Could not write " + std::string(kSettingsFileName) + ".";

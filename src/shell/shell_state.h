@@ -12,6 +12,7 @@ enum ViewModeValue : int16_t {
   kMiscView = 4,
   kTextView = 5,
   kGfxView = 6,
+  kBodyView = 7,
   kConfigView = 11,
 };
 
@@ -27,7 +28,7 @@ ShellState& Shell();
 void ResetShellState();
 
 inline bool IsEditorScreen(int16_t viewMode) {
-  return viewMode >= 2 && viewMode <= 6;
+  return viewMode >= kEngineView && viewMode <= kBodyView;
 }
 
 // Sets ViewMode to mode and both SelectedItem and AreaAnchor to 1; returns true.

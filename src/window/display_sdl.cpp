@@ -88,8 +88,36 @@ KeyCode KeyCodeOfControlKey(int32_t sdlKeycode, uint16_t modifiers) {
   return 0;
 }
 
+namespace {
+
+// Shift with one of the cursor keys that move by steps has codes of its own (the keypad's
+// keys are left out: with Shift they are digits on the PC).
+KeyCode ShiftedCursorKey(int32_t sdlKeycode) {
+  switch (sdlKeycode) {
+    case SDLK_UP:
+      return key::kShiftUp;
+    case SDLK_DOWN:
+      return key::kShiftDown;
+    case SDLK_LEFT:
+      return key::kShiftLeft;
+    case SDLK_RIGHT:
+      return key::kShiftRight;
+    case SDLK_PAGEUP:
+      return key::kShiftPgUp;
+    case SDLK_PAGEDOWN:
+      return key::kShiftPgDn;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers) {
   const bool numLock = (modifiers & KMOD_NUM) != 0;
+  if (modifiers & KMOD_SHIFT) {
+    if (const KeyCode shifted = ShiftedCursorKey(sdlKeycode)) return shifted;
+  }
   switch (sdlKeycode) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -88,6 +88,7 @@ class SdlDisplay {
 };
 
 // The key code for an SDL key press, or 0 when the program has none (text keys come as text).
+// Shift with an arrow key, PgUp or PgDn gives the shifted code.
 KeyCode KeyCodeOfSdlKey(int32_t sdlKeycode, uint16_t modifiers);
 // Code page 437 characters of a UTF-8 text typed by the user; characters the code page lacks
 // are left out.

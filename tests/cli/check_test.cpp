@@ -36,6 +36,7 @@ TEST_F(Check, ReportsEachFailingFileAndEachIncompleteSetOnOneLine) {
   WriteText(cars / "CAR12345.RES", "too long a name");
   fs::copy_file(cars / "CARGOOD.RES", cars / "CARGOOD.RES.bak");
   fs::copy_file(cars / "CARGOOD.RES", cars / ".CARGOOD.RES.TMP");
+  // Named like a car but no file: a failure, said as what it is.
   fs::create_directory(cars / "CARSUBF.RES");
 
   const Outcome run = Run("check cars");
@@ -44,10 +45,11 @@ TEST_F(Check, ReportsEachFailingFileAndEachIncompleteSetOnOneLine) {
             "cars/CARBARE.RES: the set has no STDABARE.PVS or .VSH, STDBBARE.PVS or .VSH\n"
             "cars/CARCUT1.RES: Declared and actual size of RES file differ\n"
             "cars/CARHEAD.RES: RES file does not have exactly 4 resources\n"
+            "cars/CARSUBF.RES is a folder, not a car resource file\n"
             "cars/CARTAGS.RES: edes missing from RES header\n");
   EXPECT_EQ(run.err,
-            "wrenchbay check: 7 car files checked: 3 failures, 1 set without all their shape "
-            "files\n");
+            "wrenchbay check: 8 car files checked: 4 failures, 1 set without all their shape "
+            "files, 0 warnings\n");
 }
 
 TEST_F(Check, AWholeGarageIsFine) {
@@ -58,7 +60,7 @@ TEST_F(Check, AWholeGarageIsFine) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "wrenchbay check: 2 car files checked: 0 failures, 0 sets without all their "
-            "shape files\n");
+            "shape files, 0 warnings\n");
 }
 
 TEST_F(Check, FilesAndFoldersTogether) {

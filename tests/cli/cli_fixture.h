@@ -3,17 +3,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cardata/res_file.h"
 #include "cardata/sim_fields.h"
 #include "support/car_builder.h"
+#include "support/host.h"
 #include "support/temp_dir.h"
 
 namespace wb::test {
@@ -40,19 +40,22 @@ class Cli : public ::testing::Test {
   // folder is named. environment: a prefix such as "env -u DISPLAY" in front of the executable.
   Outcome Run(const std::string& arguments, const std::string& inputFile = "",
               const std::string& environment = "") {
-    const std::string input = inputFile.empty() ? "/dev/null" : inputFile;
-    const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '" +
-                                executable + "' " + arguments + " <" + input +
-                                " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-            Slurp(dir / "err.txt")};
+    const int exitCode = RunInFolder(dir.Path(), executable, arguments, inputFile, environment);
+    return {exitCode, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
   }
   std::vector<unsigned char> Bytes(const std::string& name) { return ReadBytes(dir / name); }
 
   TempDir dir;
   std::string executable = WRENCHBAY_EXECUTABLE;  // with the window module beside it
 };
+
+// What the editor's F10 writes for the car a file loads as.
+inline std::vector<uint8_t> SavedByTheEditor(const std::vector<uint8_t>& file) {
+  DecodedCar car;
+  const CarFileResult decoded = DecodeCarFile(file, car);
+  EXPECT_TRUE(decoded) << decoded.message;
+  return EncodeCarFile(car.carImage, car.carTexts);
+}
 
 // A small car whose figures are easy to check by hand: 746 Nm and 680 HP at 6400 rpm, gear 1
 // at 20/60/120/128 mph (approx. 1.00), gear 2 at 33/100/200/213 mph (0.60), 108 in wide.

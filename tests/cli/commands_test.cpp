@@ -39,16 +39,16 @@ TEST_F(Commands, ExitCodesAndWhereTheWordsGo) {
       {"show", 64, "", "FILE is required"},
       {"show CARCUT1.RES", 1, "", "show: CARCUT1.RES: RES file is too small"},
       {"show CARCUT1.RES CARB1B2.RES", 1, "CARB1B2.RES\nTexts", "RES file is too small"},
-      {"show NOPE.RES", 1, "", "NOPE.RES: Could not open RES file for reading."},
+      {"show NOPE.RES", 1, "", "show: Could not open NOPE.RES: No such file or directory"},
       {"show -- -odd.RES", 0, "-odd.RES\nTexts", ""},
       {"show --help", 0, "Usage: wrenchbay show", ""},
       {"check CARB1B2.RES", 0, "", "1 car file checked: 0 failures, 0 sets"},
       {"check .", 1, "./CARCUT1.RES: RES file is too small\n", "2 car files checked: 1 failure"},
       {"check", 64, "", "PATH is required"},
-      {"diff CARB1B2.RES", 64, "", "B is required"},
+      {"diff CARB1B2.RES", 64, "", "give two car files"},
       {"diff CARB1B2.RES -- -odd.RES", 0, "", ""},
       {"diff CARB1B2.RES CARCUT1.RES", 1, "", "CARCUT1.RES: RES file is too small"},
-      {"export CARB1B2.RES", 0, "\"format\": \"wrenchbay car\"", ""},
+      {"export CARB1B2.RES", 0, "\"format\": 1,\n  \"file\": \"CARB1B2.RES\"", ""},
       {"export CARB1B2.RES --output=b1b2.json", 0, "", ""},
       {"export CARB1B2.RES -o CARNEW.RES", 64, "", "CARNEW.RES is a car resource file"},
       {"export CARCUT1.RES", 1, "", "RES file is too small"},
@@ -117,15 +117,23 @@ TEST_F(Commands, ShowJsonHoldsTheFieldsTextsAndFiguresOneObjectPerLine) {
   EXPECT_EQ(json["texts"]["description"][0], "Fast");
   EXPECT_EQ(json["fields"]["gearRatio"][1], 12800);
   EXPECT_EQ(json["fields"]["steeringDots"][30], nlohmann::json::array({0, 0}));
+  EXPECT_EQ(json["format"], 1);
   const auto& figures = json["figures"];
-  EXPECT_EQ(figures["power"]["maxTorqueNm"], 746);
-  EXPECT_EQ(figures["power"]["maxPowerHp"], 680);
-  EXPECT_EQ(figures["gears"][1]["mphAtRpmBounds"], nlohmann::json::array({33, 100, 200, 213}));
-  EXPECT_EQ(figures["gears"][1]["approxRatio"], "0.60");
-  EXPECT_EQ(figures["realSpecs"]["Width"]["mm"], 2746);
-  EXPECT_EQ(figures["grip"]["Asphalt"], 300);
+  EXPECT_EQ(figures["maxTorqueNm"], 746);
+  EXPECT_EQ(figures["maxPowerHp"], 680);
+  EXPECT_EQ(figures["maxPowerRpm"], 6400);
+  EXPECT_EQ(figures["gearApproxRatio"],
+            nlohmann::json::parse("[null, 1.00, 0.60, null, null, null, null]"));
+  EXPECT_EQ(figures["gearSpeedMphAtIdleRpm"][2], 33);
+  EXPECT_EQ(figures["gearSpeedMphAtShiftDownRpm"][2], 100);
+  EXPECT_EQ(figures["gearSpeedMphAtShiftUpRpm"][2], 200);
+  EXPECT_EQ(figures["gearTopSpeedMph"],
+            nlohmann::json::parse("[null, 128, 213, null, null, null, null]"))
+      << "one per row of gearRatio, null where no gear is in use";
+  EXPECT_EQ(figures["widthMm"], 2746);
+  EXPECT_EQ(figures["massKg"], 1410);
+  EXPECT_EQ(figures["gripOnAsphalt"], 300);
   EXPECT_EQ(figures["wheelsBalance"], true);
-  EXPECT_EQ(figures["gears"].size(), 2u) << "the gears in use";
 
   WriteCar(dir.Path(), "Y1Y1", SampleCar().SimWord(sim::WheelCoord(1), 1));
   const Outcome tilted = Run("show --json CARY1Y1.RES");
@@ -140,8 +148,14 @@ TEST_F(Commands, ShowCsvHasOneColumnPerValueAndQuotesWhatNeedsIt) {
   const std::string header = run.out.substr(0, run.out.find("\r\n"));
   const auto columns = std::count(header.begin(), header.end(), ',') + 1;
   // The file, 11 texts, 27 single numbers, then the arrays (pairs as .x and .y): gears, power
-  // curve, wheels, steering dots, speedometer and rev meter positions; the 5 race figures.
-  EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2 + 5) << header;
+  // curve, wheels, steering dots, speedometer and rev meter positions; then the figures: 4 of
+  // power, 5 per gear row (the approximate ratio and 4 speeds), 10 real-world, 3 CAR1 sizes,
+  // 12 wheel coordinates in CAR1 units, the wheel balance, 4 grips and the 5 race figures.
+  EXPECT_EQ(columns, 1 + 11 + 27 + 7 * 3 + 104 + 12 + 31 * 2 + 104 * 2 + 128 * 2 + 4 + 5 * 7 + 10 +
+                         3 + 12 + 1 + 4 + 5)
+      << header;
+  EXPECT_TRUE(Has(header, ",maxPowerHp,")) << header;
+  EXPECT_TRUE(Has(header, ",gearTopSpeedMph[0],gearTopSpeedMph[1],")) << header;
   EXPECT_TRUE(Has(header, ",steeringDots[0].x,steeringDots[0].y,")) << header;
   EXPECT_TRUE(Has(run.out, "\r\nCARQ1Q2.RES,\"Say \"\"hi\"\", then go\",B1B2,Fast,Red,"));
 }

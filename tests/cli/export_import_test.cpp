@@ -13,14 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-// What F10 writes for the car a file loads as.
-std::vector<uint8_t> SavedByTheEditor(const std::vector<uint8_t>& file) {
-  DecodedCar car;
-  const CarFileResult decoded = DecodeCarFile(file, car);
-  EXPECT_TRUE(decoded) << decoded.message;
-  return EncodeCarFile(car.carImage, car.carTexts);
-}
-
 // Every byte a text can hold (all but NUL and "]"), spread over the nine description lines
 // and the two names.
 CarFileBuilder EveryTextByte(CarFileBuilder builder) {
@@ -154,7 +146,8 @@ TEST_F(ExportImport, RefusalsNameTheKeyAndWriteNothing) {
       {"unnamed bytes not hex", [](auto& j) { j["unnamedBytes"][0]["hex"] = "0G"; },
        "unnamedBytes[0].hex: must be 2 hex digits (1 byte)"},
       {"another format", [](auto& j) { j["format"] = "something else"; }, "format: must be"},
-      {"a later version", [](auto& j) { j["version"] = 2; }, "version: must be 1"},
+      {"a later format", [](auto& j) { j["format"] = 2; }, "format: must be 1"},
+      {"a version beside format 1", [](auto& j) { j["version"] = 1; }, "version: unknown key"},
       {"not an object",
        [](auto& j) {
          j = ordered_json::array({1, 2});
@@ -229,7 +222,17 @@ TEST_F(ExportImport, NeitherWritesOverTheOtherKindOfFile) {
   EXPECT_EQ(Bytes("CARB1B2.RES"), car);
   EXPECT_FALSE(fs::exists(dir / "backup.res"));
 
-  // A broken car file may be mended from its export.
+  // A broken car file is not taken for one either; once it is out of the way, its export
+  // mends it.
+  const std::vector<unsigned char> broken = Bytes("CARBROK.RES");
+  const Outcome overBroken = Run("import car.json CARBROK.RES");
+  EXPECT_EQ(overBroken.exitCode, 64);
+  EXPECT_NE(overBroken.err.find("CARBROK.RES exists and is not a car resource file "
+                                "(CARBROK.RES: RES file is too small)"),
+            std::string::npos)
+      << overBroken.err;
+  EXPECT_EQ(Bytes("CARBROK.RES"), broken);
+  fs::rename(dir / "CARBROK.RES", dir / "CARBROK.RES.bak");
   const Outcome mended = Run("import car.json CARBROK.RES");
   EXPECT_EQ(mended.exitCode, 0) << mended.err;
   EXPECT_EQ(Bytes("CARBROK.RES"), SavedByTheEditor(SampleCar().Build()));

@@ -85,7 +85,7 @@ TEST_F(Race, CarsThatCannotBeLoadedOrRunAreNamedOnStandardError) {
   const Outcome run = Run("race CARCUT1.RES CARGR9X.RES CARNOMS.RES NOPE.RES");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Has(run.err, "wrenchbay race: CARCUT1.RES: RES file is too small\n")) << run.err;
-  EXPECT_TRUE(Has(run.err, "NOPE.RES: Could not open RES file for reading.")) << run.err;
+  EXPECT_TRUE(Has(run.err, "race: Could not open NOPE.RES: No such file or directory")) << run.err;
   EXPECT_TRUE(Has(run.err,
                   "wrenchbay race: CARGR9X.RES: gearCount 9 is outside 1 to 6: the race ran "
                   "with 6 gears\n"))

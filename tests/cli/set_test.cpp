@@ -84,10 +84,10 @@ TEST_F(Set, EveryRefusalOfOneCommandIsListed) {
 
 TEST_F(Set, ValuesAndTextsChangeAndNothingElse) {
   const DecodedCar before = Decoded(Bytes("CARB1B2.RES"));
-  const Outcome run = Run(
-      "set CARB1B2.RES carMass=40 'gearRatio[3]=8000' 'powerCurve[51]=100' 'longName=Fast car' "
-      "'steeringDots[2].y=150' 'wheelCoord[0]=-2304' 'description[8]=Caf\xC3\xA9' gearCount=255 "
-      "'wheelCoord[11]=-32768' brakingPower=65535 oversteering=0");
+  const Outcome run =
+      Run("set CARB1B2.RES carMass=40 'gearRatio[3]=8000' 'powerCurve[51]=100' 'longName=Fast car' "
+          "'steeringDots[2].y=150' 'wheelCoord[0]=-2304' 'description[8]=Caf\xC3\xA9' "
+          "speedoNeedleColor=255 'wheelCoord[11]=-32768' brakingPower=65535 oversteering=0");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -107,7 +107,8 @@ TEST_F(Set, ValuesAndTextsChangeAndNothingElse) {
   const struct {
     std::size_t offset;
     uint8_t byte;
-  } bytes[] = {{sim::PowerCurve(51), 100}, {sim::SteeringDotY(2), 150}, {sim::kGearCount, 255}};
+  } bytes[] = {
+      {sim::PowerCurve(51), 100}, {sim::SteeringDotY(2), 150}, {sim::kSpeedoNeedleColor, 255}};
   for (const auto& b : bytes) {
     EXPECT_EQ(after.carImage[kHeaderSize + b.offset], b.byte) << "offset " << b.offset;
     changed[b.offset] = true;
@@ -145,7 +146,7 @@ TEST_F(Set, OddFolders) {
   const std::vector<unsigned char> before = Bytes("CARB1B2.RES");
   const Outcome readOnly = Run("set CARB1B2.RES carMass=40");
   EXPECT_EQ(readOnly.exitCode, 1);
-  EXPECT_NE(readOnly.err.find("CARB1B2.RES: Could not open RES file for writing."),
+  EXPECT_NE(readOnly.err.find("Could not write CARB1B2.RES: the file is read-only."),
             std::string::npos)
       << readOnly.err;
   EXPECT_EQ(Bytes("CARB1B2.RES"), before);
@@ -166,14 +167,18 @@ TEST_F(Set, OddFolders) {
   // A folder that is not there: nothing is made.
   const Outcome missing = Run("set gone/CARB1B2.RES carMass=40");
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("Could not open RES file for reading."), std::string::npos);
+  EXPECT_NE(missing.err.find("Could not open gone/CARB1B2.RES: No such file or directory"),
+            std::string::npos)
+      << missing.err;
   const Outcome importMissing = Run("import car.json gone/CARB1B2.RES");
   EXPECT_EQ(importMissing.exitCode, 1);
-  EXPECT_NE(importMissing.err.find("Could not open RES file for writing."), std::string::npos)
+  EXPECT_NE(importMissing.err.find("Could not write gone/CARB1B2.RES: No such file or directory"),
+            std::string::npos)
       << importMissing.err;
   const Outcome exportMissing = Run("export CARLINK.RES -o gone/car.json");
   EXPECT_EQ(exportMissing.exitCode, 1);
-  EXPECT_NE(exportMissing.err.find("Could not create car.json."), std::string::npos)
+  EXPECT_NE(exportMissing.err.find("Could not write gone/car.json: No such file or directory"),
+            std::string::npos)
       << exportMissing.err;
   EXPECT_FALSE(fs::exists(dir / "gone"));
 }

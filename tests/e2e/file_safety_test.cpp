@@ -78,13 +78,15 @@ TEST_F(GarageSafetyTest, AFileANewSetWouldTakeIsNeverOverwritten) {
     std::vector<unsigned char> bytes;
     const char* box;
   };
-  const std::string taken = "Error: Bad Input | That car base name is already in use.";
+  // A name the list shows is in use; one it does not show is in use by the file named.
   const std::vector<unsigned char> work = {'w', 'o', 'r', 'k'};
   const Case cases[] = {
-      {"F5 \"NEWC\" Enter", Cars() / "stnewc.p3s", work, taken.c_str()},
-      {"F6 \"NEWC\" Enter", Cars() / "STDANEWC.VSH", work, taken.c_str()},  // other extension
+      {"F5 \"NEWC\" Enter", Cars() / "stnewc.p3s", work,
+       "Error: Bad Input | That car base name is already in use: stnewc.p3s exists already."},
+      {"F6 \"NEWC\" Enter", Cars() / "STDANEWC.VSH", work,  // the other extension
+       "Error: Bad Input | That car base name is already in use: STDANEWC.VSH exists already."},
       {"F5 \"NEWC\" Enter", Cars() / "carnewc.res", CarFileBuilder().LongName("Mine").Build(),
-       taken.c_str()},
+       "Error: Bad Input | That car base name is already in use."},
       {"F9 Enter F2", Spares() / "OLD" / "stdbansx.pvs", work,
        "Error: Move Car ANSX to Spares | Car files colision detected."},
   };
@@ -189,34 +191,68 @@ struct KilledCommand {
   const char* name;
   std::string keys;
   bool setMayGo;  // the command removes the ANSX set from CARS when it finishes
+  // Done after the garage is put back: a hard link of the car file outside the garage, whose
+  // save (shorter than the file, as the loader keeps only 32 characters of a description
+  // line) is written in place.
+  bool hardLinked = false;
+  // The car file is a symbolic link to a file outside the garage.
+  bool linked = false;
 };
+
+// The files of one car set in one folder, by the base they are named with.
+std::set<std::string> SetFilesIn(const Tree& tree, const std::string& folder,
+                                 const std::string& base) {
+  std::set<std::string> found;
+  for (const std::string& path : SetPaths(folder, base)) {
+    if (tree.contains(path)) found.insert(path);
+  }
+  return found;
+}
 
 TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClearsUp) {
   const KilledCommand commands[] = {
       {"save", "Enter Tab Up F10 y", false},
+      {"save of a hard-linked car", "Enter Tab Up F10 y", false, true},
+      {"save of a linked car", "Enter Tab Up F10 y", false, false, true},
       {"copy", "F5 \"NEWC\" Enter", false},
       {"rename", "F6 \"NEWC\" Enter", true},
       {"move", "F9 Enter F2", true},
       {"delete", "F8 y", true},
   };
   const Tree pristine = Disk();
-  const auto restore = [&] {
+  const fs::path backup = Outside() / "backup.res";
+  const std::string backupPath = "outside/backup.res";
+  const auto restore = [&](const KilledCommand& command) {
     fs::remove_all(Garage());
+    fs::remove(backup);
     for (const auto& [path, entry] : pristine) {
       const fs::path full = root_.Path() / path;
       if (entry.kind == "folder") fs::create_directories(full);
       if (entry.kind == "file") WriteBytes(full, entry.bytes);
     }
+    fs::remove(Outside() / "real.res");
+    if (command.linked) {
+      fs::rename(Cars() / "CARANSX.RES", Outside() / "real.res");
+      fs::create_symlink("../../outside/real.res", Cars() / "CARANSX.RES");
+    }
+    if (command.hardLinked) {
+      WriteCar(
+          Cars(), "ANSX",
+          CarFileBuilder().LongName("Ansix").SimPattern('A').Description({std::string(60, 'x')}));
+      fs::create_hard_link(Cars() / "CARANSX.RES", backup);
+    }
   };
   FaultFs atStart;
   Run("", &atStart);
   for (const KilledCommand& command : commands) {
-    restore();
+    if (command.linked && !test::CanMakeSymlinks()) continue;  // where links can be made
+    restore(command);
+    const Tree arranged = Disk();
     FaultFs counting;
     Run(command.keys, &counting);
     int cases = 0;
     for (int step = atStart.Steps() + 1; step <= counting.Steps(); ++step, ++cases) {
-      restore();
+      restore(command);
       FaultFs killed;
       killed.KillAtStep(step);
       Run(command.keys, &killed);
@@ -227,37 +263,46 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
       for (const auto& [path, entry] : after) {
         EXPECT_NE(fs::path(path).filename().string().front(), '.') << where << ": " << path;
       }
-      // Every car a list shows has its whole set; the other car was never touched.
+      // Every set is whole, or not there at all: no shape file is left without its resource
+      // file, and a listed car has its whole set (but while a delete takes it apart).
       for (const std::string& folder : {kCars, kOld}) {
         for (const char* base : {"ANSX", "NEWC"}) {
-          if (!after.contains(folder + "/" + ResFileName(base))) continue;
-          const bool deleting = command.setMayGo && std::string(base) == "ANSX" && folder == kCars;
-          for (const std::string& path : SetPaths(folder, base)) {
-            EXPECT_TRUE(deleting || after.contains(path)) << where << ": " << path;
-          }
-        }
-      }
-      // The old set is taken apart resource file last: no file of it is ever left unlisted.
-      if (!after.contains(kCars + "/CARANSX.RES")) {
-        for (const std::string& path : SetPaths(kCars, "ANSX")) {
-          EXPECT_FALSE(after.contains(path)) << "left without its resource file, " << where;
+          const std::set<std::string> files = SetFilesIn(after, folder, base);
+          const bool deleting = std::string(command.name) == "delete" &&
+                                std::string(base) == "ANSX" && folder == kCars &&
+                                files.contains(folder + "/" + ResFileName(base));
+          EXPECT_TRUE(files.empty() || files.size() == 4 || deleting)
+              << where << ": " << files.size() << " files of " << base << " in " << folder;
         }
       }
       for (const std::string& path : SetPaths(kCars, "BOLT")) {
         EXPECT_EQ(after.at(path), pristine.at(path)) << where;
       }
+      EXPECT_EQ(after.at("outside/precious.txt"), pristine.at("outside/precious.txt")) << where;
       const auto ansxIn = FoldersHolding(after, ansx_, "ANSX", "ANSX");
       const auto newcIn = FoldersHolding(after, ansx_, "ANSX", "NEWC");
-      if (!command.setMayGo && std::string(command.name) != "save") {
+      const std::string name = command.name;
+      if (name == "copy") {
         EXPECT_EQ(ansxIn, std::vector<std::string>{kCars}) << where;
       }
-      if (std::string(command.name) != "delete" && std::string(command.name) != "save") {
-        EXPECT_GE(ansxIn.size() + newcIn.size(), 1u) << "the set is whole somewhere, " << where;
+      if (name == "rename" || name == "move") {
+        EXPECT_EQ(ansxIn.size() + newcIn.size(), 1u) << "the set is whole in one place, " << where;
       }
-      if (std::string(command.name) == "save") {
+      if (name.starts_with("save")) {
+        const std::string holder = command.linked ? "outside/real.res" : kCars + "/CARANSX.RES";
         DecodedCar car;
-        EXPECT_TRUE(DecodeCarFile(after.at(kCars + "/CARANSX.RES").bytes, car))
+        EXPECT_TRUE(DecodeCarFile(after.at(holder).bytes, car))
             << "the old or the new car, whole, " << where;
+        EXPECT_EQ(after.at(kCars + "/CARANSX.RES").kind, command.linked ? "link" : "file") << where;
+      }
+      if (command.hardLinked) {
+        EXPECT_EQ(after.at(backupPath), after.at(kCars + "/CARANSX.RES")) << "one file, " << where;
+        EXPECT_EQ(test::HardLinkCount(backup), 2u) << where;
+        const std::set<std::string> changed = Changed(arranged, after);
+        for (const std::string& path : changed) {
+          EXPECT_TRUE(path == backupPath || path == kCars + "/CARANSX.RES")
+              << where << ": " << path;
+        }
       }
     }
     EXPECT_GT(cases, 5) << command.name;
@@ -302,12 +347,12 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
       {"F8 y", Cars() / "STANSX.P3S", true,
        "Error: Delete Car ANSX | STANSX.P3S is not a regular file."},
       {"", Cars() / "CARPIPE.RES", true,
-       "Error: Bad Car File | CARS\\CARPIPE.RES: Not a regular file"},
+       "Error: Bad Car File | CARS\\CARPIPE.RES: A FIFO, not a car file"},
   };
   for (const Case& c : cases) {
     fs::remove(c.odd);
     if (c.fifo) {
-      ASSERT_EQ(mkfifo(c.odd.c_str(), 0644), 0);
+      if (!test::MakeFifo(c.odd)) GTEST_SKIP() << "this host has no FIFOs";
     } else {
       fs::create_symlink("/dev/zero", c.odd);
     }
@@ -323,7 +368,7 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
 
 TEST_F(GarageSafetyTest, AFifoInPlaceOfTheSettingsFileIsReportedAndTheProgramGoesOn) {
   fs::remove(Garage() / kSettingsFileName);
-  ASSERT_EQ(mkfifo((Garage() / kSettingsFileName).c_str(), 0644), 0);
+  if (!test::MakeFifo(Garage() / kSettingsFileName)) GTEST_SKIP() << "this host has no FIFOs";
   const Tree before = Disk();
   const SessionResult run = Run("Enter Esc y");
   EXPECT_EQ(run.exitCode, 0);
@@ -372,7 +417,7 @@ TEST_F(GarageSafetyTest, ASaveKeepsPermissionBitsLinksAndHardLinks) {
     EXPECT_EQ(after.at(written).permissions, before.at(written).permissions) << c.what;
     EXPECT_EQ(after.at(kCars + "/CARANSX.RES").kind, before.at(kCars + "/CARANSX.RES").kind);
     if (c.what[0] == 'h') {
-      EXPECT_EQ(fs::hard_link_count(car), 2u);
+      EXPECT_EQ(test::HardLinkCount(car), 2u);
     }
   }
 }
@@ -455,16 +500,19 @@ TEST_F(GarageSafetyTest, SettingsProblemsAndAMissingCarsFolderAreToldOnce) {
 TEST_F(GarageSafetyTest, AFullDiskIsCalledAFullDisk) {
   struct Case {
     const char* keys;
+    uint64_t room;
     const char* box;
   };
+  // Room for a little, or for the copy's journal (138 bytes) and a little.
   const Case cases[] = {
-      {"Enter Tab Up F10 y",
+      {"Enter Tab Up F10 y", 10,
        "Error: Save Car ANSX | Incomplete write on RES file. The disk is full."},
-      {"F5 \"NEWC\" Enter", "Error: Copy Car ANSX | Disk full writing STNEWC.P3S."},
+      {"F5 \"NEWC\" Enter", 10, "Error: Copy Car ANSX | Disk full writing to CARS\\."},
+      {"F5 \"NEWC\" Enter", 150, "Error: Copy Car ANSX | Disk full writing STNEWC.P3S."},
   };
   for (const Case& c : cases) {
     FaultFs full;
-    full.DiskFullAfter(10);
+    full.DiskFullAfter(c.room);
     const Tree before = Disk();
     const SessionResult run = Run(c.keys, &full);
     EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{c.box}) << c.keys;

@@ -31,6 +31,7 @@
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/full_car.h"
+#include "support/sample_shapes.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
 
@@ -137,6 +138,28 @@ std::string Base(char letter, int number) {
 void OneCar(Garage& garage, const CarFileBuilder& car, const std::string& video = "VGA") {
   garage.Settings(video, "", ".\\SpareCars\\");
   garage.Car("", "GOLD", car);
+}
+
+// The same with the made-up dashboard of the demo garage in its STDA file.
+void OneCarWithDashboard(Garage& garage, const std::string& video) {
+  OneCar(garage, FullCar(), video);
+  test::WriteShapeFile(garage.Root(), test::ShapeFileName("STDA", "GOLD", true),
+                       test::PackTwoPasses(test::SampleDashboard()));
+}
+
+// The same with the made-up body of the demo garage in its ST file, and a box and wheels of
+// its size.
+void OneCarWithBody(Garage& garage, const std::string& video) {
+  CarFileBuilder car = FullCar();
+  car.SimWord(sim::kHalfWidth, 40).SimWord(sim::kCarHeight, 36).SimWord(sim::kHalfLength, 100);
+  car.SimWord(sim::kCollisionRadius, 114);
+  const int wheels[12] = {-2240, 0, 3968, 2240, 0, 3968, 2240, 0, -3968, -2240, 0, -3968};
+  for (std::size_t k = 0; k < sim::kWheelCoordCount; ++k) {
+    car.SimWord(sim::WheelCoord(k), static_cast<uint16_t>(wheels[k]));
+  }
+  OneCar(garage, car, video);
+  test::WriteShapeFile(garage.Root(), test::ShapeFileName("ST", "GOLD", true),
+                       test::PackTwoPasses(test::SampleBody(40, 36, 100, 35, 62)));
 }
 
 struct GoldenSession {
@@ -303,6 +326,11 @@ const std::vector<GoldenSession>& Sessions() {
        },
        "Enter F6 Tab Up Up Tab Up Up Up Down Down Down"},
       {"gfx_256", [](Garage& g) { OneCar(g, FullCar(), "SVGA"); }, "Enter F6 Tab Up Tab Up"},
+      // The car's own dashboard under the preview, in 16 and 256 colours, hidden and shown
+      // again, and the needle positions calibrated on it.
+      {"gfx_picture", [](Garage& g) { OneCarWithDashboard(g, "VGA"); },
+       "Enter F6 Up Tab Up Up B Tab Up B C Down"},
+      {"gfx_picture_256", [](Garage& g) { OneCarWithDashboard(g, "SVGA"); }, "Enter F6 Tab Up"},
       // A speedometer digital from the start (its centre Y is 0), moved through and converted.
       {"gfx_digital",
        [](Garage& g) {
@@ -311,6 +339,13 @@ const std::vector<GoldenSession>& Sessions() {
          OneCar(g, car);
        },
        "Enter F6 Tab Up Up Down Right Left Down Down Up PgDn Up Up PgUp Down"},
+      // The Body screen: the car's body from above and from the side, a wheel moved by both
+      // steps, mirrored and fitted, the box resized and fitted, and the fit's message where
+      // the shape has no wheel (placeholder shape files only); in 16 and 256 colours.
+      {"body", [](Garage& g) { OneCarWithBody(g, "VGA"); },
+       "Enter F7 Right Shift+Up PgUp M Tab F Tab Tab Shift+Left Tab Right PgDn F Tab"},
+      {"body_no_shape", [](Garage& g) { OneCar(g, FullCar()); }, "Enter F7 Left Tab F Enter M"},
+      {"body_256", [](Garage& g) { OneCarWithBody(g, "SVGA"); }, "Enter F7 Tab Tab Tab Tab"},
       // The Configuration screen: its rows, the text box, the boxes of bad input, a saved
       // change that restarts the program in 256 colours.
       {"config",

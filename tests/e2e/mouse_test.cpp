@@ -38,7 +38,7 @@ std::string SpareRow(int r) {
 }
 // The tab of function key n in the tab row (on its key name, or on its screen's name).
 std::string Tab(int n, bool onName = false) {
-  constexpr int kKeyX[] = {8, 96, 184, 264, 336, 408};
+  constexpr int kKeyX[] = {8, 88, 168, 240, 304, 368, 424};
   return At(kKeyX[n - 1] + (onName ? 30 : 2), 466);
 }
 
@@ -99,7 +99,7 @@ TEST_P(Mouse, ShowsTheFramesOfTheKeysItStandsFor) {
       << " frames";
 }
 
-// On each screen its tab and a row; Enter opens the first car, F2..F6 the editor screens.
+// On each screen its tab and a row; Enter opens the first car, F2..F7 the editor screens.
 INSTANTIATE_TEST_SUITE_P(
     TabsAndRows, Mouse,
     ::testing::Values(
@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MiscTab", "Enter Click(" + Tab(4) + ")", "Enter {F4}"},
         Case{"TextTab", "Enter Click(" + Tab(5, true) + ")", "Enter {F5}"},
         Case{"GfxTab", "Enter Click(" + Tab(6) + ")", "Enter {F6}"},
+        Case{"BodyTab", "Enter Click(" + Tab(7, true) + ")", "Enter {F7}"},
         Case{"GarageTab", "Enter F4 Click(" + Tab(1) + ")", "Enter F4 {F1}"},
         Case{"EngineBoundRow", "Enter " + Click(64, 354), "Enter {Down Down}"},
         Case{"EngineCurvePoint", "Enter " + Click(60 + 5 * 10 + 2, 200),

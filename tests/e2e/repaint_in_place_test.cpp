@@ -85,7 +85,8 @@ class RepaintInPlaceTest : public ::testing::Test {
 };
 
 TEST_F(RepaintInPlaceTest, EveryScreenShowsWhatAFullDrawShows) {
-  const std::string screens[] = {"", "Enter ", "Enter F3 ", "Enter F4 ", "Enter F5 ", "Enter F6 "};
+  const std::string screens[] = {"",          "Enter ",    "Enter F3 ", "Enter F4 ",
+                                 "Enter F5 ", "Enter F6 ", "Enter F7 "};
   std::mt19937 random(2612);
   for (const std::string& opening : screens) {
     for (int run = 0; run < 6; ++run) ExpectRepaintsShowFullDraws(opening, RandomKeys(random, 40));

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/recovery_file.h"
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "support/car_builder.h"
+#include "support/host.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -65,12 +67,7 @@ class UnsavedChangesTest : public ::testing::Test {
 };
 
 TEST_F(UnsavedChangesTest, AnEndingSignalKeepsTheUnsavedCarBesideItAndLeavesNothingElse) {
-  const struct {
-    int signal;
-    int exitCode;
-    const char* name;
-  } cases[] = {{SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}, {SIGINT, 130, "SIGINT"}};
-  for (const auto& c : cases) {
+  for (const test::EndingSignal& c : test::EndingSignals()) {
     fs::remove(Recovery());
     // Frames: the Garage, Enter, Tab, Up; the signal comes while the Engine screen waits.
     const test::SessionResult run = RunUntilSignal("Enter Tab Up Up", 4, c.signal);
@@ -86,7 +83,7 @@ TEST_F(UnsavedChangesTest, AnEndingSignalKeepsTheUnsavedCarBesideItAndLeavesNoth
     EXPECT_EQ(CarFile(), original_) << "the car's own file is untouched";
     // The recovery file holds the car as it was in memory: one raised point.
     fs::create_directories(dir_ / "check");
-    test::WriteCarBytes(dir_ / "check", "B1B2", test::ReadBytes(Recovery()));
+    test::WriteCarBytes(dir_ / "check", "B1B2", ReadKeptChanges(test::ReadBytes(Recovery())).car);
     ASSERT_TRUE(LoadCarFile((dir_ / "check" / test::ResFileName("B1B2")).string()));
     EXPECT_EQ(ReadSimByte(sim::PowerCurve(0)) + ReadSimByte(sim::PowerCurve(1)), 50 + 60 + 1);
     EXPECT_EQ(Car().carTexts.longName, "Kept Car");
@@ -151,7 +148,7 @@ TEST_F(UnsavedChangesTest, OpeningTheCarOffersTheKeptChangesAndYRestoresThem) {
   fs::remove(Recovery());
   test::WriteBytes(Recovery(), kept);
   Run("Enter y F10 y");
-  EXPECT_EQ(CarFile(), kept) << "the saver writes the same layout";
+  EXPECT_EQ(CarFile(), ReadKeptChanges(kept).car) << "the saver writes the same layout";
 }
 
 TEST_F(UnsavedChangesTest, NOpensTheCarAsSavedAndKeepsTheRecoveryFileForLater) {

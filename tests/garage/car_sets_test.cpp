@@ -1,7 +1,6 @@
 #include "garage/car_sets.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
+#include "support/host.h"
 #include "support/screen_reader.h"
 #include "support/temp_dir.h"
 
@@ -205,10 +205,12 @@ TEST_F(CarSetsTest, ScanPassesOverANameWhoseBaseHoldsAPathSeparator) {
   EXPECT_EQ(CarList().total, 1);
 }
 
-TEST_F(CarSetsTest, AScanReportsAFifoOrADeviceNamedLikeAResourceFileWithoutOpeningIt) {
+TEST_F(CarSetsTest, AScanSaysWhatAnEntryNamedLikeAResourceFileIsWithoutOpeningIt) {
   test::WriteCar(Cars(), "GOOD", Named("Good One"));
-  ASSERT_EQ(mkfifo((Cars() / "CARPIPE.RES").c_str(), 0644), 0);
+  fs::create_directory(Cars() / "CARDIRS.RES");
+  if (!test::MakeFifo(Cars() / "CARPIPE.RES")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_symlink("/dev/zero", Cars() / "CARZERO.RES");
+  fs::create_symlink("gone.res", Cars() / "CARGONE.RES");
   FaultFs counting;
   {
     ScopedFileSystem use(counting);
@@ -216,11 +218,44 @@ TEST_F(CarSetsTest, AScanReportsAFifoOrADeviceNamedLikeAResourceFileWithoutOpeni
   }
   EXPECT_EQ(counting.Calls(FsOp::kOpenRead), 1) << "only the regular file was opened";
   ASSERT_EQ(CarList().count, 1);
-  const std::vector<UnreadableCarFile> bad = TakeUnreportedCarFiles();
-  ASSERT_EQ(bad.size(), 2u);
-  EXPECT_EQ(bad[0].name, "CARPIPE.RES");
-  EXPECT_EQ(bad[0].message, "Not a regular file");
-  EXPECT_EQ(bad[1].name, "CARZERO.RES");
+  std::map<std::string, std::string> told;
+  for (const UnreadableCarFile& file : TakeUnreportedCarFiles()) told[file.name] = file.message;
+  EXPECT_EQ(told, (std::map<std::string, std::string>{
+                      {"CARDIRS.RES", "A folder, not a car file"},
+                      {"CARGONE.RES", "A link that leads nowhere"},
+                      {"CARPIPE.RES", "A FIFO, not a car file"},
+                      {"CARZERO.RES", "A device, not a car file"},
+                  }));
+
+  // In a spare location a folder of that name is one of the pane's folders.
+  fs::create_directory(Spare() / "CARDIRS.RES");
+  ScanCarDirectory("SPARE\\", ScanTarget::kSpareList);
+  EXPECT_TRUE(TakeUnreportedCarFiles().empty());
+}
+
+TEST_F(CarSetsTest, TwoResourceFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsPicked) {
+  test::WriteBytes(Cars() / "carjagu.res", Named("Small letters").Build());
+  test::WriteBytes(Cars() / "CarJagu.Res", Named("Mixed letters").Build());
+  test::WriteCar(Cars(), "KITE", Named("Kite"));
+  ScanCarDirectory("CARS\\");
+  ASSERT_EQ(CarList().count, 2);
+  EXPECT_EQ(CarList().total, 2);
+  EXPECT_EQ(CarList().Row(1).base, "JAGU");
+  EXPECT_EQ(CarList().Row(2).base, "KITE");
+  EXPECT_TRUE(TakeUnreportedCarFiles().empty());
+
+  const FileStatus one = CheckSingleResourceFile("JAGU", "CARS\\");
+  EXPECT_EQ(one.error, FileError::kAmbiguous);
+  EXPECT_EQ(one.message, "Both CarJagu.Res and carjagu.res exist.");
+  EXPECT_TRUE(CheckSingleResourceFile("KITE", "CARS\\"));
+  const test::FolderFiles cars = test::FilesIn(Cars());
+  for (const FileStatus& status :
+       {CopyCarFiles("JAGU", "N3W4", "CARS\\", "CARS\\"), MoveCarFiles("JAGU", "CARS\\", "SPARE\\"),
+        RenameCarFiles("JAGU", "N3W4", "CARS\\"), DeleteCarFiles("JAGU", "CARS\\")}) {
+    EXPECT_EQ(status.message, "Both CarJagu.Res and carjagu.res exist.");
+  }
+  EXPECT_EQ(test::FilesIn(Cars()), cars);
+  EXPECT_TRUE(test::FilesIn(Spare()).empty());
 }
 
 TEST_F(CarSetsTest, AMissingCarsFolderIsToldOnce) {
@@ -501,6 +536,9 @@ TEST_F(CarSetsTest, MoveRefusesADestinationThatHoldsTheCarAlready) {
   EXPECT_EQ(test::FilesIn(Spare()), spare);
 }
 
+// A shape file copied in more than one block.
+constexpr std::size_t kBigShapeFile = 200000;
+
 // A car set in the cars directory, and what each set operation must have done with it.
 struct SetOperation {
   const char* name;
@@ -528,7 +566,7 @@ class SetFaultsTest : public CarSetsTest {
     fs::create_directory(Spare());
     test::WriteCarSet(Cars(), "B1B2", Named("Precious"));
     // Big enough for several blocks, so a failure can fall in the middle of a file.
-    test::WriteBytes(Cars() / "STB1B2.P3S", std::vector<unsigned char>(5000, 0x5A));
+    test::WriteBytes(Cars() / "STB1B2.P3S", std::vector<unsigned char>(kBigShapeFile, 0x5A));
     source = test::FilesIn(Cars());
   }
 
@@ -580,6 +618,11 @@ class SetFaultsTest : public CarSetsTest {
     }
     for (const test::FolderFiles* folder : {&cars, &destination}) {
       for (const auto& [name, bytes] : *folder) {
+        // A journal whose removal was the step that failed stays for the next start.
+        if (name == ".SETS.JOURNAL" &&
+            where.find("/.SETS.JOURNAL  <- fails") != std::string::npos) {
+          continue;
+        }
         EXPECT_NE(name.front(), '.') << op.name << " left " << name << where;
       }
     }
@@ -644,7 +687,8 @@ TEST_F(SetFaultsTest, FullDiskReadOnlyDestinationAndLostBytesStopBeforeAnythingI
     std::function<void(FaultFs&)> inject;
   };
   const Fault faults[] = {
-      {"disk full in the third file", [](FaultFs& f) { f.DiskFullAfter(826 + 5000 + 10); }},
+      // Short of the room for the journal (some 140 bytes) and the whole set.
+      {"disk full in the last file", [](FaultFs& f) { f.DiskFullAfter(kBigShapeFile + 826 + 10); }},
       {"read-only destination", [](FaultFs& f) { f.FailOpenWriteIn("SPARE/"); }},
       {"write of a shape file fails", [](FaultFs& f) { f.FailNth(FsOp::kWrite, 3); }},
       {"a write loses bytes", [](FaultFs& f) { f.DropHalfOfWrite(2); }},

@@ -183,7 +183,9 @@ TEST_F(GarageOutsideChangesTest, AFolderWithALinkedShapeFileIsListedAgain) {
 TEST_F(GarageOutsideChangesTest, ANameTakenMeanwhileInAnotherCaseIsRefused) {
   const SessionResult run = RunChanging(R"(F6 "R001" Enter)", [&] { AddCar(Cars(), "r001"); });
   EXPECT_EQ(BoxTitle(run.LastFrame(), 16), "Error: Bad Input");
-  EXPECT_EQ(BoxMessage(run.LastFrame(), 37), "That car base name is already in use.");
+  // The list does not show the car yet: the box names its file, on two lines.
+  EXPECT_EQ(Text(run.LastFrame(), 168, 184, 37), "That car base name is already in use:");
+  EXPECT_EQ(Text(run.LastFrame(), 168, 195, 27), "CARr001.RES exists already.");
   for (const std::string& name : PackedSetNames("C001")) {
     EXPECT_TRUE(fs::exists(Cars() / name)) << name << " kept";
   }

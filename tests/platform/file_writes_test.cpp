@@ -2,8 +2,6 @@
 // beside a file, FIFOs and devices named like files, files with their own permission bits,
 // symbolic and hard links, read-only folders, full disks and writes cut off by a kill.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 
 #include "platform/files.h"
 #include "support/fault_fs.h"
+#include "support/host.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -31,16 +30,6 @@ using test::WriteBytes;
 
 fs::perms PermissionsOf(const fs::path& path) {
   return fs::status(path).permissions() & fs::perms::all;
-}
-
-ino_t InodeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_ino;
-}
-
-void MakeFifo(const fs::path& path) {
-  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
 }
 
 // A test folder with an outside folder beside it: what no write may reach.
@@ -116,7 +105,7 @@ TEST_F(FileWrites, EveryWriteHasItsOwnTemporaryFileOfTheProgramsNaming) {
 }
 
 TEST_F(FileWrites, FifosDevicesAndFoldersAreNeverOpenedReadWrittenOrCopied) {
-  MakeFifo(Inside() / "PIPE.BIN");
+  if (!test::MakeFifo(Inside() / "PIPE.BIN")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_symlink("/dev/zero", Inside() / "ZERO.BIN");
   fs::create_directory(Inside() / "DIR.BIN");
   for (const char* name : {"PIPE.BIN", "ZERO.BIN", "DIR.BIN"}) {
@@ -178,14 +167,14 @@ TEST_F(FileWrites, AFileWithHardLinksStaysOneFile) {
   fs::create_hard_link(Inside() / "CARH.RES", Outside() / "backup-of-carh.res");
   ASSERT_TRUE(WriteWholeFile("garage\\CARH.RES", BytesOf("new bytes")));
   EXPECT_EQ(ReadBytes(Outside() / "backup-of-carh.res"), BytesOf("new bytes"));
-  EXPECT_EQ(fs::hard_link_count(Inside() / "CARH.RES"), 2u);
+  EXPECT_EQ(test::HardLinkCount(Inside() / "CARH.RES"), 2u);
   EXPECT_TRUE(fs::equivalent(Inside() / "CARH.RES", Outside() / "backup-of-carh.res"));
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARH.RES"});
 }
 
 TEST_F(FileWrites, AFolderThatTakesNoNewFileStillHasItsWritableFilesWritten) {
   WriteBytes(Inside() / "CARR.RES", BytesOf("old"));
-  const ino_t inode = InodeOf(Inside() / "CARR.RES");
+  const uint64_t inode = test::FileIdOf(Inside() / "CARR.RES");
   FaultFs readOnly;
   readOnly.ReadOnlyFolder("garage/");
   FileStatus existing;
@@ -197,16 +186,17 @@ TEST_F(FileWrites, AFolderThatTakesNoNewFileStillHasItsWritableFilesWritten) {
   }
   EXPECT_TRUE(existing) << existing.message;
   EXPECT_EQ(ReadBytes(Inside() / "CARR.RES"), BytesOf("new, in place"));
-  EXPECT_EQ(InodeOf(Inside() / "CARR.RES"), inode) << "the same file, written in place";
+  EXPECT_EQ(test::FileIdOf(Inside() / "CARR.RES"), inode) << "the same file, written in place";
   EXPECT_EQ(fresh.error, FileError::kOpenWrite);
   EXPECT_EQ(fresh.message, "Could not create CARN.RES.");
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARR.RES"});
 }
 
 // Runs a write once per step with that step failing (or, with kill, with everything from
-// that step on left undone, as when the program is killed). The file must then hold its old
-// or its new bytes, whole; once the stale temporary files are cleared (as the next start
-// does), nothing but the file may be left. Gives the number of cases run.
+// that step on left undone, as when the program is killed). A failed write must leave the
+// old bytes and a finished one the new; once what it left is cleared up (as the next start
+// does), the file holds its old or its new bytes, whole, and nothing but the file is left.
+// Gives the number of cases run.
 int FailEachStepOf(const fs::path& folder, const std::string& name,
                    const std::function<void()>& prepare, const std::vector<uint8_t>& old,
                    const std::vector<uint8_t>& fresh, bool kill) {
@@ -234,45 +224,60 @@ int FailEachStepOf(const fs::path& folder, const std::string& name,
     const std::string where = (kill ? "killed at step " : "failing step ") + std::to_string(step) +
                               ": " + status.message + faults.FailedCalls();
     const std::vector<uint8_t> now = ReadBytes(folder / name);
-    EXPECT_TRUE(now == old || now == fresh) << where;
     if (!kill) {
       EXPECT_EQ(now, status ? fresh : old) << where;
-      EXPECT_EQ(AllNamesIn(folder), before) << "no temporary file is left, " << where;
+      // A journal whose removal was the step that failed stays until the next start.
+      std::set<std::string> left = AllNamesIn(folder);
+      if (status &&
+          faults.FailedCalls().find("Remove garage/." + name + ".JOURNAL") != std::string::npos) {
+        EXPECT_EQ(left.erase("." + name + ".JOURNAL"), 1u) << where;
+      }
+      EXPECT_EQ(left, before) << "no temporary file is left, " << where;
     }
     RemoveStaleTemporaryFiles("garage\\");
+    const std::vector<uint8_t> cleared = ReadBytes(folder / name);
+    EXPECT_TRUE(cleared == old || cleared == fresh) << "after the clean-up, " << where;
     EXPECT_EQ(AllNamesIn(folder), before) << "after the clean-up, " << where;
   }
   return steps;
 }
 
 TEST_F(FileWrites, AWriteThatFailsOrIsKilledAtAnyStepLeavesTheOldOrTheNewFile) {
-  const std::vector<uint8_t> old = BytesOf("the old contents");
-  const std::vector<uint8_t> fresh(3000, 0x42);
-  const auto plain = [&] {
-    fs::remove(Outside() / "link.res");
-    fs::remove(Inside() / "CARW.RES");
-    WriteBytes(Inside() / "CARW.RES", old);
-  };
-  const auto hardLinked = [&] {
-    plain();
-    fs::create_hard_link(Inside() / "CARW.RES", Outside() / "link.res");
-  };
-  int cases = 0;
-  for (const bool kill : {false, true}) {
-    const int replaced = FailEachStepOf(Inside(), "CARW.RES", plain, old, fresh, kill);
-    const int inPlace = FailEachStepOf(Inside(), "CARW.RES", hardLinked, old, fresh, kill);
-    RecordProperty(kill ? "replace_kill_cases" : "replace_fault_cases", replaced);
-    RecordProperty(kill ? "in_place_kill_cases" : "in_place_fault_cases", inPlace);
-    cases += replaced + inPlace;
+  const std::vector<uint8_t> small = BytesOf("the old contents");
+  const std::vector<uint8_t> large(3000, 0x42);
+  // A write in place that shortens the file is cut between its write and its truncation.
+  for (const bool shortening : {false, true}) {
+    const std::vector<uint8_t>& old = shortening ? large : small;
+    const std::vector<uint8_t>& fresh = shortening ? small : large;
+    const auto plain = [&] {
+      fs::remove(Outside() / "link.res");
+      fs::remove(Inside() / "CARW.RES");
+      WriteBytes(Inside() / "CARW.RES", old);
+    };
+    const auto hardLinked = [&] {
+      plain();
+      fs::create_hard_link(Inside() / "CARW.RES", Outside() / "link.res");
+    };
+    int cases = 0;
+    for (const bool kill : {false, true}) {
+      const int replaced = FailEachStepOf(Inside(), "CARW.RES", plain, old, fresh, kill);
+      const int inPlace = FailEachStepOf(Inside(), "CARW.RES", hardLinked, old, fresh, kill);
+      const std::string what = shortening ? "shortening_" : "";
+      RecordProperty(what + (kill ? "replace_kill_cases" : "replace_fault_cases"), replaced);
+      RecordProperty(what + (kill ? "in_place_kill_cases" : "in_place_fault_cases"), inPlace);
+      cases += replaced + inPlace;
+    }
+    EXPECT_GT(cases, 30);
   }
-  EXPECT_GT(cases, 30);
 }
 
-TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSo) {
-  WriteBytes(Inside() / "CARD.RES", std::vector<uint8_t>(500, 1));
+TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSoAndTheNextStartDoes) {
+  const std::vector<uint8_t> old(500, 1);
+  WriteBytes(Inside() / "CARD.RES", old);
   fs::create_hard_link(Inside() / "CARD.RES", Outside() / "link.res");
   FaultFs full;
-  full.DiskFullAfter(100);
+  // The journal (the old and the new bytes, and 48 of its own) fits; the write does not.
+  full.DiskFullAfter(48 + 500 + 800 + 100);
   FileStatus status;
   {
     ScopedFileSystem use(full);
@@ -280,6 +285,12 @@ TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSo) {
   }
   EXPECT_EQ(status.error, FileError::kNotRestored);
   EXPECT_EQ(status.message, "CARD.RES may be damaged: the old bytes could not be put back.");
+  EXPECT_NE(ReadBytes(Outside() / "link.res"), old);
+  EXPECT_EQ(AllNamesIn(Inside()), (std::set<std::string>{".CARD.RES.JOURNAL", "CARD.RES"}));
+  EXPECT_EQ(RemoveStaleTemporaryFiles("garage\\"), 0);
+  EXPECT_EQ(ReadBytes(Outside() / "link.res"), old) << "both links have their old bytes again";
+  EXPECT_EQ(test::HardLinkCount(Inside() / "CARD.RES"), 2u);
+  EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARD.RES"});
 }
 
 TEST_F(FileWrites, AFullDiskIsCalledAFullDisk) {
@@ -311,7 +322,7 @@ TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
   };
   for (const std::string& name : kept) WriteBytes(g / name, BytesOf("keep"));
   fs::create_symlink("../outside/precious.txt", g / ".LINK.RES.0123456789AB.TMP");
-  MakeFifo(g / ".FIFO.RES.0123456789AB.TMP");
+  if (!test::MakeFifo(g / ".FIFO.RES.0123456789AB.TMP")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_directory(g / ".DIR.RES.0123456789AB.TMP");
 
   EXPECT_EQ(RemoveStaleTemporaryFiles("garage\\"), 2);

@@ -248,7 +248,8 @@ TEST_F(FilesInFolder, AFailureAtAnyStepOfAnAtomicWriteKeepsTheOldFile) {
 }
 
 TEST_F(FilesInFolder, CopyReportsFullDiskReadOnlyDestinationAndLostBytes) {
-  test::WriteBytes(dir / "SRC.BIN", Pattern(5000));
+  // Copied in more than one block.
+  test::WriteBytes(dir / "SRC.BIN", Pattern(200000));
   fs::create_directory(dir / "RO");
   struct Case {
     const char* what;
@@ -257,7 +258,7 @@ TEST_F(FilesInFolder, CopyReportsFullDiskReadOnlyDestinationAndLostBytes) {
     const char* message;
   };
   const Case cases[] = {
-      {"disk full", [](FaultFs& f) { f.DiskFullAfter(3000); }, FileError::kDiskFull,
+      {"disk full", [](FaultFs& f) { f.DiskFullAfter(100000); }, FileError::kDiskFull,
        "Disk full writing DST.BIN."},
       {"disk full at once", [](FaultFs& f) { f.DiskFullAfter(0); }, FileError::kDiskFull,
        "Disk full writing DST.BIN."},

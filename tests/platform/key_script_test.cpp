@@ -31,6 +31,21 @@ TEST(KeyScript, KeyNamesMatchInAnyCaseButCharactersStayAsTyped) {
   EXPECT_EQ(script.batches, expected);
 }
 
+// Shift with a cursor key: its own code, 256 above the plain key's, which the program folds
+// back into the plain key for every screen but the one that takes it.
+TEST(KeyScript, ShiftedCursorKeys) {
+  const KeyScript script =
+      ParseKeyScript("Shift+Up shift+down Shift+Left Shift+Right Shift+PgUp SHIFT+PGDN");
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  const std::vector<KeyBatch> expected = {{584}, {592}, {587}, {589}, {585}, {593}};
+  EXPECT_EQ(script.batches, expected);
+  for (const KeyBatch& batch : script.batches) {
+    EXPECT_EQ(WithoutShift(batch[0]), batch[0] - 256);
+  }
+  EXPECT_EQ(WithoutShift(key::kUp), key::kUp);
+  EXPECT_EQ(WithoutShift(KeyCode{'M'}), 'M');
+}
+
 TEST(KeyScript, AnUnknownNameIsReportedWithEveryValidName) {
   const std::string error = ParseKeyScript("Esc Escape").error;
   EXPECT_NE(error.find("Escape"), std::string::npos) << error;

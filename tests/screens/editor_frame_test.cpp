@@ -56,34 +56,45 @@ class EditorFrameTest : public ::testing::Test {
   test::SessionResult result_;
 };
 
-TEST_F(EditorFrameTest, TitleAndTabRow) {
-  const Frame& f = Open("");
-  EXPECT_EQ(TextAt(f, 304, 1, 4), "B1B2");
-  EXPECT_EQ(ColourOfTextAt(f, 304, 1, 4), kWhite);
-  EXPECT_EQ(f.At(299, 4), kWhite) << "the frame's top edge runs up to the name's gap";
-  EXPECT_NE(f.At(302, 4), kWhite) << "the gap under the name";
+TEST_F(EditorFrameTest, TitleAndTabRowOnEveryEditorScreen) {
+  const struct {
+    const char* key;
+    std::string current;
+  } screens[] = {{"", "Engine"}, {"F3", "Gears"}, {"F4", "Misc"},
+                 {"F5", "Text"}, {"F6", "GFX"},   {"F7", "Body"}};
   const struct {
     int keyX;
     const char* key;
     int nameX;
     std::string name;
   } tabs[] = {
-      {8, "F1", 32, "Garage"},  {96, "F2", 120, "Engine"}, {184, "F3", 208, "Gears"},
-      {264, "F4", 288, "Misc"}, {336, "F5", 360, "Text"},  {408, "F6", 432, "GFX"},
+      {8, "F1", 32, "Garage"},  {88, "F2", 112, "Engine"}, {168, "F3", 192, "Gears"},
+      {240, "F4", 264, "Misc"}, {304, "F5", 328, "Text"},  {368, "F6", 392, "GFX"},
+      {424, "F7", 448, "Body"},
   };
-  for (const auto& tab : tabs) {
-    const int n = static_cast<int>(tab.name.size());
-    EXPECT_EQ(TextAt(f, tab.keyX, 464, 2), tab.key);
-    EXPECT_EQ(ColourOfTextAt(f, tab.keyX, 464, 2), kKeyRed) << tab.key;
-    EXPECT_EQ(TextAt(f, tab.nameX, 464, n), tab.name);
-    EXPECT_EQ(ColourOfTextAt(f, tab.nameX, 464, n), tab.name == "Engine" ? kWhite : kDarkGrey)
-        << "only the current screen is white: " << tab.name;
+  for (const auto& screen : screens) {
+    const Frame& f = Open(screen.key);
+    EXPECT_EQ(StripText(f, screen.current), screen.current);
+    EXPECT_EQ(TextAt(f, 304, 1, 4), "B1B2") << screen.current;
+    EXPECT_EQ(ColourOfTextAt(f, 304, 1, 4), kWhite);
+    EXPECT_EQ(f.At(299, 4), kWhite) << "the frame's top edge runs up to the name's gap";
+    EXPECT_NE(f.At(302, 4), kWhite) << "the gap under the name";
+    // Seven tabs, one blank cell apart, up to the save hint's place.
+    EXPECT_EQ(TextAt(f, 8, 464, 60), "F1 Garage F2 Engine F3 Gears F4 Misc F5 Text F6 GFX F7 Body ")
+        << screen.current;
+    for (const auto& tab : tabs) {
+      const int n = static_cast<int>(tab.name.size());
+      EXPECT_EQ(ColourOfTextAt(f, tab.keyX, 464, 2), kKeyRed) << tab.key;
+      EXPECT_EQ(ColourOfTextAt(f, tab.nameX, 464, n),
+                tab.name == screen.current ? kWhite : kDarkGrey)
+          << "only the current screen is white: " << tab.name << " on " << screen.current;
+    }
+    EXPECT_EQ(TextAt(f, 488, 464, 8), std::string(8, ' ')) << "no save hint before a change";
+    EXPECT_EQ(TextAt(f, 568, 464, 3), "Esc");
+    EXPECT_EQ(ColourOfTextAt(f, 568, 464, 3), kKeyRed);
+    EXPECT_EQ(TextAt(f, 600, 464, 4), "Quit");
+    EXPECT_EQ(ColourOfTextAt(f, 600, 464, 4), kDarkGrey);
   }
-  EXPECT_EQ(TextAt(f, 488, 464, 8), std::string(8, ' ')) << "no save hint before a change";
-  EXPECT_EQ(TextAt(f, 568, 464, 3), "Esc");
-  EXPECT_EQ(ColourOfTextAt(f, 568, 464, 3), kKeyRed);
-  EXPECT_EQ(TextAt(f, 600, 464, 4), "Quit");
-  EXPECT_EQ(ColourOfTextAt(f, 600, 464, 4), kDarkGrey);
 }
 
 TEST_F(EditorFrameTest, SaveHintOnlyWhileModified) {
@@ -170,10 +181,10 @@ TEST_F(EditorFrameTest, F1AfterChangeAsks) {
   EXPECT_EQ(StripText(Open("Tab Up F1 y"), "Garage"), "Garage");
 }
 
-TEST_F(EditorFrameTest, F7ToF9DoNothing) {
+TEST_F(EditorFrameTest, F8AndF9DoNothing) {
   Open("Tab Right");
   const int fullDraws = LoopStats().fullDraws;
-  const Frame& f = Open("Tab Right F7 F8 F9");
+  const Frame& f = Open("Tab Right F8 F9");
   EXPECT_EQ(LoopStats().fullDraws, fullDraws) << "no full redraw";
   EXPECT_EQ(TextAt(f, 220, 336, 9), "Index   1");
   EXPECT_EQ(StripText(f, "Engine"), "Engine");
@@ -193,10 +204,8 @@ TEST_F(EditorFrameTest, FunctionKeysSwitchOnlyToScreensThatExist) {
     int16_t viewMode;
     const char* name;
   } cases[] = {
-      {"F3", kGearsView, "Gears"},
-      {"F4", kMiscView, "Misc"},
-      {"F5", kTextView, "Text"},
-      {"F6", kGfxView, "GFX"},
+      {"F3", kGearsView, "Gears"}, {"F4", kMiscView, "Misc"}, {"F5", kTextView, "Text"},
+      {"F6", kGfxView, "GFX"},     {"F7", kBodyView, "Body"},
   };
   for (const auto& c : cases) {
     const Frame& f = Open(std::string("Tab Right ") + c.key);
@@ -210,7 +219,7 @@ TEST_F(EditorFrameTest, FunctionKeysSwitchOnlyToScreensThatExist) {
 }
 
 TEST(EditorFunctionKeyTest, UnusedKeysChangeNothing) {
-  for (KeyCode key : {key::kF7, key::kF8, key::kF9}) {
+  for (KeyCode key : {key::kF8, key::kF9}) {
     ResetShellState();
     SwitchScreen(kEngineView);
     Shell().selectedItem = 30;

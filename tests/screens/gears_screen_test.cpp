@@ -166,8 +166,8 @@ TEST_F(GearsScreenTest, TableHeadingsAndHints) {
       {424, 456, "Adj Approx.", kDarkGrey},
       {520, 456, "PgDn", kKeyRed},
       {560, 456, "Equalize", kDarkGrey},
-      {208, 464, "Gears", kWhite},
-      {120, 464, "Engine", kDarkGrey},
+      {192, 464, "Gears", kWhite},
+      {112, 464, "Engine", kDarkGrey},
   };
   for (const auto& t : texts) {
     EXPECT_EQ(TextAt(f, t.x, t.y, Length(t.text)), t.text);
@@ -458,16 +458,17 @@ TEST_F(GearsScreenTest, KnobPictureWithItsLabels) {
   }
 }
 
-TEST_F(GearsScreenTest, KnobLabelsOutsideThePictureAreClippedByTheSurface) {
+TEST_F(GearsScreenTest, KnobLabelsStayInsideThePicture) {
   Gears(3, {0, 12800, 9000, 6400});
-  Knob(0, 100, 10);   // right of the picture, still on the surface
+  Knob(0, 100, 10);   // right of the picture
   Knob(1, 200, 400);  // beyond the bottom of the surface
   Knob(2, 65535, 0);  // far right of the surface
-  Knob(3, 190, 5);    // partly off the right edge: x = 634
+  Knob(3, 76, 30);    // across the picture's right edge
   const Frame& f = Open();
-  EXPECT_EQ(TextAt(f, 544, 130, 1), "N") << "drawn where it falls, outside the picture";
-  EXPECT_TRUE(AnyPixelOf(f, 636, 125, 639, 132, kWhite)) << "the visible part of \"3\"";
-  EXPECT_FALSE(AnyPixelOf(f, 444, 120, 523, 199, kWhite)) << "no label inside the picture";
+  EXPECT_FALSE(AnyPixelOf(f, 524, 100, 630, 310, kWhite)) << "nothing right of the picture";
+  EXPECT_FALSE(AnyPixelOf(f, 444, 200, 523, 310, kWhite)) << "nothing below it";
+  EXPECT_TRUE(AnyPixelOf(f, 520, 150, 523, 157, kWhite)) << "the part of \"3\" inside";
+  EXPECT_FALSE(AnyPixelOf(f, 444, 120, 519, 199, kWhite)) << "no other label inside";
 }
 
 TEST_F(GearsScreenTest, GearCountOfZeroDrawsNoGear) {

@@ -203,8 +203,8 @@ TEST_F(GfxScreenTest, SteeringWheelDotsAsFirstShown) {
   const Frame& f = Open();
   EXPECT_EQ(TextAt(f, 604, 1, 3), "GFX");
   EXPECT_EQ(ColourOfTextAt(f, 604, 1, 3), kWhite);
-  EXPECT_EQ(TextAt(f, 432, 464, 3), "GFX");
-  EXPECT_EQ(ColourOfTextAt(f, 432, 464, 3), kWhite) << "the current tab";
+  EXPECT_EQ(TextAt(f, 392, 464, 3), "GFX");
+  EXPECT_EQ(ColourOfTextAt(f, 392, 464, 3), kWhite) << "the current tab";
 
   // The preview area: blue from (160, 56) to (479, 255), its bottom line grey.
   EXPECT_EQ(f.At(160, 56), kBlue);
@@ -799,25 +799,79 @@ TEST_F(GfxScreenTest, TheRevMeterShowsItsCountKeys) {
   EXPECT_EQ(Count(Open("Tab Tab - -")), "  8");
 }
 
-TEST_F(GfxScreenTest, PositionsOffTheSurfaceAreClipped) {
-  // Steering wheel entry 1 at X 255 has its mirror image 95 pixels left of the surface.
+// Whether any pixel outside the preview (160..479, 56..255) and outside the rectangle
+// `except` differs between the frames.
+bool DifferOutsidePreview(const Frame& a, const Frame& b, int exceptLeft, int exceptTop,
+                          int exceptRight, int exceptBottom) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool inPreview = x >= 160 && x <= 479 && y >= 56 && y <= 255;
+      const bool excepted =
+          x >= exceptLeft && x <= exceptRight && y >= exceptTop && y <= exceptBottom;
+      if (!inPreview && !excepted && a.At(x, y) != b.At(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(GfxScreenTest, NothingOfThePreviewLeavesIt) {
+  // Steering wheel entry 1 at X 255 has its mirror image 95 pixels left of the preview.
   Dot(0, 0, 100);
   Dot(1, 255, 100);
   const Frame& wheel = Open("Up");
   EXPECT_TRUE(SquareAt(wheel, 415, 156, kLightGreen));
   EXPECT_EQ(wheel.At(160, 156), kGrey) << "entry 0's mirror image on the axis";
+  EXPECT_FALSE(AnyPixelOf(wheel, 64, 155, 66, 157, kWhite)) << "the mirror's square";
 
-  // Centres far off the surface: the needle runs to the surface's edge.
-  Analog(8);
-  car_.SimWord(sim::kSpeedoCenterX, 65535).SimWord(sim::kSpeedoCenterY, 65535);
+  // A rev meter centre far right of the preview: the needle stops at its edge.
   RevMeter(10);
   car_.SimWord(sim::kRevMeterCenterX, 1000);
-  const Frame& speedo = Open("Tab Up");
-  EXPECT_EQ(Heading(speedo), "Analog Speedometer ");
-  EXPECT_TRUE(AnyPixelOf(speedo, 0, 477, 639, 479, kWhite)) << "the needle reaches the bottom";
-  EXPECT_EQ(CenterX(Open("Tab Down")), " 255");
   const Frame& rev = Open("Tab Tab Up");
-  EXPECT_TRUE(AnyPixelOf(rev, 637, 0, 639, 479, kWhite)) << "the needle reaches the right";
+  EXPECT_TRUE(AnyPixelOf(rev, 479, 56, 479, 255, kWhite)) << "the needle reaches the edge";
+  // Inside the frame's white lines (x 4 and 635).
+  EXPECT_FALSE(AnyPixelOf(rev, 480, 56, 630, 255, kWhite));
+  EXPECT_FALSE(AnyPixelOf(rev, 8, 257, 630, 319, kWhite)) << "nothing below the preview";
+}
+
+// Three real cars store the speedometer centre as (65535, 65535): the game's "no
+// speedometer". The screen draws no needle for it and says so, and differs from the same
+// car with a centre inside the preview only there and in the panel's text.
+TEST_F(GfxScreenTest, ADisabledGaugeDrawsNoNeedleAndSaysSo) {
+  Analog(8);
+  RevMeter(10);
+  struct Case {
+    const char* name;
+    std::size_t centreX, centreY;
+    uint16_t usable;  // a centre inside the preview (0, 0 would make the speedometer digital)
+    const char* keys;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"speedometer, a position", sim::kSpeedoCenterX, sim::kSpeedoCenterY, 1, "Tab Up Up",
+       "Speedometer is disabled"},
+      {"speedometer, its centre", sim::kSpeedoCenterX, sim::kSpeedoCenterY, 1, "Tab Down",
+       "Speedometer is disabled"},
+      {"rev meter, a position", sim::kRevMeterCenterX, sim::kRevMeterCenterY, 0, "Tab Tab Up Up",
+       "Rev meter is disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    car_.SimWord(c.centreX, 0).SimWord(c.centreY, c.usable);
+    const Frame plain = Open(c.keys);
+    car_.SimWord(c.centreX, 65535).SimWord(c.centreY, 65535);
+    const Frame disabled = Open(c.keys);
+    EXPECT_EQ(TextAt(disabled, 236, 376, 23),
+              std::string(c.says) + std::string(23 - std::string(c.says).size(), ' '));
+    EXPECT_EQ(ColourOfTextAt(disabled, 236, 376, 17), kLightRed);
+    EXPECT_EQ(TextAt(plain, 236, 376, 23), std::string(23, ' '));
+    // The panel: from "Selected Parameter" to the line saying the gauge is disabled.
+    EXPECT_FALSE(DifferOutsidePreview(plain, disabled, 236, 320, 427, 383));
+    EXPECT_FALSE(AnyPixelOf(disabled, 160, 56, 479, 255, kWhite)) << "no needle";
+    // A centre of (255, 255) is disabled too.
+    car_.SimWord(c.centreX, 255).SimWord(c.centreY, 255);
+    EXPECT_EQ(TextAt(Open(c.keys), 236, 376, 5), std::string(c.says).substr(0, 5));
+    car_.SimWord(c.centreX, 90).SimWord(c.centreY, 40);
+  }
 }
 
 // The key routine's contract with the main loop: what each key changes and whether it asks

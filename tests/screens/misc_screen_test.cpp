@@ -120,7 +120,7 @@ TEST_F(MiscScreenTest, HeadingsAreUnderlinedToTheirWidths) {
     EXPECT_EQ(f.At(c.x - 1, underline), kBackground) << heading;
     EXPECT_EQ(f.At(end + 1, underline), kBackground) << heading;
   }
-  ExpectTexts(f, {{596, 1, "Misc", kWhite}, {288, 464, "Misc", kWhite}, {304, 1, "B1B2", kWhite}});
+  ExpectTexts(f, {{596, 1, "Misc", kWhite}, {264, 464, "Misc", kWhite}, {304, 1, "B1B2", kWhite}});
 }
 
 TEST_F(MiscScreenTest, RowsShowTheirFieldsAndTheFirstIsSelected) {

@@ -125,8 +125,8 @@ TEST_F(TextScreenTest, Layout) {
       {40, 456, "Select", kDarkGrey},
       {104, 456, "Enter", kKeyRed},
       {152, 456, "Edit", kDarkGrey},
-      {360, 464, "Text", kWhite},
-      {288, 464, "Misc", kDarkGrey},
+      {328, 464, "Text", kWhite},
+      {264, 464, "Misc", kDarkGrey},
   };
   for (const auto& t : texts) {
     const int n = static_cast<int>(t.text.size());

@@ -6,9 +6,9 @@ namespace wb::test {
 
 const char* FsOpName(FsOp op) {
   static constexpr std::array<const char*, kFsOpCount> kNames = {
-      "ListFolder", "Info",     "RealPath",       "OpenRead", "OpenWrite", "Read",
-      "Write",      "Truncate", "SetPermissions", "SetOwner", "Flush",     "Close",
-      "Rename",     "Remove",   "MakeDir",        "Lock"};
+      "ListFolder", "Info",           "RealPath",   "OpenRead", "OpenWrite", "Read",   "Write",
+      "Truncate",   "SetPermissions", "SetOwner",   "Flush",    "Close",     "Rename", "Remove",
+      "MakeDir",    "Lock",           "SyncFolder", "Seek",     "NextData"};
   return kNames[static_cast<std::size_t>(op)];
 }
 
@@ -54,6 +54,11 @@ FaultFs& FaultFs::FailRemoveOf(std::string fragment) {
 
 FaultFs& FaultFs::FailRenameTo(std::string fragment) {
   renameFragments_.push_back(std::move(fragment));
+  return *this;
+}
+
+FaultFs& FaultFs::OtherDiskAt(std::string fragment) {
+  otherDiskFragments_.push_back(std::move(fragment));
   return *this;
 }
 
@@ -187,9 +192,26 @@ bool FaultFs::Close(int handle) {
   return closed && !fails;
 }
 
+bool FaultFs::Seek(int handle, uint64_t offset) {
+  if (Fails(FsOp::kSeek, std::to_string(handle) + " to " + std::to_string(offset), false)) {
+    return false;
+  }
+  return inner_.Seek(handle, offset);
+}
+
+std::optional<DataStretch> FaultFs::NextData(int handle, uint64_t from) {
+  if (Fails(FsOp::kNextData, std::to_string(handle) + " from " + std::to_string(from), false)) {
+    return std::nullopt;
+  }
+  return inner_.NextData(handle, from);
+}
+
 bool FaultFs::RenameFails(const std::string& from, const std::string& to, const char* arrow) {
   if (Fails(FsOp::kRename, from + arrow + to, true)) return true;
   if (ContainsAny(to, renameFragments_)) return Inject(HostError::kOther);
+  if (ContainsAny(to, otherDiskFragments_) != ContainsAny(from, otherDiskFragments_)) {
+    return Inject(HostError::kOtherDevice);
+  }
   if (ContainsAny(to, readOnlyFolders_) || ContainsAny(from, readOnlyFolders_)) {
     return Inject(HostError::kDenied);
   }
@@ -216,6 +238,11 @@ bool FaultFs::MakeDir(const std::string& hostPath) {
   if (Fails(FsOp::kMakeDir, hostPath, true)) return false;
   if (ContainsAny(hostPath, readOnlyFolders_)) return !Inject(HostError::kDenied);
   return inner_.MakeDir(hostPath);
+}
+
+bool FaultFs::SyncFolder(const std::string& hostFolder) {
+  if (Fails(FsOp::kSyncFolder, hostFolder, true)) return false;
+  return inner_.SyncFolder(hostFolder);
 }
 
 int FaultFs::LockFolder(const std::string& hostFolder) {

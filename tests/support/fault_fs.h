@@ -46,6 +46,10 @@ class ForwardingFs : public FileSystem {
   }
   bool Flush(int h) override { return inner_.Flush(h); }
   bool Close(int h) override { return inner_.Close(h); }
+  bool Seek(int h, uint64_t offset) override { return inner_.Seek(h, offset); }
+  std::optional<DataStretch> NextData(int h, uint64_t from) override {
+    return inner_.NextData(h, from);
+  }
   bool Rename(const std::string& from, const std::string& to) override {
     return inner_.Rename(from, to);
   }
@@ -54,6 +58,7 @@ class ForwardingFs : public FileSystem {
   }
   bool Remove(const std::string& p) override { return inner_.Remove(p); }
   bool MakeDir(const std::string& p) override { return inner_.MakeDir(p); }
+  bool SyncFolder(const std::string& p) override { return inner_.SyncFolder(p); }
   std::string CurrentDir() override { return inner_.CurrentDir(); }
   int LockFolder(const std::string& p) override { return inner_.LockFolder(p); }
   void Unlock(int h) override { inner_.Unlock(h); }
@@ -64,6 +69,7 @@ class ForwardingFs : public FileSystem {
   }
   void Unwatch(int w) override { inner_.Unwatch(w); }
   HostError LastError() const override { return inner_.LastError(); }
+  std::string LastErrorText() const override { return inner_.LastErrorText(); }
 
  protected:
   FileSystem& inner_;
@@ -86,8 +92,11 @@ enum class FsOp {
   kRemove,
   kMakeDir,
   kLock,
+  kSyncFolder,
+  kSeek,
+  kNextData,
 };
-inline constexpr std::size_t kFsOpCount = 16;
+inline constexpr std::size_t kFsOpCount = 19;
 const char* FsOpName(FsOp op);
 
 class FaultFs final : public FileSystem {
@@ -96,8 +105,9 @@ class FaultFs final : public FileSystem {
 
   // The nth call (from 1) of op fails.
   FaultFs& FailNth(FsOp op, int n);
-  // The nth step fails, counting every call that opens, reads, writes, finishes, renames,
-  // removes or makes a folder (not listings, lookups or locks).
+  // The nth step fails, counting every call that opens, reads, writes, finishes (a flush, a
+  // close or a folder's sync), renames, removes or makes a folder (not listings, lookups,
+  // seeks or locks).
   FaultFs& FailStep(int step);
   // The program is killed at the nth step: that step and everything after it fails and
   // leaves the disk as it was (handles are still closed, and locks go, as at an exit).
@@ -112,6 +122,8 @@ class FaultFs final : public FileSystem {
   FaultFs& FailRemoveOf(std::string fragment);
   // Renaming fails when the target contains fragment.
   FaultFs& FailRenameTo(std::string fragment);
+  // Renaming into a host path containing fragment fails as a rename between two disks does.
+  FaultFs& OtherDiskAt(std::string fragment);
   // Only this many bytes fit in all: a write beyond them is cut short (0 bytes once full)
   // and says the disk is full.
   FaultFs& DiskFullAfter(uint64_t bytes);
@@ -143,10 +155,13 @@ class FaultFs final : public FileSystem {
   bool SetOwner(int handle, uint32_t owner, uint32_t group) override;
   bool Flush(int handle) override;
   bool Close(int handle) override;
+  bool Seek(int handle, uint64_t offset) override;
+  std::optional<DataStretch> NextData(int handle, uint64_t from) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool RenameNew(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& hostPath) override;
   bool MakeDir(const std::string& hostPath) override;
+  bool SyncFolder(const std::string& hostFolder) override;
   std::string CurrentDir() override { return inner_.CurrentDir(); }
   int LockFolder(const std::string& hostFolder) override;
   void Unlock(int handle) override { inner_.Unlock(handle); }
@@ -164,6 +179,9 @@ class FaultFs final : public FileSystem {
   }
   void Unwatch(int watch) override { inner_.Unwatch(watch); }
   HostError LastError() const override { return injected_ ? *injected_ : inner_.LastError(); }
+  std::string LastErrorText() const override {
+    return injected_ ? HostErrorText(*injected_) : inner_.LastErrorText();
+  }
 
  private:
   // Counts the call and tells whether it must fail (then LastError gives `error`).
@@ -184,6 +202,7 @@ class FaultFs final : public FileSystem {
   std::vector<std::string> readOnlyFolders_;
   std::vector<std::string> removeFragments_;
   std::vector<std::string> renameFragments_;
+  std::vector<std::string> otherDiskFragments_;
   std::optional<uint64_t> diskRoom_;
   int dropHalfOfWrite_ = 0;
   bool fired_ = false;

@@ -263,12 +263,17 @@ TEST(WindowModule, TheModuleIsLookedForBesideTheExecutableThenWhereItWasInstalle
       std::filesystem::canonical("/proc/self/exe").parent_path() / kWindowModuleName;
   EXPECT_EQ(std::filesystem::path(WindowModuleBesideExecutable()), beside);
   const std::vector<std::string> candidates = WindowModuleCandidates();
-  ASSERT_EQ(candidates.size(), 2u);
+  ASSERT_EQ(candidates.size(), 3u);
   EXPECT_EQ(std::filesystem::path(candidates[0]), beside);
-  const std::filesystem::path installed(candidates[1]);
-  EXPECT_TRUE(installed.is_absolute()) << installed;
-  EXPECT_EQ(installed.parent_path().filename(), "wrenchbay");
-  EXPECT_EQ(installed.filename(), kWindowModuleName);
+  // The install's library folder, from the executable's folder and under the build's prefix.
+  for (const std::filesystem::path installed : {candidates[1], candidates[2]}) {
+    EXPECT_TRUE(installed.is_absolute()) << installed;
+    EXPECT_EQ(installed.parent_path().filename(), "wrenchbay");
+    EXPECT_EQ(installed.filename(), kWindowModuleName);
+  }
+  const std::filesystem::path fromTheExecutable =
+      std::filesystem::path(candidates[1]).lexically_relative(beside.parent_path().parent_path());
+  EXPECT_EQ(fromTheExecutable.begin()->string(), "lib") << "beside the executable's own folder";
 }
 
 TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
@@ -279,6 +284,18 @@ TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, KMOD_NUM), 0);  // a digit, typed as text
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_ENTER, 0), key::kEnter);
   EXPECT_EQ(KeyCodeOfSdlKey(SDLK_a, 0), 0);  // letters come as text
+}
+
+TEST(SdlKeys, ShiftWithACursorKeyHasItsOwnCode) {
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_UP, KMOD_LSHIFT), key::kShiftUp);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_DOWN, KMOD_RSHIFT), key::kShiftDown);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_LEFT, KMOD_LSHIFT | KMOD_NUM), key::kShiftLeft);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_RIGHT, KMOD_LSHIFT), key::kShiftRight);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_PAGEUP, KMOD_LSHIFT), key::kShiftPgUp);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_PAGEDOWN, KMOD_LSHIFT), key::kShiftPgDn);
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_HOME, KMOD_LSHIFT), key::kHome) << "only the stepping keys";
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_KP_8, KMOD_LSHIFT), key::kUp) << "the keypad stays as it was";
+  EXPECT_EQ(KeyCodeOfSdlKey(SDLK_UP, 0), key::kUp);
 }
 
 TEST(SdlKeys, UndoAndRedoWithControl) {

@@ -1,0 +1,84 @@
+#include "cli/file_arguments.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "cli/loaded_car.h"
+#include "platform/files.h"
+
+namespace wb::cli {
+namespace {
+
+bool IsPattern(std::string_view path) {
+  return LastComponent(path).find_first_of("*?") != std::string_view::npos;
+}
+
+// Fewer files than this in one folder are each asked about instead.
+constexpr std::size_t kListedFolderFiles = 64;
+
+using NamesInFolder = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+
+// Takes the wanted names a listing shows as regular files.
+class RegularNames final : public EntrySink {
+ public:
+  explicit RegularNames(const NamesInFolder& wanted) : wanted_(wanted) {}
+  bool Wants(std::string_view name) const override { return wanted_.contains(name); }
+  void Take(std::string_view name, EntryKind kind) override {
+    if (kind == EntryKind::kFile) found.emplace_back(name);
+  }
+  std::vector<std::string> found;
+
+ private:
+  const NamesInFolder& wanted_;
+};
+
+}  // namespace
+
+std::vector<FoundBy> HowEachIsFound(const std::vector<std::string>& paths) {
+  std::vector<FoundBy> found(paths.size(), FoundBy::kPath);
+  // The files of each folder, by name, with where they are among the paths.
+  std::map<std::string_view, NamesInFolder> folders;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string_view path = paths[i];
+    if (path == kStandardInput) continue;
+    const std::string_view name = LastComponent(path);
+    if (name.empty()) continue;
+    folders[path.substr(0, path.size() - name.size())][name].push_back(i);
+  }
+  for (const auto& [folder, names] : folders) {
+    if (names.size() < kListedFolderFiles) continue;
+    RegularNames sink(names);
+    if (!ListFolderTo(folder, true, sink)) continue;
+    for (const std::string& name : sink.found) {
+      for (const std::size_t i : names.at(name)) found[i] = FoundBy::kListing;
+    }
+  }
+  return found;
+}
+
+FileArguments ExpandFileArguments(const std::vector<std::string>& given) {
+  FileArguments result;
+  result.paths.reserve(given.size());
+  bool standardInput = false;
+  for (const std::string& path : given) {
+    if (path == kStandardInput) {
+      if (standardInput) {
+        result.refusals.push_back("- is given twice: standard input can be read once");
+        continue;
+      }
+      standardInput = true;
+    } else if (IsPattern(path) && !PathExists(path)) {
+      const std::string_view name = LastComponent(path);
+      const std::string folder = path.substr(0, path.size() - name.size());
+      const std::vector<FoundEntry> found = FindFiles(path, Selection::kFiles);
+      if (found.empty()) result.refusals.push_back(path + ": no file matches");
+      for (const FoundEntry& entry : found) result.paths.push_back(folder + entry.name);
+      continue;
+    }
+    result.paths.push_back(path);
+  }
+  return result;
+}
+
+}  // namespace wb::cli
