@@ -544,32 +544,79 @@ void RunPull(const RaceCar& car, bool forceNoted, RaceState& state, uint16_t& la
   }
 }
 
+// The knob's travel from `knob` to `target` along the gate, as KnobStep takes it a frame at a
+// time: out to neutral's line, across it, in to the gear, 6 pixels a frame along each leg.
+class KnobTravel {
+ public:
+  KnobTravel(Knob knob, Knob target, uint16_t centreLine) : knob_(knob), target_(target) {
+    const bool across = knob.x != target.x;
+    turnY_ = across ? centreLine : knob.y;
+    out_ = across ? LegFrames(knob.y, turnY_) : 0;
+    across_ = LegFrames(knob.x, target.x);
+    in_ = LegFrames(turnY_, target.y);
+  }
+
+  // Until the knob is in place.
+  int Frames() const { return out_ + across_ + in_; }
+
+  // Where `frames` frames of it, at most Frames(), leave the knob.
+  Knob After(int frames) const {
+    if (frames <= out_) return {knob_.x, Along(knob_.y, turnY_, frames)};
+    frames -= out_;
+    if (frames <= across_) return {Along(knob_.x, target_.x, frames), turnY_};
+    return {target_.x, Along(turnY_, target_.y, frames - across_)};
+  }
+
+ private:
+  static int LegFrames(uint16_t from, uint16_t to) {
+    return (std::abs(int{to} - int{from}) + kKnobStep - 1) / kKnobStep;
+  }
+  static uint16_t Along(uint16_t from, uint16_t to, int frames) {
+    const int step = std::min(std::abs(int{to} - int{from}), kKnobStep * frames);
+    return static_cast<uint16_t>(to > from ? from + step : from - step);
+  }
+
+  Knob knob_;
+  Knob target_;
+  uint16_t turnY_;  // where the knob turns in towards the gear
+  int out_, across_, in_;
+};
+
 // The coast can run frames from a state shifting with the engine at or below the maximum rpm.
 // They go on while the knob is short of its place (so that they move it), the engine turns at
 // 40 rpm or more (so that it loses 40 or stops at idle without wrapping, and stays below the
 // maximum) and the drag neither spins the wheels nor holds the speed at 0 or 62720. They set
-// the limiter counter to 0 and take no engine force.
+// the limiter counter to 0 and take no engine force. The drag is read again only when the
+// speed leaves its step, and where the knob got to only at the end.
 bool CanCoast(const RaceCar& car, const RaceState& s) {
   return s.shifting && s.rpm <= car.maxRpm;
 }
 
 void RunCoast(const RaceCar& car, bool rose, RaceState& state, uint16_t& last, RaceStates& states,
               Marks& marks) {
-  const Knob target = car.knobs[state.gear];
-  while (last < kRaceFrames && state.rpm >= kShiftRpmDrop && state.knob != target) {
-    const int a = -car.drag[state.speed >> 10];
-    const int speed = state.speed + a;
-    if (std::abs(a) > kSpinSpeedStep || speed < 0 || speed > kTopOfSpeed || (rose && a <= 0)) {
-      return;
+  const KnobTravel travel(state.knob, car.knobs[state.gear], car.knobs[0].y);
+  const int travelFrames = travel.Frames();
+  int frames = 0;
+  int a = 0;
+  int fromSpeed = 1, upToSpeed = 0;  // the speeds `a` is the drag of, and held at neither end
+  while (frames < travelFrames && last < kRaceFrames && state.rpm >= kShiftRpmDrop) {
+    if (state.speed < fromSpeed || state.speed > upToSpeed) {
+      a = -car.drag[state.speed >> 10];
+      if (std::abs(a) > kSpinSpeedStep || (rose && a <= 0)) break;
+      rose = a > 0;
+      fromSpeed = std::max(state.speed & ~((1 << 10) - 1), -a);
+      upToSpeed = std::min(state.speed | ((1 << 10) - 1), kTopOfSpeed - a);
+      if (state.speed < fromSpeed || state.speed > upToSpeed) break;
     }
-    rose = a > 0;
-    state.knob = KnobStep(state.knob, target, car.knobs[0].y);
-    state.limiter = 0;
-    state.speed = static_cast<uint16_t>(speed);
+    state.speed = static_cast<uint16_t>(state.speed + a);
     state.rpm = std::max(static_cast<uint16_t>(state.rpm - kShiftRpmDrop), car.idleRpm);
     states.Keep(++last, state);
     marks.Pass(last, state.speed);
+    ++frames;
   }
+  if (frames == 0) return;
+  state.knob = travel.After(frames);
+  state.limiter = 0;
 }
 
 // The frames that drive without shifting (pulling with the limiter counter at any value, or
