@@ -491,10 +491,11 @@ class Rounds {
 //
 // Most frames either pull with the engine in a gear or coast while the knob travels, and do
 // just what the frame before them did but for the speed (and, coasting, the engine speed and
-// the knob). Such frames are run by loops of their own, without the frame's other tests, from
-// any state they can run, and leave each frame's state as stepping it would; a frame they
-// cannot run is left to be stepped. Neither runs a frame in which the speed stops rising, so
-// that those are all looked for (RunRace).
+// the knob); and an engine at its maximum rpm bounces between braking and pulling. Such frames
+// are run by loops of their own, without the frame's other tests, from any state they can run,
+// and leave each frame's state as stepping it would; a frame they cannot run is left to be
+// stepped. The frames in which the speed stops rising, which RunRace looks for, the pull and
+// the coast never run, and the drive loop looks for itself.
 
 // The pull can run frames from a state not shifting, with the limiter counter at one of the
 // values a pull keeps (0, with accelerations up to 296, or 5 above them), the engine at or
