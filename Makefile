@@ -1,13 +1,14 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make package`.
+# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make package`,
+# `make windows`.
 # Each target first installs the Debian packages it needs (scripts/bootstrap lists the sets);
 # on a machine without make, scripts/make installs it and then runs the same targets.
 JOBS ?= $(shell nproc)
 DEMO := build/demo
 
 .PHONY: run demo-reset test bench package clean bootstrap-run bootstrap-test bootstrap-bench \
-	bootstrap-package
+	bootstrap-package windows windows-test bootstrap-windows
 
-bootstrap-run bootstrap-test bootstrap-bench bootstrap-package:
+bootstrap-run bootstrap-test bootstrap-bench bootstrap-package bootstrap-windows:
 	@scripts/bootstrap $(@:bootstrap-%=%)
 
 build/release/build.ninja: | bootstrap-run
@@ -42,6 +43,18 @@ package: | bootstrap-package
 	cmake --preset package
 	cmake --build build/package -j $(JOBS)
 	cd build/package && cpack -G DEB
+
+# The Windows executable and its zip, cross-built with MinGW-w64:
+# build/windows/wrenchbay-VERSION-windows-x86_64.zip.
+windows: | bootstrap-windows
+	cmake --preset windows
+	cmake --build build/windows -j $(JOBS) --target windows-zip
+
+# The Windows build's tests under Wine, and its outputs compared with the Linux build's.
+windows-test: windows build/release/build.ninja | bootstrap-run
+	cmake --build build/windows -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target wrenchbay make_demo_garage
+	JOBS=$(JOBS) scripts/windows-tests build/windows build/release
 
 clean:
 	rm -rf build

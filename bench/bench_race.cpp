@@ -1,9 +1,11 @@
 // How long the race model takes for the whole 120 s (2,400 frames) of a car, against a plain
 // memset of a 640x480 surface measured in the same run: the Engine and Gears screens run it
 // after every edit of an input, so it must cost no more than a few memsets (the goal: 3).
-// The model finishes a run that comes back to an earlier state from that round; the frames
-// before it are stepped one by one, and the cars below show both ends: one that settles at
-// its top speed early, and the six-gear car of the demo garage, which takes longest.
+// The model runs the frames of the engine pulling and of the car coasting through a shift in
+// loops of their own, steps the others, and finishes a run that comes back to an earlier state
+// from that round. The cars below: one that settles at its top speed early, the six-gear car
+// of the demo garage, which bounces off its maximum rpm until it comes round, one that hunts
+// between two gears, and a heavy one that never comes round within the 120 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +83,13 @@ Record HuntingCar() {
   return record;
 }
 
+// A six-gear car ten times as heavy: still pulling in second gear after 120 s.
+Record HeavyCar() {
+  Record record = SixGearCar();
+  SetWord(record, sim::kCarMass, 250);
+  return record;
+}
+
 BENCHMARK(bench::BM_SurfaceMemset);
 
 // The figures of the car: as the screens and `show` ask for them, or with the trace of every
@@ -100,9 +109,11 @@ void BM_RaceWholeRun(benchmark::State& state, Record (*car)(), bool traced) {
 BENCHMARK_CAPTURE(BM_RaceWholeRun, six_gears, SixGearCar, false);
 BENCHMARK_CAPTURE(BM_RaceWholeRun, settling, SettlingCar, false);
 BENCHMARK_CAPTURE(BM_RaceWholeRun, hunting, HuntingCar, false);
+BENCHMARK_CAPTURE(BM_RaceWholeRun, heavy, HeavyCar, false);
 BENCHMARK_CAPTURE(BM_RaceWholeRun, six_gears_traced, SixGearCar, true);
 
-// Every one of the 2,400 frames stepped, as if the run never came back to a state.
+// Every one of the 2,400 frames stepped through the game's rules, as the figures are checked:
+// no loops of pulls and coasts, no rounds.
 void BM_RaceEveryFrameStepped(benchmark::State& state) {
   const Record record = SixGearCar();
   bench::TimeAgainstMemset(

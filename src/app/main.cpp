@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/window_module.h"
 
 namespace {
@@ -36,5 +37,7 @@ int RunInWindow(const wb::RunOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return wb::RunCommandLine(argc, argv, RunInWindow);
+  wb::UseBinaryStandardStreams();
+  wb::ProgramArguments arguments(argc, argv);
+  return wb::RunCommandLine(arguments.argc(), arguments.argv(), RunInWindow);
 }

@@ -11,6 +11,7 @@
 #include "model/gfx_gauges.h"
 #include "platform/console.h"
 #include "platform/display_headless.h"
+#include "platform/ending_hook.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/stop_signals.h"
@@ -198,6 +199,8 @@ void MainLoop() {
 
 int RunProgram(const RunOptions& options) {
   const StopSignalHandlers signals;
+  // Ended at once by the host (the Windows session ending): the unsaved car is kept first.
+  const ScopedEndingHook keep([] { KeepUnsavedChanges(); });
   SettingsData().runFolders = options.folders;
   try {
     return RunStartSequence();

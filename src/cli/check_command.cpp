@@ -92,9 +92,17 @@ void CheckFolder(std::string_view folder, std::ostream& out, std::ostream& err, 
     ++tally.failed;
     return;
   }
-  // The resource files in the listing's order.
+  // The resource files in the listing's order. A car whose resource file is there in two
+  // letter cases is reported once, as the Garage shows it: neither file is the car's.
   std::vector<std::pair<const FoundEntry*, const CarFileSet*>> cars;
   for (const auto& [base, set] : *sets) {
+    if (const FileStatus one = CheckSingleResourceFile(set); !one) {
+      out << prefix << set.resource.front().name << ": " << one.message
+          << " Rename one of them; the editor opens neither.\n";
+      ++tally.files;
+      ++tally.failed;
+      continue;
+    }
     for (const FoundEntry& entry : set.resource) cars.emplace_back(&entry, &set);
   }
   std::sort(cars.begin(), cars.end(),
@@ -169,7 +177,8 @@ Command AddCheckCommand(CLI::App& parent) {
       ->required();
   app->footer(
       "Prints one line for each file that fails, with the loader's message (a folder, FIFO,\n"
-      "device or broken link named like a car file fails as what it is), one line for each\n"
+      "device or broken link named like a car file fails as what it is, and a car whose\n"
+      "resource file is there in two letter cases fails once), one line for each\n"
       "car set that lacks a shape file (ST, STDA or STDB + its four characters, packed or\n"
       "unpacked), and one line 'FILE: warning: ...' for each rule a car breaks: 1 to 6 gears,\n"
       "a ratio for every gear in use, idleRpm < shiftDownRpm < shiftUpRpm <= maxRpm, wheel\n"

@@ -1,6 +1,7 @@
 #include "cli/editor_lock.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -61,9 +62,10 @@ std::optional<std::string> EditorLocks::HeldFolderOf(std::string_view path) {
   return std::nullopt;
 }
 
+// The folder as the host writes it ("C:\Games\CARS" on Windows).
 std::string EditorHoldsMessage(std::string_view path, std::string_view folder) {
   return std::string(path) + ": " + std::string(kGarageInUseMessage) + " (it holds " +
-         std::string(folder) +
+         std::filesystem::path(folder).make_preferred().string() +
          "). Nothing was written to it; close that editor, or give --force to write anyway.";
 }
 

@@ -4,9 +4,32 @@
 #include "cli/loaded_car.h"
 #include "cli/messages.h"
 #include "platform/files.h"
+#include "shapes/resource_container.h"
 #include "shapes/shape_files.h"
+#include "shapes/unpack.h"
 
 namespace wb::cli {
+namespace {
+
+// An existing output is judged by what it holds as well as by its name: a link named
+// "out.png" that leads to STDADEMO.PVS, or another name of a hard-linked shape file, would
+// otherwise be written through.
+std::string RefusalOfContents(std::string_view output, ShapeOutput kind) {
+  const std::optional<FileBytes> existing = ReadWholeFile(output, shapes::kMaxUnpackedSize);
+  if (!existing || existing->truncated) return "";
+  const std::string name(output);
+  if (shapes::Unpack(existing->bytes)) {
+    return name + " holds a packed shape file of the game and is not written over";
+  }
+  if (shapes::ResourceContainer::Read(existing->bytes)) {
+    // Not even by an unpack: an unpacked shape file may be one a modder has edited since.
+    return name + " holds a shape file of the game and is not written over" +
+           (kind == ShapeOutput::kUnpackedShapeFile ? "; remove it first to unpack again" : "");
+  }
+  return "";
+}
+
+}  // namespace
 
 bool ToStandardOutput(std::string_view output) {
   return output.empty() || output == "-";
@@ -22,7 +45,7 @@ std::string RefusalOfOutput(std::string_view output, ShapeOutput kind) {
   if (kind == ShapeOutput::kOtherFile && shapes::IsUnpackedShapeName(output)) {
     return name + " is a shape file of the game and is not written over";
   }
-  return "";
+  return RefusalOfContents(output, kind);
 }
 
 int WriteOutput(std::string_view command, std::string_view output, std::span<const uint8_t> bytes,

@@ -243,8 +243,11 @@ FileStatus DeleteFile(std::string_view name) {
 
 FileStatus CheckSingleResourceFile(std::string_view base, std::string_view dir) {
   const std::optional<CarFileSet> set = LookUpCarFileSet(base, dir);
-  if (set && set->resource.size() > 1) return Ambiguous(set->resource);
-  return FileStatus::Ok();
+  return set ? CheckSingleResourceFile(*set) : FileStatus::Ok();
+}
+
+FileStatus CheckSingleResourceFile(const CarFileSet& set) {
+  return set.resource.size() > 1 ? Ambiguous(set.resource) : FileStatus::Ok();
 }
 
 FileStatus CopyCarFiles(std::string_view srcBase, std::string_view dstBase, std::string_view srcDir,

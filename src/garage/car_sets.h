@@ -159,6 +159,8 @@ std::optional<std::array<CarFileSet, 2>> LookUpCarFileSets(std::string_view firs
 // of one kind. Ok as well when the folder cannot be listed: the read or write that follows
 // finds out for itself.
 FileStatus CheckSingleResourceFile(std::string_view base, std::string_view dir);
+// The same, for a set already looked up.
+FileStatus CheckSingleResourceFile(const CarFileSet& set);
 
 // The name prefix + newBase + extension of the set's file of that kind. Shows "Error: Get
 // Car File Name" with the search's code when there is none; gives nothing, without a

@@ -76,9 +76,11 @@ struct RaceFigures {
 };
 
 // Runs the 2,400 frames of 120 s for the record. With a trace, it receives the start state and
-// then the state after every frame run (2,401 entries for a whole run). A run that comes back
-// to a state it was in before goes round the same frames from there: it is finished from the
-// frames of one round instead of frame by frame, with the same figures and trace.
+// then the state after every frame run (2,401 entries for a whole run). Frames of the engine
+// pulling in a gear or of the car coasting during a shift are run without the tests that
+// would come out as in the frame before, and a run that comes back to a state it was in
+// before goes round the same frames from there: it is finished from the frames of one round
+// instead of frame by frame. The figures and the trace are those of stepping every frame.
 RaceFigures ComputeRaceFigures(PhysicsRecord record, std::vector<RaceFrame>* trace = nullptr);
 // The same, every frame stepped: what the figures are checked against.
 RaceFigures ComputeRaceFiguresFrameByFrame(PhysicsRecord record,

@@ -1,15 +1,11 @@
 #include "platform/console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-#include "platform/stop_signals.h"
+#include "platform/process.h"
 
 namespace wb {
 namespace {
@@ -20,25 +16,8 @@ class ProcessConsole final : public Console {
     std::cout << line << '\n';
     std::cout.flush();
   }
-  // Read byte by byte straight from the descriptor, waiting in short steps, so that a
-  // signal ending the program is seen while the user is asked to press Enter.
-  std::string ReadLine() override {
-    std::string line;
-    for (;;) {
-      CheckStopSignals(true);
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      const int ready = poll(&input, 1, kWaitStepMs);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-      char c = 0;
-      const ssize_t got = ready < 0 ? -1 : read(STDIN_FILENO, &c, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0 || c == '\n') return line;
-      line.push_back(c);
-    }
-  }
-
- private:
-  static constexpr int kWaitStepMs = 100;
+  // A signal ending the program is seen while the user is asked to press Enter.
+  std::string ReadLine() override { return ReadStandardInputLine(); }
 };
 
 Console* installed = nullptr;

@@ -166,6 +166,9 @@ class FileSystem {
 std::string HostErrorText(HostError error);
 
 FileSystem& HostFileSystem();
+// Whether the host's file names may hold "\" (POSIX), which the program's paths take for a
+// separator; on Windows it is the host's separator too.
+bool HostNamesMayHoldBackslash();
 // The smallest folder the host watches, by the size the file system gives it (64 KiB, some
 // 2,000 names on ext4): a watch costs the process about a millisecond as it ends, more than
 // a listing of a smaller folder costs. Tests lower it to watch their small folders.

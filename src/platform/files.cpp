@@ -295,18 +295,22 @@ std::string HostPath(std::string_view programPath) {
 }
 
 std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath) {
-  if (hostPath.find('\\') != std::string_view::npos) return std::nullopt;
+  if (HostNamesMayHoldBackslash() && hostPath.find('\\') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  // In the settings' own form, "\" between the names, as the Config screen shows and saves
+  // every folder.
   std::string folder(hostPath);
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
   return folder;
 }
 
+// Written with the host's own separator ("C:\Games\CARS\" on Windows).
 std::string AbsoluteHostFolder(std::string_view folderPrefix) {
   std::filesystem::path path(HostPath(folderPrefix));
   if (path.is_relative()) path = std::filesystem::path(CurrentDirectory()) / path;
-  std::string text = path.lexically_normal().string();
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
+  return (path.lexically_normal() / "").string();
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

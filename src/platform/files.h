@@ -25,9 +25,9 @@ namespace wb {
 
 // "\" (and "/") to the host separator.
 std::string HostPath(std::string_view programPath);
-// The program's folder prefix (ending in a separator) for a folder the host names, as on the
-// command line; nothing when a program path cannot name it: a name holding "\", which the
-// program's paths take for a separator.
+// The program's folder prefix ("..\garage\", as the settings hold it) for a folder the host
+// names, as on the command line; nothing when a program path cannot name it: a name holding
+// "\", which the program's paths take for a separator.
 std::optional<std::string> ProgramFolderOfHostPath(std::string_view hostPath);
 // A program folder prefix as an absolute host path without "." or ".." parts, ending in the
 // separator, for messages that say where the program looked.

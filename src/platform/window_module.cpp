@@ -1,12 +1,10 @@
 #include "platform/window_module.h"
 
-#include <dlfcn.h>
-
+#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <map>
-#include <system_error>
 
+#include "platform/process.h"
 #include "platform/stop_signals.h"
 #include "platform/surface.h"
 #include "platform/window_module_api.h"
@@ -24,63 +22,36 @@ int HostTakeInterrupt() {
 
 constexpr WbWindowHost kHost{HostStopPending, HostTakeInterrupt, StopSignalWakeFd};
 
-// The module's table, or null with a reason. A loaded module stays for the rest of the run
-// (the program may open a window more than once); a failed load is tried again next time.
-const WbWindowApi* LoadModule(const std::string& path, std::string* error) {
-  static std::map<std::string, const WbWindowApi*> loaded;
-  if (const auto found = loaded.find(path); found != loaded.end()) return found->second;
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    *error = std::string("the window module cannot be loaded: ") + dlerror();
-    return nullptr;
-  }
-  const auto entry = reinterpret_cast<WbWindowApiEntry>(dlsym(module, kWindowApiEntryName));
-  const WbWindowApi* api = entry ? entry() : nullptr;
-  if (!api || api->version != kWindowApiVersion) {
-    *error = "the window module " + path + " belongs to another build of the program";
-    dlclose(module);
-    return nullptr;
-  }
-  loaded.emplace(path, api);
-  return api;
-}
-
 }  // namespace
 
 std::string WindowModuleBesideExecutable() {
-  std::error_code failed;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (failed) return kWindowModuleName;  // then the loader's own search decides
-  return (executable.parent_path() / kWindowModuleName).string();
+  const std::string executable = ExecutablePath();
+  if (executable.empty()) return kWindowModuleName;  // then the loader's own search decides
+  return (std::filesystem::path(executable).parent_path() / kWindowModuleName).string();
 }
 
 std::vector<std::string> WindowModuleCandidates() {
-  return {WindowModuleBesideExecutable(),
-          std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName};
-}
-
-namespace {
-
-// The first candidate that exists; when none does, the reason names every place looked in.
-std::string FindWindowModule(std::string* error) {
-  const std::vector<std::string> candidates = WindowModuleCandidates();
-  std::string looked;
-  for (const std::string& candidate : candidates) {
-    std::error_code failed;
-    if (std::filesystem::exists(candidate, failed)) return candidate;
-    looked += (looked.empty() ? "" : " nor ") + candidate;
+  const std::filesystem::path beside = WindowModuleBesideExecutable();
+  std::vector<std::string> candidates = {beside.string()};
+  const auto add = [&candidates](const std::string& candidate) {
+    if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end()) {
+      candidates.push_back(candidate);
+    }
+  };
+  // Installed under another prefix than the build's (cmake --install --prefix ~/.local), or
+  // moved with its library folder: the module is where the install put it, relative to the
+  // executable's own folder.
+  if (beside.is_absolute()) {
+    add((beside.parent_path() / WRENCHBAY_WINDOW_MODULE_DIR_FROM_BINDIR / kWindowModuleName)
+            .lexically_normal()
+            .string());
   }
-  *error = "the window module cannot be found: neither " + looked + " exists";
-  return {};
+  add(std::string(WRENCHBAY_WINDOW_MODULE_DIR) + "/" + kWindowModuleName);
+  return candidates;
 }
-
-}  // namespace
 
 std::unique_ptr<WindowDisplay> OpenWindow(const WindowRequest& request, std::string* error) {
-  const std::string path =
-      request.modulePath.empty() ? FindWindowModule(error) : request.modulePath;
-  if (path.empty()) return nullptr;
-  const WbWindowApi* api = LoadModule(path, error);
+  const WbWindowApi* api = LoadWindowModule(request.modulePath, error);
   if (!api) return nullptr;
   std::array<char, 512> reason{};
   WbWindow* window = api->open(&kHost, request.title.c_str(),

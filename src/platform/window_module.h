@@ -21,11 +21,20 @@ namespace wb {
 // library folder the program was installed with.
 inline constexpr const char* kWindowModuleName = "wrenchbay-window.so";
 
-// The module's path beside the running executable (found through /proc/self/exe).
+// The module's path beside the running executable.
 std::string WindowModuleBesideExecutable();
 // Where the module is looked for, in order: beside the executable (a build tree wins), then
-// the installed program's library folder (for example /usr/lib/x86_64-linux-gnu/wrenchbay).
+// the installed program's library folder at its place relative to the executable's folder
+// (../lib/x86_64-linux-gnu/wrenchbay from /usr/bin; ../lib/wrenchbay under another prefix),
+// then that folder under the prefix the program was built for.
 std::vector<std::string> WindowModuleCandidates();
+
+// The module's table, or null with a reason: the module at modulePath, or when it is empty
+// the first of WindowModuleCandidates that exists. A loaded module stays for the rest of the
+// run (the program may open a window more than once); a failed load is tried again next time.
+// Each host loads it its own way (posix_window_module.cpp: a shared library; on Windows the
+// window is linked into the executable and nothing is looked for).
+const WbWindowApi* LoadWindowModule(const std::string& modulePath, std::string* error);
 
 class WindowDisplay final : public Display {
  public:

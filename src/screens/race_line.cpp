@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstddef>
 #include <optional>
+#include <string>
 
 #include "cardata/car_image.h"
 #include "platform/font8x8.h"
@@ -45,17 +46,20 @@ bool InputsAre(const std::optional<RaceInputs>& inputs) {
   return inputs && std::equal(inputs->begin(), inputs->end(), SimData());
 }
 
-// Seconds with their "s", or "---", right-aligned in 7 cells.
-std::string Time7(const std::optional<uint16_t>& frame) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%7s", frame ? (RaceSecondsText(*frame) + "s").c_str() : "---");
+// Padded with spaces on the left to `cells` cells. Without printf, which would take most of the
+// time of the line's text, drawn after every edit.
+std::string RightAligned(std::string text, std::size_t cells) {
+  if (text.size() < cells) text.insert(0, cells - text.size(), ' ');
   return text;
 }
 
+// Seconds with their "s", or "---", right-aligned in 7 cells.
+std::string Time7(const std::optional<uint16_t>& frame) {
+  return RightAligned(frame ? RaceSecondsText(*frame) + "s" : "---", 7);
+}
+
 std::string Mph4(uint16_t speed) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%4u", unsigned{RaceSpeedMph(speed)});
-  return text;
+  return RightAligned(std::to_string(RaceSpeedMph(speed)), 4);
 }
 
 }  // namespace

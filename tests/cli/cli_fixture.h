@@ -3,9 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "cardata/res_file.h"
 #include "cardata/sim_fields.h"
 #include "support/car_builder.h"
+#include "support/host.h"
 #include "support/temp_dir.h"
 
 namespace wb::test {
@@ -41,13 +40,8 @@ class Cli : public ::testing::Test {
   // folder is named. environment: a prefix such as "env -u DISPLAY" in front of the executable.
   Outcome Run(const std::string& arguments, const std::string& inputFile = "",
               const std::string& environment = "") {
-    const std::string input = inputFile.empty() ? "/dev/null" : inputFile;
-    const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '" +
-                                executable + "' " + arguments + " <" + input +
-                                " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-            Slurp(dir / "err.txt")};
+    const int exitCode = RunInFolder(dir.Path(), executable, arguments, inputFile, environment);
+    return {exitCode, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
   }
   std::vector<unsigned char> Bytes(const std::string& name) { return ReadBytes(dir / name); }
 

@@ -146,8 +146,10 @@ TEST_F(Cli, WithoutTheWindowModuleOnlyTheWindowFails) {
 // (with the edits saved there), and laid out afresh on request without touching other files.
 TEST_F(Cli, TheDemoGarageIsLaidOutOnceAndKeptUntilAReset) {
   const fs::path garage = dir / "demo";
-  const std::string make = "'" MAKE_DEMO_GARAGE "' ";
-  ASSERT_EQ(std::system((make + "'" + garage.string() + "' >/dev/null").c_str()), 0);
+  const auto make = [&](const std::string& arguments) {
+    return wb::test::RunInFolder(dir.Path(), MAKE_DEMO_GARAGE, arguments, "", "");
+  };
+  ASSERT_EQ(make("demo"), 0);
   const fs::path car = garage / "CARDEMO.RES";
   const std::vector<unsigned char> first = wb::test::ReadBytes(car);
   ASSERT_FALSE(first.empty());
@@ -158,11 +160,11 @@ TEST_F(Cli, TheDemoGarageIsLaidOutOnceAndKeptUntilAReset) {
   wb::test::WriteBytes(car, edited);
   wb::test::WriteBytes(garage / "CARMINE.RES", {'m', 'i', 'n', 'e'});
   fs::remove(garage / "CARBOLT.RES");  // deleted by the user: not brought back
-  ASSERT_EQ(std::system((make + "'" + garage.string() + "' >/dev/null").c_str()), 0);
+  ASSERT_EQ(make("demo"), 0);
   EXPECT_EQ(wb::test::ReadBytes(car), edited);
   EXPECT_FALSE(fs::exists(garage / "CARBOLT.RES"));
 
-  ASSERT_EQ(std::system((make + "--reset '" + garage.string() + "' >/dev/null").c_str()), 0);
+  ASSERT_EQ(make("--reset demo"), 0);
   EXPECT_EQ(wb::test::ReadBytes(car), first);
   EXPECT_TRUE(fs::exists(garage / "CARBOLT.RES"));
   EXPECT_EQ(wb::test::ReadBytes(garage / "CARMINE.RES"),

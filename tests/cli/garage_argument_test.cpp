@@ -75,7 +75,7 @@ TEST_F(GarageArgument, ASaveOnTheConfigScreenKeepsTheFolder) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const Settings saved = SettingsOnDisk();
   EXPECT_EQ(saved.videoDriver, "SVGA");
-  EXPECT_EQ(saved.carsDir, "game/CARS/");
+  EXPECT_EQ(saved.carsDir, "game\\CARS\\");  // in the settings' own form
   EXPECT_EQ(saved.spareCarsDir, ".\\SpareCars\\");
 }
 

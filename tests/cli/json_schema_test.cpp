@@ -48,8 +48,7 @@ TEST_F(JsonSchema, ShowJsonIntoImportGivesTheCarBackOnEveryFixtureCar) {
     EXPECT_EQ(Bytes("CARCOPY.RES"), SavedByTheEditor(original)) << c.what;
   }
   // The demo garage's cars are in the editor's layout: byte for byte the same file.
-  const std::string make = "'" MAKE_DEMO_GARAGE "' '" + (dir / "demo").string() + "' >/dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_EQ(RunInFolder(dir.Path(), MAKE_DEMO_GARAGE, "demo", "", ""), 0);
   for (const auto& entry : fs::directory_iterator(dir / "demo")) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with("CAR")) continue;

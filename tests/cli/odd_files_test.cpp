@@ -1,8 +1,6 @@
 // The commands in garages as users have them: names that differ only in letter case, links,
 // text files and folders named like car files. Each case checks that the message is true and
 // that no file but the one asked for changed.
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -97,7 +95,7 @@ TEST_F(OddFiles, ImportReplacesOnlyACarAndNeverWritesThroughALinkToSomethingElse
 TEST_F(OddFiles, CheckReportsWhatIsNamedLikeACarFile) {
   fs::create_directories(dir / "odd");
   const fs::path odd = dir / "odd";
-  ASSERT_EQ(mkfifo((odd / "CARFIFO.RES").c_str(), 0644), 0);
+  if (!MakeFifo(odd / "CARFIFO.RES")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_directory(odd / "CARDIRS.RES");
   fs::create_symlink("nowhere.RES", odd / "CARGONE.RES");
   fs::create_symlink("/dev/null", odd / "CARNULL.RES");
@@ -118,6 +116,24 @@ TEST_F(OddFiles, CheckReportsWhatIsNamedLikeACarFile) {
             "odd/CARGONE.RES is a symbolic link that leads nowhere, not a car resource file\n");
   EXPECT_EQ(FilesIn(odd), before);
   EXPECT_TRUE(fs::is_fifo(odd / "CARFIFO.RES"));
+}
+
+// Two resource files of one car in other letter cases are one car that neither file is, as
+// the Garage shows it: reported once, and the other cars of the folder still checked.
+TEST_F(OddFiles, CheckReportsACarInTwoLetterCasesOnce) {
+  WriteCar(garage, "JAGU", SampleCar());
+  fs::rename(garage / "CARJAGU.RES", garage / "CarJagu.Res");
+  WriteCar(garage, "JAGU", SampleCar());
+  const auto before = Everything();
+  const Outcome run = Run("check garage");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "garage/CARJAGU.RES: Both CARJAGU.RES and CarJagu.Res exist. Rename one of them; the "
+            "editor opens neither.\n");
+  EXPECT_EQ(run.err,
+            "wrenchbay check: 2 car files checked: 1 failure, 0 sets without all their shape "
+            "files, 0 warnings\n");
+  EXPECT_EQ(Everything(), before);
 }
 
 // A number far beyond every field is named as the user typed it.

@@ -1,11 +1,10 @@
 // The shape-file commands as a user runs them: unpack, render and shape --obj on small
 // generated files, what they write, and what they refuse to read or to write over.
-#include <png.h>
-
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
+#include "support/png_reader.h"
 #include "support/shape_builder.h"
 
 namespace wb::test {
@@ -39,29 +38,6 @@ Bytes SmallBody() {
                          .Build();
   const Bytes car0 = ShapeBuilder().Vertex(0, 0, 0).Vertex(0, 5, 0).Primitive(2, {0, 1}).Build();
   return ResourceFileBuilder().Add("car0", car0).Add("car1", car1).Build();
-}
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  std::array<uint8_t, 3> At(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * width + x);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Image ReadPng(const std::vector<unsigned char>& bytes) {
-  Image result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return result;
-  image.format = PNG_FORMAT_RGB;
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) return {};
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  return result;
 }
 
 constexpr std::array<uint8_t, 3> kBlue = {0, 0, 170};
@@ -100,7 +76,7 @@ TEST_F(ShapeCommands, RenderDrawsTheDashboardAndTheCarsPositionsOverIt) {
                .SimByte(sim::SpeedoPosY(1), 4));
   const Outcome plain = Run("render STDAB1B2.PVS -o dash.png");
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  const Image picture = ReadPng(Bytes("dash.png"));
+  const DecodedPng picture = DecodePng(Bytes("dash.png"));
   ASSERT_EQ(picture.width, 320);
   ASSERT_EQ(picture.height, 200);
   EXPECT_EQ(picture.At(10, 20), kCyan);
@@ -109,7 +85,7 @@ TEST_F(ShapeCommands, RenderDrawsTheDashboardAndTheCarsPositionsOverIt) {
 
   const Outcome withCar = Run("render STDAB1B2.PVS --car CARB1B2.RES -o positions.png");
   ASSERT_EQ(withCar.exitCode, 0) << withCar.err;
-  const Image positions = ReadPng(Bytes("positions.png"));
+  const DecodedPng positions = DecodePng(Bytes("positions.png"));
   EXPECT_EQ(positions.At(103, 54), kRed) << "position 0, a multiple of 5";
   EXPECT_EQ(positions.At(105, 54), kGreen) << "position 1";
   EXPECT_EQ(positions.At(101, 51), (std::array<uint8_t, 3>{255, 255, 85})) << "the centre";
@@ -122,7 +98,7 @@ TEST_F(ShapeCommands, RenderDrawsTheDashboardAndTheCarsPositionsOverIt) {
 TEST_F(ShapeCommands, RenderBodyDrawsCarOneFromAboveAndFromTheSide) {
   const Outcome plain = Run("render STB1B2.P3S --body -o body.png");
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  const Image body = ReadPng(Bytes("body.png"));
+  const DecodedPng body = DecodePng(Bytes("body.png"));
   ASSERT_EQ(body.width, 584);
   ASSERT_EQ(body.height, 400);
   constexpr std::array<uint8_t, 3> kWhite = {255, 255, 255};
@@ -141,7 +117,7 @@ TEST_F(ShapeCommands, RenderBodyDrawsCarOneFromAboveAndFromTheSide) {
                .SimWord(sim::WheelCoord(2), 640));
   const Outcome withCar = Run("render STB1B2.P3S --body --car CARB1B2.RES -o wheels.png");
   ASSERT_EQ(withCar.exitCode, 0) << withCar.err;
-  const Image wheels = ReadPng(Bytes("wheels.png"));
+  const DecodedPng wheels = DecodePng(Bytes("wheels.png"));
   EXPECT_EQ(wheels.At(67, 143), kLightCyan);
   EXPECT_EQ(wheels.At(95 - 3, 199), kLightCyan);
   EXPECT_EQ(wheels.At(39, 88), kWhite);
@@ -219,8 +195,59 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.obj"));
   }
+  // An unpacked shape file that is there already may have been edited since: an unpack makes
+  // a new one, and writes over none.
+  ASSERT_EQ(Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH").exitCode, 0);
+  const std::vector<unsigned char> unpacked = Bytes("STDAB1B2.VSH");
+  const Outcome again = Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH");
+  EXPECT_EQ(again.exitCode, 64);
+  EXPECT_NE(again.err.find("wrenchbay unpack: STDAB1B2.VSH holds a shape file of the game and is "
+                           "not written over; remove it first to unpack again"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(Bytes("STDAB1B2.VSH"), unpacked);
   EXPECT_EQ(Bytes("CARB1B2.RES"), car);
   EXPECT_EQ(Bytes("OLD.VSH"), (std::vector<unsigned char>{1, 2, 3}));
+}
+
+TEST_F(ShapeCommands, RefuseToWriteThroughALinkOrAHardLinkToAShapeFile) {
+  if (!CanMakeSymlinks()) GTEST_SKIP() << "links cannot be made here";
+  ASSERT_EQ(Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH").exitCode, 0);
+  std::filesystem::create_symlink("STDAB1B2.PVS", dir / "dash.png");
+  std::filesystem::create_symlink("STDAB1B2.VSH", dir / "unpacked.png");
+  std::filesystem::create_hard_link(dir / "STB1B2.P3S", dir / "body.obj");
+  std::filesystem::create_symlink("STB1B2.P3S", dir / "body.vsh");
+  const std::vector<unsigned char> packedDashboard = Bytes("STDAB1B2.PVS");
+  const std::vector<unsigned char> unpackedDashboard = Bytes("STDAB1B2.VSH");
+  const std::vector<unsigned char> body = Bytes("STB1B2.P3S");
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"render STDAB1B2.PVS -o dash.png",
+       "wrenchbay render: dash.png holds a packed shape file of the game and is not written over"},
+      {"render STDAB1B2.PVS -o unpacked.png",
+       "wrenchbay render: unpacked.png holds a shape file of the game and is not written over"},
+      {"shape STB1B2.P3S --obj -o body.obj",
+       "wrenchbay shape: body.obj holds a packed shape file of the game"},
+      {"unpack STB1B2.P3S -o body.vsh",
+       "wrenchbay unpack: body.vsh holds a packed shape file of the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 64) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(Bytes("STDAB1B2.PVS"), packedDashboard);
+  EXPECT_EQ(Bytes("STDAB1B2.VSH"), unpackedDashboard);
+  EXPECT_EQ(Bytes("STB1B2.P3S"), body);
+  // What a command wrote itself it writes again.
+  EXPECT_EQ(Run("render STDAB1B2.PVS -o own.png").exitCode, 0);
+  EXPECT_EQ(Run("render STDAB1B2.PVS -o own.png").exitCode, 0);
+  EXPECT_EQ(Run("shape STB1B2.P3S --obj -o own.obj").exitCode, 0);
+  EXPECT_EQ(Run("shape STB1B2.P3S --obj -o own.obj").exitCode, 0);
 }
 
 }  // namespace

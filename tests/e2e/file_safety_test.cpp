@@ -245,6 +245,7 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
   FaultFs atStart;
   Run("", &atStart);
   for (const KilledCommand& command : commands) {
+    if (command.linked && !test::CanMakeSymlinks()) continue;  // where links can be made
     restore(command);
     const Tree arranged = Disk();
     FaultFs counting;
@@ -296,7 +297,7 @@ TEST_F(GarageSafetyTest, AKillAtAnyStepLeavesWholeListedCarsAndTheNextStartClear
       }
       if (command.hardLinked) {
         EXPECT_EQ(after.at(backupPath), after.at(kCars + "/CARANSX.RES")) << "one file, " << where;
-        EXPECT_EQ(fs::hard_link_count(backup), 2u) << where;
+        EXPECT_EQ(test::HardLinkCount(backup), 2u) << where;
         const std::set<std::string> changed = Changed(arranged, after);
         for (const std::string& path : changed) {
           EXPECT_TRUE(path == backupPath || path == kCars + "/CARANSX.RES")
@@ -351,7 +352,7 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
   for (const Case& c : cases) {
     fs::remove(c.odd);
     if (c.fifo) {
-      ASSERT_EQ(mkfifo(c.odd.c_str(), 0644), 0);
+      if (!test::MakeFifo(c.odd)) GTEST_SKIP() << "this host has no FIFOs";
     } else {
       fs::create_symlink("/dev/zero", c.odd);
     }
@@ -367,7 +368,7 @@ TEST_F(GarageSafetyTest, AFifoOrADeviceNamedLikeACarFileIsReportedWithoutWaiting
 
 TEST_F(GarageSafetyTest, AFifoInPlaceOfTheSettingsFileIsReportedAndTheProgramGoesOn) {
   fs::remove(Garage() / kSettingsFileName);
-  ASSERT_EQ(mkfifo((Garage() / kSettingsFileName).c_str(), 0644), 0);
+  if (!test::MakeFifo(Garage() / kSettingsFileName)) GTEST_SKIP() << "this host has no FIFOs";
   const Tree before = Disk();
   const SessionResult run = Run("Enter Esc y");
   EXPECT_EQ(run.exitCode, 0);
@@ -416,7 +417,7 @@ TEST_F(GarageSafetyTest, ASaveKeepsPermissionBitsLinksAndHardLinks) {
     EXPECT_EQ(after.at(written).permissions, before.at(written).permissions) << c.what;
     EXPECT_EQ(after.at(kCars + "/CARANSX.RES").kind, before.at(kCars + "/CARANSX.RES").kind);
     if (c.what[0] == 'h') {
-      EXPECT_EQ(fs::hard_link_count(car), 2u);
+      EXPECT_EQ(test::HardLinkCount(car), 2u);
     }
   }
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -18,6 +17,7 @@
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
+#include "support/host.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,6 @@
 #include "app/recovery_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -73,7 +72,7 @@ TEST_F(RecoveryFileTest, ALinkOrASecondNameWhereTheRecoveryFileGoesIsReplacedNev
     EXPECT_EQ(ReadBytes(Outside() / "precious.txt"), precious) << c.what;
     EXPECT_EQ(Changed(before, Disk()), std::set<std::string>{kRecovery}) << c.what;
     EXPECT_EQ(Disk().at(kRecovery).kind, "file") << c.what;
-    EXPECT_EQ(fs::hard_link_count(Recovery()), 1u) << c.what;
+    EXPECT_EQ(test::HardLinkCount(Recovery()), 1u) << c.what;
     EXPECT_EQ(KeptCar(Recovery()).carTexts.longName, "Ansix") << c.what;
   }
 }
@@ -91,8 +90,8 @@ TEST_F(RecoveryFileTest, ARecoveryFileThatIsALinkOrNoRegularFileIsNeverReadOffer
        [](const fs::path& recovery, const fs::path& outside) {
          fs::create_hard_link(outside / "kept.recover", recovery);
        }},
-      {"FIFO", [](const fs::path& recovery,
-                  const fs::path&) { ASSERT_EQ(mkfifo(recovery.c_str(), 0644), 0); }},
+      {"FIFO",
+       [](const fs::path& recovery, const fs::path&) { ASSERT_TRUE(test::MakeFifo(recovery)); }},
       {"folder", [](const fs::path& recovery, const fs::path&) { fs::create_directory(recovery); }},
   };
   for (const auto& c : cases) {

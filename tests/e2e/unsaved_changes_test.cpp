@@ -13,6 +13,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "support/car_builder.h"
+#include "support/host.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
 #include "support/temp_dir.h"
@@ -66,12 +67,7 @@ class UnsavedChangesTest : public ::testing::Test {
 };
 
 TEST_F(UnsavedChangesTest, AnEndingSignalKeepsTheUnsavedCarBesideItAndLeavesNothingElse) {
-  const struct {
-    int signal;
-    int exitCode;
-    const char* name;
-  } cases[] = {{SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}, {SIGINT, 130, "SIGINT"}};
-  for (const auto& c : cases) {
+  for (const test::EndingSignal& c : test::EndingSignals()) {
     fs::remove(Recovery());
     // Frames: the Garage, Enter, Tab, Up; the signal comes while the Engine screen waits.
     const test::SessionResult run = RunUntilSignal("Enter Tab Up Up", 4, c.signal);

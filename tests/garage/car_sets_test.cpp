@@ -1,7 +1,6 @@
 #include "garage/car_sets.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "shell/settings.h"
 #include "support/car_builder.h"
 #include "support/fault_fs.h"
+#include "support/host.h"
 #include "support/screen_reader.h"
 #include "support/temp_dir.h"
 
@@ -208,7 +208,7 @@ TEST_F(CarSetsTest, ScanPassesOverANameWhoseBaseHoldsAPathSeparator) {
 TEST_F(CarSetsTest, AScanSaysWhatAnEntryNamedLikeAResourceFileIsWithoutOpeningIt) {
   test::WriteCar(Cars(), "GOOD", Named("Good One"));
   fs::create_directory(Cars() / "CARDIRS.RES");
-  ASSERT_EQ(mkfifo((Cars() / "CARPIPE.RES").c_str(), 0644), 0);
+  if (!test::MakeFifo(Cars() / "CARPIPE.RES")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_symlink("/dev/zero", Cars() / "CARZERO.RES");
   fs::create_symlink("gone.res", Cars() / "CARGONE.RES");
   FaultFs counting;

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, GarageCountTest,
 
 TEST_F(GarageTest, AnEmptyCarsDirectorySaysSoAndOnlyOffersTheSparesConfigAndQuit) {
   const Frame frame = Run("").LastFrame();
-  const std::string listed = "(No cars found in " + fs::canonical(Cars()).string() + "/)";
+  const std::string listed = "(No cars found in " + (fs::canonical(Cars()) / "").string() + ")";
   ASSERT_LE(listed.size(), 71u) << "the temporary folder's name is too long for one row";
   EXPECT_EQ(Text(frame, 60, 56, static_cast<int>(listed.size())), listed);
   EXPECT_EQ(Colour(frame, 60, 56, 15), kDarkGrey);
@@ -110,7 +110,9 @@ TEST_F(GarageTest, BesideTheSparePaneTheEmptyListNamesItsFolderOnASecondRow) {
   EXPECT_EQ(Text(frame, 60, 56, 18), "(No cars found in ");
   const std::string row = Text(frame, 60, 64, 34);
   EXPECT_EQ(row.substr(0, 3), "...") << row;
-  EXPECT_EQ(row.substr(26), "/CARS/) ") << "33 cells, a cell before the pane: " << row;
+  const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+  EXPECT_EQ(row.substr(26), separator + "CARS" + separator + ") ")
+      << "33 cells, a cell before the pane: " << row;
   EXPECT_EQ(Text(frame, 336, 40, 10), "Spare Cars");
 }
 

@@ -157,6 +157,28 @@ TEST(RaceModelTest, DragRoundsDownSoThatANegativeResistancePushes) {
   EXPECT_EQ(Speeds(car.Trace(), 1, 3), (std::vector<uint16_t>{5000, 10000, 15000}));
 }
 
+// The first frame's (64 * t) >> 4 = 4t, times 25 over the mass, rounded down and halved: whole
+// quotients by masses that do not divide a power of two times 25 are where a division by
+// multiplication would round wrong.
+TEST(RaceModelTest, TheForceIsDividedByTheMassExactly) {
+  const struct {
+    uint16_t mass;
+    uint8_t torque;
+    uint16_t speed;
+  } cases[] = {
+      {3, 75, 1250},   // 300 * 25 / 3 = 2500
+      {7, 70, 500},    // 280 * 25 / 7 = 1000
+      {31, 124, 200},  // 496 * 25 / 31 = 400
+      {7, 71, 507},    // 284 * 25 / 7 = 1014.3
+      {1, 51, 2550},   // 204 * 25
+  };
+  for (const auto& c : cases) {
+    RaceCar car;
+    car.Word(sim::kCarMass, c.mass).Curve(c.torque, c.torque);
+    EXPECT_EQ(car.Trace()[1].speed, c.speed) << c.mass << " " << int{c.torque};
+  }
+}
+
 // More drag than engine: the negative sum times 25 is divided without sign, as the game
 // does. Frame 1 (idle torque 255, ratio 65535, mass 10): 4064 * 25 / 10 = 10160, halved to
 // 5080. Frame 2 at 5079 rpm finds no torque: a = -D[4] = -16, -400 as an unsigned 32-bit
@@ -346,6 +368,94 @@ TEST(RaceModelTest, AQuarterMileReachedOnTheLastFrameOfARepeatedRound) {
   EXPECT_EQ(figures.quarterMileFrame, 251);
   EXPECT_EQ(figures.quarterMileSpeed, 24576);
   EXPECT_EQ(figures, ComputeRaceFiguresFrameByFrame(car.Record()));
+}
+
+// The frames of a pull or a coast are run without stepping each, until one would act
+// otherwise. Each car has such a frame where nothing else changes, worked out by hand; what
+// the whole run gives is what stepping every frame gives.
+TEST(RaceModelTest, FramesRunAlikeStopWhereOneActsOtherwise) {
+  struct Case {
+    const char* what;
+    RaceCar car;
+    std::vector<RaceFrame> frames;
+  };
+  std::vector<Case> cases;
+  {
+    // Ratio 16675 (high byte 65), mass 20, idle torque 100, curve 200: blended, 150,
+    // (65 * 150) >> 4 = 609, * 25 / 20 = 761, halved 380; from 5000 rpm, 200, 812, 1015, 507.
+    // 4992 and 5088 rpm read the same torque byte.
+    RaceCar car;
+    car.Word(sim::kCarMass, 20).Ratio(1, 16675).Curve(100, 200);
+    cases.push_back(
+        {"the blend ends at 5000 rpm",
+         car,
+         {{65, 1, 4992, 19620, false}, {66, 1, 5088, 20000, false}, {67, 1, 5217, 20507, false}}});
+  }
+  {
+    // Idle 0: the engine loses 40 rpm a frame while the knob travels 150 pixels, wraps from
+    // 30 to 65526, which the next frame finds over the maximum: held at 59999.
+    RaceCar car;
+    car.Byte(sim::kGearCount, 2)
+        .Word(sim::kIdleRpm, 0)
+        .Word(sim::kShiftUpRpm, 900)
+        .Ratio(2, 8192)
+        .Knob(2, 150, 0);
+    cases.push_back({"the engine speed wraps while coasting",
+                     car,
+                     {{42, 2, 30, 3800, true},
+                      {43, 2, 65526, 3800, true},
+                      {44, 2, 59999, 3800, true},
+                      {45, 2, 475, 3800, false}}});
+  }
+  {
+    // A = -32768: D[i] = -64 * i * i pushes. Coasting at 7288 (step 7) adds 3136; at 10424
+    // (step 10) 6400, which spins the wheels.
+    RaceCar car;
+    car.Byte(sim::kGearCount, 2)
+        .Word(sim::kAeroResistance, 0x8000)
+        .Word(sim::kShiftUpRpm, 1000)
+        .Ratio(2, 8192)
+        .Knob(2, 60, 0);
+    cases.push_back(
+        {"the drag spins the wheels while coasting",
+         car,
+         {{18, 2, 902, 7288, true}, {19, 2, 862, 10424, true}, {20, 2, 822, 10424, true}}});
+  }
+  {
+    // Mass 14, A = 15, curve 10 from point 80 (10112 rpm): at 40559, 10139 rpm, D[39] = 44
+    // outweighs (64 * 10) >> 4 = 40, and -100 over 14 without sign has the low word 9355,
+    // halved 4677.
+    RaceCar car;
+    car.Word(sim::kCarMass, 14).Word(sim::kAeroResistance, 15);
+    for (std::size_t k = 80; k < sim::kPowerCurvePoints; ++k) car.Byte(sim::PowerCurve(k), 10);
+    cases.push_back({"the drag outweighs the engine",
+                     car,
+                     {{118, 1, 10139, 40559, false}, {119, 1, 11309, 45236, false}}});
+  }
+  {
+    // Mass 200, ratio 65535 (rpm = speed - 1), idle torque 200, curve 100: up to 2600 rpm
+    // (255 * 200) >> 4 = 3187, * 25 / 200 = 398, halved 199; above, 99. Over 3000 rpm the
+    // brakes take 2500 off 3083: a drop to idle of 2282 rpm with a strong launch, which holds
+    // the torque back for 30 frames: from 2772, (200 + 100) >> 1 = 150 gives 149, not 99.
+    RaceCar car;
+    car.Word(sim::kCarMass, 200)
+        .Word(sim::kMaxRpm, 3000)
+        .Word(sim::kBrakingPower, 2500)
+        .Ratio(1, 65535)
+        .Curve(200, 100);
+    cases.push_back(
+        {"braking drops the engine speed",
+         car,
+         {{17, 1, 3082, 3083, false}, {18, 1, 800, 583, false}, {30, 1, 2920, 2921, false}}});
+  }
+  for (const Case& c : cases) {
+    std::vector<RaceFrame> trace, stepped;
+    const RaceFigures figures = ComputeRaceFigures(c.car.Record(), &trace);
+    for (const RaceFrame& frame : c.frames) EXPECT_EQ(trace[frame.frame], frame) << c.what;
+    EXPECT_EQ(figures, ComputeRaceFiguresFrameByFrame(c.car.Record(), &stepped)) << c.what;
+    EXPECT_EQ(trace, stepped) << c.what;
+  }
+  EXPECT_EQ(cases[3].car.Figures().negativeForceFrame, 119);
 }
 
 // A car of the kind people make: every field within what the game's cars hold, and now and

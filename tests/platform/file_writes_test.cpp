@@ -2,8 +2,6 @@
 // beside a file, FIFOs and devices named like files, files with their own permission bits,
 // symbolic and hard links, read-only folders, full disks and writes cut off by a kill.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 
 #include "platform/files.h"
 #include "support/fault_fs.h"
+#include "support/host.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -31,16 +30,6 @@ using test::WriteBytes;
 
 fs::perms PermissionsOf(const fs::path& path) {
   return fs::status(path).permissions() & fs::perms::all;
-}
-
-ino_t InodeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_ino;
-}
-
-void MakeFifo(const fs::path& path) {
-  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
 }
 
 // A test folder with an outside folder beside it: what no write may reach.
@@ -116,7 +105,7 @@ TEST_F(FileWrites, EveryWriteHasItsOwnTemporaryFileOfTheProgramsNaming) {
 }
 
 TEST_F(FileWrites, FifosDevicesAndFoldersAreNeverOpenedReadWrittenOrCopied) {
-  MakeFifo(Inside() / "PIPE.BIN");
+  if (!test::MakeFifo(Inside() / "PIPE.BIN")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_symlink("/dev/zero", Inside() / "ZERO.BIN");
   fs::create_directory(Inside() / "DIR.BIN");
   for (const char* name : {"PIPE.BIN", "ZERO.BIN", "DIR.BIN"}) {
@@ -178,14 +167,14 @@ TEST_F(FileWrites, AFileWithHardLinksStaysOneFile) {
   fs::create_hard_link(Inside() / "CARH.RES", Outside() / "backup-of-carh.res");
   ASSERT_TRUE(WriteWholeFile("garage\\CARH.RES", BytesOf("new bytes")));
   EXPECT_EQ(ReadBytes(Outside() / "backup-of-carh.res"), BytesOf("new bytes"));
-  EXPECT_EQ(fs::hard_link_count(Inside() / "CARH.RES"), 2u);
+  EXPECT_EQ(test::HardLinkCount(Inside() / "CARH.RES"), 2u);
   EXPECT_TRUE(fs::equivalent(Inside() / "CARH.RES", Outside() / "backup-of-carh.res"));
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARH.RES"});
 }
 
 TEST_F(FileWrites, AFolderThatTakesNoNewFileStillHasItsWritableFilesWritten) {
   WriteBytes(Inside() / "CARR.RES", BytesOf("old"));
-  const ino_t inode = InodeOf(Inside() / "CARR.RES");
+  const uint64_t inode = test::FileIdOf(Inside() / "CARR.RES");
   FaultFs readOnly;
   readOnly.ReadOnlyFolder("garage/");
   FileStatus existing;
@@ -197,7 +186,7 @@ TEST_F(FileWrites, AFolderThatTakesNoNewFileStillHasItsWritableFilesWritten) {
   }
   EXPECT_TRUE(existing) << existing.message;
   EXPECT_EQ(ReadBytes(Inside() / "CARR.RES"), BytesOf("new, in place"));
-  EXPECT_EQ(InodeOf(Inside() / "CARR.RES"), inode) << "the same file, written in place";
+  EXPECT_EQ(test::FileIdOf(Inside() / "CARR.RES"), inode) << "the same file, written in place";
   EXPECT_EQ(fresh.error, FileError::kOpenWrite);
   EXPECT_EQ(fresh.message, "Could not create CARN.RES.");
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARR.RES"});
@@ -300,7 +289,7 @@ TEST_F(FileWrites, AnInPlaceWriteThatCannotPutTheOldBytesBackSaysSoAndTheNextSta
   EXPECT_EQ(AllNamesIn(Inside()), (std::set<std::string>{".CARD.RES.JOURNAL", "CARD.RES"}));
   EXPECT_EQ(RemoveStaleTemporaryFiles("garage\\"), 0);
   EXPECT_EQ(ReadBytes(Outside() / "link.res"), old) << "both links have their old bytes again";
-  EXPECT_EQ(fs::hard_link_count(Inside() / "CARD.RES"), 2u);
+  EXPECT_EQ(test::HardLinkCount(Inside() / "CARD.RES"), 2u);
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARD.RES"});
 }
 
@@ -333,7 +322,7 @@ TEST_F(FileWrites, TheCleanUpRemovesOnlyTheProgramsOwnTemporaryFiles) {
   };
   for (const std::string& name : kept) WriteBytes(g / name, BytesOf("keep"));
   fs::create_symlink("../outside/precious.txt", g / ".LINK.RES.0123456789AB.TMP");
-  MakeFifo(g / ".FIFO.RES.0123456789AB.TMP");
+  if (!test::MakeFifo(g / ".FIFO.RES.0123456789AB.TMP")) GTEST_SKIP() << "this host has no FIFOs";
   fs::create_directory(g / ".DIR.RES.0123456789AB.TMP");
 
   EXPECT_EQ(RemoveStaleTemporaryFiles("garage\\"), 2);

@@ -1,37 +1,18 @@
-// Frames written as PNG files: read back with libpng, pixel for pixel as the palette shows them.
+// Frames written as PNG files: read back with stb's image reader (a decoder of its own, apart
+// from the writer), pixel for pixel as the palette shows them.
 #include "platform/png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include <array>
 #include <filesystem>
 #include <vector>
 
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
 
 namespace wb {
 namespace {
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const {
-    return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-  }
-};
-
-Image ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Image result;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  image.format = PNG_FORMAT_RGB;
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) return {};
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  return result;
-}
 
 TEST(PngFile, TheFrameReadsBackThroughItsPalette) {
   Frame frame;
@@ -45,7 +26,7 @@ TEST(PngFile, TheFrameReadsBackThroughItsPalette) {
   std::string why;
   ASSERT_TRUE(WritePng((dir / "frame.png").string(), frame, &why)) << why;
 
-  const Image image = ReadPng(dir / "frame.png");
+  const test::DecodedPng image = test::DecodePng(test::ReadBytes(dir / "frame.png"));
   ASSERT_EQ(image.width, kScreenWidth);
   ASSERT_EQ(image.height, kScreenHeight);
   const struct {
@@ -57,7 +38,7 @@ TEST(PngFile, TheFrameReadsBackThroughItsPalette) {
                {600, 10, 255, 255, 255},
                {599, 10, 170, 170, 170}};
   for (const auto& c : cases) {
-    const uint8_t* p = image.At(c.x, c.y);
+    const std::array<uint8_t, 3> p = image.At(c.x, c.y);
     EXPECT_EQ(p[0], c.r) << c.x << "," << c.y;
     EXPECT_EQ(p[1], c.g) << c.x << "," << c.y;
     EXPECT_EQ(p[2], c.b) << c.x << "," << c.y;

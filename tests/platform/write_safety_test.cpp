@@ -1,13 +1,11 @@
 // The write path where the file system answers badly or a stop comes: a look at the file that
 // fails, a link whose target lies on another disk, the folder's sync, files made afresh over
 // links, sparse copies and an ending signal in the middle of a big copy.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/stop_signals.h"
 #include "support/fault_fs.h"
+#include "support/host.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -34,12 +33,6 @@ using test::WriteBytes;
 
 constexpr fs::perms kPrivate =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;  // 0640
-
-ino_t InodeOf(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_ino;
-}
 
 class WriteSafety : public ::testing::Test {
  protected:
@@ -114,7 +107,7 @@ TEST_F(WriteSafety, ALookAtTheFileThatFailsFailsTheWriteAndWidensOrReplacesNothi
         if (a.holder == real) {
           EXPECT_EQ(fs::read_symlink(car), "../outside/real.res") << where;
         }
-        EXPECT_EQ(fs::hard_link_count(car), fs::exists(Outside() / "backup.res") ? 2u : 1u)
+        EXPECT_EQ(test::HardLinkCount(car), fs::exists(Outside() / "backup.res") ? 2u : 1u)
             << where;
         EXPECT_EQ(AllNamesIn(Inside()), before) << where;
         // A failed look at the file itself is called that; any other says what it stopped.
@@ -163,7 +156,7 @@ TEST_F(WriteSafety, ALinkToAFileOnAnotherDiskIsWrittenInPlaceWithItsJournalBesid
     fs::create_symlink("../outside/real.res", Inside() / "CARL.RES");
   };
   arrange();
-  const ino_t inode = InodeOf(real);
+  const uint64_t inode = test::FileIdOf(real);
   FaultFs otherDisk;
   otherDisk.OtherDiskAt("outside/");
   {
@@ -172,7 +165,7 @@ TEST_F(WriteSafety, ALinkToAFileOnAnotherDiskIsWrittenInPlaceWithItsJournalBesid
   }
   EXPECT_TRUE(otherDisk.Fired());
   EXPECT_EQ(ReadBytes(real), fresh);
-  EXPECT_EQ(InodeOf(real), inode) << "written in place";
+  EXPECT_EQ(test::FileIdOf(real), inode) << "written in place";
   EXPECT_EQ(AllNamesIn(Inside()), std::set<std::string>{"CARL.RES"});
   EXPECT_EQ(AllNamesIn(Outside()), std::set<std::string>{"real.res"});
 
@@ -223,12 +216,12 @@ TEST_F(WriteSafety, AFileMadeAfreshReplacesALinkAsAWholeAndNeverWritesThroughIt)
   WriteBytes(Outside() / "linked.txt", BytesOf("linked"));
   fs::create_symlink("../outside/precious.txt", Inside() / ".SYM.RECOVER");
   fs::create_hard_link(Outside() / "linked.txt", Inside() / ".HARD.RECOVER");
-  ASSERT_EQ(mkfifo((Inside() / ".FIFO.RECOVER").c_str(), 0644), 0);
+  if (!test::MakeFifo(Inside() / ".FIFO.RECOVER")) GTEST_SKIP() << "this host has no FIFOs";
   for (const char* name : {".SYM.RECOVER", ".HARD.RECOVER", ".NEW.RECOVER"}) {
     const FileStatus made = ReplaceWithNewFile(std::string("garage\\") + name, BytesOf("kept"));
     EXPECT_TRUE(made) << name << ": " << made.message;
     EXPECT_FALSE(fs::is_symlink(Inside() / name)) << name;
-    EXPECT_EQ(fs::hard_link_count(Inside() / name), 1u) << name;
+    EXPECT_EQ(test::HardLinkCount(Inside() / name), 1u) << name;
     EXPECT_EQ(ReadBytes(Inside() / name), BytesOf("kept")) << name;
     EXPECT_EQ(fs::status(Inside() / name).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write)
@@ -286,50 +279,34 @@ TEST_F(WriteSafety, AFileMadeAfreshThatFailsOrIsKilledAtAnyStepIsTheOldOrTheNewW
 // The bytes of a sparse file at each of its stretches of data.
 struct SparseFile {
   uint64_t size;
-  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> data;
+  std::vector<test::DataAt> data;
 };
-
-void MakeSparse(const fs::path& path, const SparseFile& file) {
-  const int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(handle, 0);
-  for (const auto& [at, bytes] : file.data) {
-    ASSERT_EQ(pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(at)),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  ASSERT_EQ(ftruncate(handle, static_cast<off_t>(file.size)), 0);
-  close(handle);
-}
-
-uint64_t AllocatedBytes(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return static_cast<uint64_t>(info.st_blocks) * 512;
-}
 
 TEST_F(WriteSafety, ACopyOfASparseFileKeepsItsHoles) {
   const SparseFile sparse{2ull << 30,  // 2 GiB, nearly all of it holes
                           {{0, std::vector<uint8_t>(5000, 1)},
                            {1ull << 30, std::vector<uint8_t>(70000, 2)},
                            {(2ull << 30) - 10, std::vector<uint8_t>(10, 3)}}};
-  MakeSparse(Inside() / "STBIG.P3S", sparse);
-  if (AllocatedBytes(Inside() / "STBIG.P3S") > (64u << 20)) {
+  if (!test::MakeSparseFile(Inside() / "STBIG.P3S", sparse.size, sparse.data)) {
+    GTEST_SKIP() << "the tests make no sparse files on this host";
+  }
+  if (test::AllocatedBytes(Inside() / "STBIG.P3S") > (64u << 20)) {
     GTEST_SKIP() << "this file system keeps no holes";
   }
   ASSERT_TRUE(CopyFileContents("garage\\STBIG.P3S", "garage\\STCOPY.P3S"));
   const fs::path copy = Inside() / "STCOPY.P3S";
   EXPECT_EQ(fs::file_size(copy), sparse.size);
-  EXPECT_LT(AllocatedBytes(copy), 4u << 20) << "the holes stayed holes";
-  const int handle = open(copy.c_str(), O_RDONLY);
-  ASSERT_GE(handle, 0);
+  EXPECT_LT(test::AllocatedBytes(copy), 4u << 20) << "the holes stayed holes";
+  std::ifstream in(copy, std::ios::binary);
   for (const auto& [at, bytes] : sparse.data) {
     std::vector<uint8_t> read(bytes.size() + 1, 0xFF);
     const uint64_t count = std::min<uint64_t>(read.size(), sparse.size - at);
-    ASSERT_EQ(pread(handle, read.data(), count, static_cast<off_t>(at)),
-              static_cast<ssize_t>(count));
+    in.seekg(static_cast<std::streamoff>(at));
+    in.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(count));
+    ASSERT_EQ(static_cast<uint64_t>(in.gcount()), count) << "at " << at;
     read.resize(bytes.size());
     EXPECT_EQ(read, bytes) << "at " << at;
   }
-  close(handle);
 }
 
 // Raises SIGTERM in the process (through the program's own handlers) at the nth read, and

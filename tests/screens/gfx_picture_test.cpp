@@ -2,7 +2,6 @@
 // file and read back off the frame, the gauge positions over it, B, what the preview says
 // without a readable file, and C's calibration of the needle positions.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "cardata/sim_fields.h"
 #include "platform/surface.h"
 #include "support/car_builder.h"
+#include "support/host.h"
 #include "support/palette.h"
 #include "support/screen_reader.h"
 #include "support/session_runner.h"
@@ -170,9 +170,8 @@ TEST_F(GfxPictureTest, WithoutAReadableFileThePreviewIsPlainAndSaysWhy) {
 
 // Odd files in the dashboard's place are never opened as files: the screen says so at once.
 TEST_F(GfxPictureTest, AFifoOrAFolderInTheDashboardsPlaceIsNotOpened) {
-  {
-    test::TempDir dir;
-    ASSERT_EQ(mkfifo((dir.Path() / "STDAB1B2.PVS").c_str(), 0644), 0);
+  // A host without FIFOs (Windows) has the folder alone.
+  if (test::TempDir dir; test::MakeFifo(dir.Path() / "STDAB1B2.PVS")) {
     RunWithout(dir, "No dashboard picture: STDAB1B2.PVS is not a regular file.");
   }
   test::TempDir dir;
@@ -181,7 +180,7 @@ TEST_F(GfxPictureTest, AFifoOrAFolderInTheDashboardsPlaceIsNotOpened) {
 }
 
 // The car without a readable dashboard in dir: the plain preview, the line under it saying
-// why (cut to its 59 cells), and B saying it whole in a box.
+// why (cut to its 59 cells), and B saying it whole in a box as tall as it needs.
 void GfxPictureTest::RunWithout(const test::TempDir& dir, const std::string& says) {
   test::WriteCar(dir.Path(), "B1B2", car_);
   const test::SessionResult result = test::RunSession(dir.Path(), {.keys = "Enter F6 Tab B"});
@@ -193,7 +192,18 @@ void GfxPictureTest::RunWithout(const test::TempDir& dir, const std::string& say
   EXPECT_EQ(At(screen, 28, 40), kGreen) << "positions from the preview's corner";
   const Frame box = AsSeen(result.LastFrame());
   EXPECT_EQ(TextAt(box, 168, 168, 17), "Dashboard Picture");
-  EXPECT_EQ(TextAt(box, 168, says.size() <= 38 ? 192 : 184, 21), "No dashboard picture:");
+  if (says.size() <= 38) {
+    EXPECT_EQ(TextAt(box, 168, 192, static_cast<int>(says.size())), says);
+    return;
+  }
+  // Its lines, one a row from y 184, broken at spaces, read back as one text.
+  std::string shown;
+  for (int y = 184; shown.size() < says.size() && y < 440; y += 11) {
+    std::string line = TextAt(box, 168, y, 38);
+    line.erase(line.find_last_not_of(' ') + 1);
+    shown += (shown.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(shown, says);
 }
 
 TEST_F(GfxPictureTest, ThePictureIsReadOncePerCarNotPerFrame) {

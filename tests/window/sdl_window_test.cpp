@@ -263,12 +263,17 @@ TEST(WindowModule, TheModuleIsLookedForBesideTheExecutableThenWhereItWasInstalle
       std::filesystem::canonical("/proc/self/exe").parent_path() / kWindowModuleName;
   EXPECT_EQ(std::filesystem::path(WindowModuleBesideExecutable()), beside);
   const std::vector<std::string> candidates = WindowModuleCandidates();
-  ASSERT_EQ(candidates.size(), 2u);
+  ASSERT_EQ(candidates.size(), 3u);
   EXPECT_EQ(std::filesystem::path(candidates[0]), beside);
-  const std::filesystem::path installed(candidates[1]);
-  EXPECT_TRUE(installed.is_absolute()) << installed;
-  EXPECT_EQ(installed.parent_path().filename(), "wrenchbay");
-  EXPECT_EQ(installed.filename(), kWindowModuleName);
+  // The install's library folder, from the executable's folder and under the build's prefix.
+  for (const std::filesystem::path installed : {candidates[1], candidates[2]}) {
+    EXPECT_TRUE(installed.is_absolute()) << installed;
+    EXPECT_EQ(installed.parent_path().filename(), "wrenchbay");
+    EXPECT_EQ(installed.filename(), kWindowModuleName);
+  }
+  const std::filesystem::path fromTheExecutable =
+      std::filesystem::path(candidates[1]).lexically_relative(beside.parent_path().parent_path());
+  EXPECT_EQ(fromTheExecutable.begin()->string(), "lib") << "beside the executable's own folder";
 }
 
 TEST(SdlKeys, ExtendedKeysAndKeypadMapToScanCodes) {
