@@ -244,10 +244,6 @@ void WriteJson(std::ostream& out, const std::string& first, const std::string& s
   out << json.Text();
 }
 
-std::string Shown(const std::string& path) {
-  return path == kStandardInput ? std::string(kStandardInputName) : path;
-}
-
 int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
   const FileArguments files = ExpandFileArguments(options.files);
   for (const std::string& refusal : files.refusals) Tell(err, kName, refusal);
@@ -271,8 +267,8 @@ int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<DiffRow> figures =
         options.summary ? FigureRows(*cars.front().car, *cars[i].car) : std::vector<DiffRow>();
     differ = differ || !rows.empty();
-    const std::string a = Shown(files.paths.front());
-    const std::string b = Shown(files.paths[i]);
+    const std::string a(ShownName(files.paths.front()));
+    const std::string b(ShownName(files.paths[i]));
     if (options.json) {
       WriteJson(out, a, b, rows, figures, options.summary);
       continue;

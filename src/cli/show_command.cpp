@@ -180,7 +180,7 @@ int ShowEach(const ShowOptions& options, const std::vector<std::string>& paths,
       code = kExitFailed;
       continue;
     }
-    const std::string_view shown = path == kStandardInput ? kStandardInputName : path;
+    const std::string_view shown = ShownName(path);
     if (!options.get.empty()) {
       AppendGetLine(block, shown, *loaded.car, get);
     } else if (options.json) {
