@@ -125,17 +125,9 @@ std::vector<DiffRow> Differences(const CarSnapshot& first, const CarSnapshot& se
 }
 
 std::string FigureText(const FigureValue& value) {
-  switch (value.kind) {
-    case FigureValue::Kind::kNone:
-      return "";
-    case FigureValue::Kind::kBool:
-      return value.number ? "true" : "false";
-    case FigureValue::Kind::kHundredths:
-      return HundredthsText(value.number);
-    case FigureValue::Kind::kNumber:
-      break;
-  }
-  return std::to_string(value.number);
+  std::string text;
+  AppendFigureText(text, value);
+  return text;
 }
 
 // Both cars' summary figures as rows, in the order of the figures' columns; a gear in use in
