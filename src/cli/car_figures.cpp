@@ -57,15 +57,6 @@ FigureValue Mph(uint16_t speed) {
   return FigureValue::Hundredths(RaceSpeedHundredths(speed));
 }
 
-void WriteSeconds(JsonWriter& json, const std::optional<uint16_t>& frame) {
-  const FigureValue seconds = Seconds(frame);
-  if (seconds.kind == FigureValue::Kind::kNone) {
-    json.Null();
-  } else {
-    json.Hundredths(seconds.number);
-  }
-}
-
 void VisitRace(const RaceFigures& race, FigureVisitor& visitor) {
   visitor.BeginGroup("race");
   visitor.Value("zeroTo60Seconds", Seconds(race.frameTo60Mph));
@@ -75,15 +66,15 @@ void VisitRace(const RaceFigures& race, FigureVisitor& visitor) {
                 race.quarterMileFrame ? Mph(race.quarterMileSpeed) : FigureValue::None());
   visitor.Value("topSpeedMph", Mph(race.topSpeed));
   visitor.JsonOnly("topSpeedSeconds", [&](JsonWriter& json) {
-    WriteSeconds(json,
-                 race.topSpeed > 0 ? std::optional<uint16_t>(race.topSpeedFrame) : std::nullopt);
+    WriteFigureJson(json, Seconds(race.topSpeed > 0 ? std::optional<uint16_t>(race.topSpeedFrame)
+                                                    : std::nullopt));
   });
   visitor.JsonOnly("shifts", [&](JsonWriter& json) {
     json.BeginArray();
     for (const RaceShift& shift : race.shifts) {
       json.BeginObject();
       json.Key("seconds");
-      WriteSeconds(json, shift.frame);
+      WriteFigureJson(json, Seconds(shift.frame));
       json.Member("gear", shift.gear);
       json.Member("rpm", shift.rpm);
       json.EndObject();
@@ -93,9 +84,10 @@ void VisitRace(const RaceFigures& race, FigureVisitor& visitor) {
   visitor.JsonOnly("gearCountOutOfRange",
                    [&](JsonWriter& json) { json.Bool(race.gearCountOutOfRange); });
   visitor.JsonOnly("carMassZeroAtSeconds",
-                   [&](JsonWriter& json) { WriteSeconds(json, race.zeroMassFrame); });
-  visitor.JsonOnly("dragOutweighsEngineAtSeconds",
-                   [&](JsonWriter& json) { WriteSeconds(json, race.negativeForceFrame); });
+                   [&](JsonWriter& json) { WriteFigureJson(json, Seconds(race.zeroMassFrame)); });
+  visitor.JsonOnly("dragOutweighsEngineAtSeconds", [&](JsonWriter& json) {
+    WriteFigureJson(json, Seconds(race.negativeForceFrame));
+  });
   visitor.EndGroup();
 }
 
@@ -150,6 +142,39 @@ class ColumnNames final : public FigureVisitor {
 };
 
 }  // namespace
+
+void WriteFigureJson(JsonWriter& json, const FigureValue& value) {
+  switch (value.kind) {
+    case FigureValue::Kind::kNone:
+      json.Null();
+      return;
+    case FigureValue::Kind::kNumber:
+      json.Number(value.number);
+      return;
+    case FigureValue::Kind::kHundredths:
+      json.Hundredths(value.number);
+      return;
+    case FigureValue::Kind::kBool:
+      json.Bool(value.number != 0);
+      return;
+  }
+}
+
+void AppendFigureText(std::string& out, const FigureValue& value) {
+  switch (value.kind) {
+    case FigureValue::Kind::kNone:
+      return;
+    case FigureValue::Kind::kNumber:
+      AppendDecimal(out, value.number);
+      return;
+    case FigureValue::Kind::kHundredths:
+      out += HundredthsText(value.number);
+      return;
+    case FigureValue::Kind::kBool:
+      out += value.number != 0 ? "true" : "false";
+      return;
+  }
+}
 
 std::optional<uint32_t> GearFigures::SpeedAt(std::size_t j, uint16_t rpm) const {
   switch (speeds[j].status) {

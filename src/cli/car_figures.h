@@ -62,6 +62,11 @@ struct FigureValue {
   bool operator==(const FigureValue&) const = default;
 };
 
+// A figure's value as JSON: a number, two decimals for hundredths, true or false, or null.
+void WriteFigureJson(JsonWriter& json, const FigureValue& value);
+// The same as text (the CSV's cells, --get, diff's summary): nothing for no figure.
+void AppendFigureText(std::string& out, const FigureValue& value);
+
 // Takes the figures in their order. An array has the same length for every car (the gear
 // arrays have one element per row of gearRatio, N included), so that the CSV's columns are
 // the same for all cars. A group is an object of its own in the JSON ("race"); its figures

@@ -381,23 +381,6 @@ std::string UnnamedHex(SimBytes sim, const SimRange& range) {
   return hex;
 }
 
-void WriteFigureJson(JsonWriter& json, const FigureValue& value) {
-  switch (value.kind) {
-    case FigureValue::Kind::kNone:
-      json.Null();
-      return;
-    case FigureValue::Kind::kNumber:
-      json.Number(value.number);
-      return;
-    case FigureValue::Kind::kHundredths:
-      json.Hundredths(value.number);
-      return;
-    case FigureValue::Kind::kBool:
-      json.Bool(value.number != 0);
-      return;
-  }
-}
-
 void WriteFiguresJson(JsonWriter& json, const CarFigures& figures) {
   json.BeginObject();
   FiguresJson members(json);

@@ -31,8 +31,6 @@ std::string CarJsonText(std::string_view file, const CarSnapshot& car,
 
 // The figures' object alone: {"maxTorqueNm": ..., ...}.
 void WriteFiguresJson(JsonWriter& json, const CarFigures& figures);
-// One figure's value: a number, two decimals for hundredths, true or false, or null.
-void WriteFigureJson(JsonWriter& json, const FigureValue& value);
 
 // The bytes of one range no field names, as upper-case hex ("01AB").
 std::string UnnamedHex(SimBytes sim, const SimRange& range);

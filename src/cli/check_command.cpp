@@ -33,11 +33,6 @@ std::string FolderPrefix(std::string_view folder) {
   return EndsWithSeparator(folder) ? std::string(folder) : std::string(folder) + "/";
 }
 
-// The folder part of a file's path ("" for the current folder), as the file layer takes it.
-std::string FolderOf(std::string_view path) {
-  return std::string(path.substr(0, path.size() - LastComponent(path).size()));
-}
-
 // Reads and checks the file as the loader does, without making it the car in memory, and
 // then the car's rules; a file a folder's listing has just shown as regular is opened
 // without asking again.
@@ -127,7 +122,7 @@ void CheckFile(const std::string& path, std::ostream& out, CheckTally& tally) {
   const std::string_view name = LastComponent(path);
   const std::optional<EntryInfo> info = EntryDetails(path);
   if (!IsResourceFileName(name) || !info || info->kind != EntryKind::kFile) return;
-  if (const std::optional<CarFileSet> set = LookUpCarFileSet(BaseOf(name), FolderOf(path))) {
+  if (const std::optional<CarFileSet> set = LookUpCarFileSet(BaseOf(name), FolderPrefixOf(path))) {
     CheckShapeFiles(path, BaseOf(name), *set, out, tally);
   }
 }

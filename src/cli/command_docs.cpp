@@ -141,7 +141,8 @@ std::string Summary(std::string_view text) {
   return line;
 }
 
-// Inside a zsh single-quoted word: ' ends it, and [ ] : delimit the parts of a spec.
+// Inside a zsh single-quoted word: ' ends it, and [ ] : delimit the parts of an option's
+// description for _arguments.
 std::string ZshQuoted(std::string_view text) {
   std::string out;
   for (const char c : text) {

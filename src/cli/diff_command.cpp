@@ -125,17 +125,9 @@ std::vector<DiffRow> Differences(const CarSnapshot& first, const CarSnapshot& se
 }
 
 std::string FigureText(const FigureValue& value) {
-  switch (value.kind) {
-    case FigureValue::Kind::kNone:
-      return "";
-    case FigureValue::Kind::kBool:
-      return value.number ? "true" : "false";
-    case FigureValue::Kind::kHundredths:
-      return HundredthsText(value.number);
-    case FigureValue::Kind::kNumber:
-      break;
-  }
-  return std::to_string(value.number);
+  std::string text;
+  AppendFigureText(text, value);
+  return text;
 }
 
 // Both cars' summary figures as rows, in the order of the figures' columns; a gear in use in
@@ -244,10 +236,6 @@ void WriteJson(std::ostream& out, const std::string& first, const std::string& s
   out << json.Text();
 }
 
-std::string Shown(const std::string& path) {
-  return path == kStandardInput ? std::string(kStandardInputName) : path;
-}
-
 int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
   const FileArguments files = ExpandFileArguments(options.files);
   for (const std::string& refusal : files.refusals) Tell(err, kName, refusal);
@@ -271,8 +259,8 @@ int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<DiffRow> figures =
         options.summary ? FigureRows(*cars.front().car, *cars[i].car) : std::vector<DiffRow>();
     differ = differ || !rows.empty();
-    const std::string a = Shown(files.paths.front());
-    const std::string b = Shown(files.paths[i]);
+    const std::string a(ShownName(files.paths.front()));
+    const std::string b(ShownName(files.paths[i]));
     if (options.json) {
       WriteJson(out, a, b, rows, figures, options.summary);
       continue;

@@ -17,9 +17,8 @@ constexpr int kTries = 5;
 constexpr std::chrono::milliseconds kBetweenTries{10};
 
 std::string FolderOf(std::string_view path) {
-  const std::string_view name = LastComponent(path);
-  const std::string folder(path.substr(0, path.size() - name.size()));
-  return folder.empty() ? std::string("./") : folder;
+  const std::string_view folder = FolderPrefixOf(path);
+  return folder.empty() ? std::string("./") : std::string(folder);
 }
 
 std::string Parent(const std::string& hostFolder) {

@@ -87,8 +87,7 @@ int ExportOne(const std::string& path, const std::string& destination, std::ostr
     Tell(err, kName, loaded.message);
     return kExitFailed;
   }
-  const std::string text =
-      CarJsonText(path == kStandardInput ? kStandardInputName : path, *loaded.car);
+  const std::string text = CarJsonText(ShownName(path), *loaded.car);
   if (destination.empty()) {
     out << text;
     return kExitOk;

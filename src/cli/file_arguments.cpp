@@ -44,7 +44,7 @@ std::vector<FoundBy> HowEachIsFound(const std::vector<std::string>& paths) {
     if (path == kStandardInput) continue;
     const std::string_view name = LastComponent(path);
     if (name.empty()) continue;
-    folders[path.substr(0, path.size() - name.size())][name].push_back(i);
+    folders[FolderPrefixOf(path)][name].push_back(i);
   }
   for (const auto& [folder, names] : folders) {
     if (names.size() < kListedFolderFiles) continue;
@@ -69,8 +69,7 @@ FileArguments ExpandFileArguments(const std::vector<std::string>& given) {
       }
       standardInput = true;
     } else if (IsPattern(path) && !PathExists(path)) {
-      const std::string_view name = LastComponent(path);
-      const std::string folder = path.substr(0, path.size() - name.size());
+      const std::string folder(FolderPrefixOf(path));
       const std::vector<FoundEntry> found = FindFiles(path, Selection::kFiles);
       if (found.empty()) result.refusals.push_back(path + ": no file matches");
       for (const FoundEntry& entry : found) result.paths.push_back(folder + entry.name);

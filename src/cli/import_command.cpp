@@ -48,8 +48,7 @@ int RunImport(const ImportOptions& options, std::ostream& err) {
     Tell(err, kName, input.error);
     return kExitFailed;
   }
-  const std::string source =
-      options.json == kStandardInput ? std::string(kStandardInputName) : options.json;
+  const std::string source(ShownName(options.json));
   const ImportedCar imported = CarFromJson(*input.bytes);
   if (!imported.car) {
     Tell(err, kName,

@@ -10,13 +10,9 @@
 namespace wb::cli {
 namespace {
 
-std::string DisplayName(std::string_view path) {
-  return path == kStandardInput ? std::string(kStandardInputName) : std::string(path);
-}
-
 // A file the loader refused: said plainly when its name is not a car resource file's.
 std::string NotACar(std::string_view path, std::string_view loaderMessage) {
-  const std::string name = DisplayName(path);
+  const std::string name(ShownName(path));
   if (path != kStandardInput) {
     const std::string_view last = LastComponent(path);
     if (IsShapeFileName(last)) return name + " is a shape file, not a car resource file";

@@ -31,6 +31,10 @@ CarSnapshot CarOfRecord(SimBytes sim, const CarTexts& texts);
 // The name standard input goes by, and how messages call it.
 inline constexpr std::string_view kStandardInput = "-";
 inline constexpr std::string_view kStandardInputName = "standard input";
+// A file as messages and outputs name it: its path as given, kStandardInputName for "-".
+inline std::string_view ShownName(std::string_view path) {
+  return path == kStandardInput ? kStandardInputName : path;
+}
 
 struct LoadedCar {
   std::optional<CarSnapshot> car;

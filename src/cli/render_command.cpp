@@ -19,6 +19,7 @@
 #include "shapes/shape_files.h"
 #include "ui/body_views.h"
 #include "ui/dashboard_preview.h"
+#include "ui/layout.h"
 
 namespace wb::cli {
 namespace {
@@ -27,13 +28,8 @@ constexpr std::string_view kName = "render";
 constexpr int kWidth = shapes::kGameScreenWidth;
 constexpr int kHeight = shapes::kGameScreenHeight;
 
-// The colours of the GFX screen's preview.
+// Where no bitmap covers the screen: the GFX preview's blue.
 constexpr int kUncoveredColour = 1;
-constexpr int kMarkColour = 4;  // every fifth position
-constexpr int kPointColour = 2;
-constexpr int kMirrorColour = 7;
-constexpr int kCenterColour = 14;
-constexpr int kDigitColour = 15;
 
 struct RenderOptions {
   std::string file;
@@ -42,40 +38,35 @@ struct RenderOptions {
   std::string output;
 };
 
-int PositionColour(std::size_t i) {
-  return i % 5 == 0 ? kMarkColour : kPointColour;
-}
-
-void DrawPosition(SurfaceView& view, std::size_t xOffset, shapes::ScreenPoint origin, int colour) {
-  view.PutPixel(origin.x + ReadSimByte(xOffset), origin.y + ReadSimByte(xOffset + 1), colour);
+void DrawPosition(SurfaceView& view, shapes::ScreenPoint at, int colour) {
+  view.PutPixel(at.x, at.y, colour);
 }
 
 void DrawNeedleGauge(SurfaceView& view, const NeedleGauge& gauge, shapes::ScreenPoint origin) {
   const int positions = UsablePositions(gauge);
   for (int i = 0; i < positions; ++i) {
-    const auto entry = static_cast<std::size_t>(i);
-    DrawPosition(view, gauge.positions + 2 * entry, origin, PositionColour(entry));
+    const std::size_t xOffset = gauge.positions + 2 * static_cast<std::size_t>(i);
+    DrawPosition(view, TablePosition(xOffset, origin), PositionColour(i));
   }
-  view.PutPixel(origin.x + ReadSimWord(gauge.centerX), origin.y + ReadSimWord(gauge.centerY),
-                kCenterColour);
+  DrawPosition(view, GaugeCentre(gauge, origin), kCentreColour);
 }
 
 // The car in memory's dashboard geometry as the GFX screen shows each object, no entry
 // selected: the steering wheel's dots and their mirror images, the speedometer's needle
 // positions or digits, the rev meter's positions, the centres.
 void DrawCarPositions(SurfaceView& view, shapes::ScreenPoint gaugeOrigin) {
-  const int axis = ReadSimByte(sim::SteeringDotX(0));
+  const int axis = TablePosition(sim::SteeringDotX(0)).x;
   for (std::size_t i = 0; i < sim::kSteeringDotCount; ++i) {
-    const int x = ReadSimByte(sim::SteeringDotX(i));
-    const int y = ReadSimByte(sim::SteeringDotY(i));
-    view.PutPixel(x, y, PositionColour(i));
-    view.PutPixel(2 * axis - x, y, kMirrorColour);
+    const shapes::ScreenPoint dot = TablePosition(sim::SteeringDotX(i));
+    DrawPosition(view, dot, PositionColour(static_cast<int>(i)));
+    DrawPosition(view, {2 * axis - dot.x, dot.y}, kMirrorPositionColour);
   }
   if (SpeedoIsAnalog()) {
     DrawNeedleGauge(view, kSpeedoGauge, gaugeOrigin);
   } else {
+    // The digits' places, drawn as the GFX screen draws them.
     for (std::size_t i = 0; i < 3; ++i) {
-      DrawPosition(view, sim::SpeedoPosX(i), gaugeOrigin, kDigitColour);
+      DrawPosition(view, TablePosition(sim::SpeedoPosX(i), gaugeOrigin), kHighlightColour);
     }
   }
   DrawNeedleGauge(view, kRevMeterGauge, gaugeOrigin);

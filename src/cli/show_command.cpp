@@ -33,22 +33,6 @@ void AppendCsvCell(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendFigure(std::string& out, const FigureValue& value) {
-  switch (value.kind) {
-    case FigureValue::Kind::kNone:
-      return;
-    case FigureValue::Kind::kNumber:
-      AppendDecimal(out, value.number);
-      return;
-    case FigureValue::Kind::kHundredths:
-      out += HundredthsText(value.number);
-      return;
-    case FigureValue::Kind::kBool:
-      out += value.number != 0 ? "true" : "false";
-      return;
-  }
-}
-
 std::vector<FigureValue> FigureValuesOf(const CarSnapshot& car) {
   return FigureColumnValues(FiguresOf(car));
 }
@@ -75,7 +59,7 @@ void AppendCsvRow(std::string& out, std::string_view path, const CarSnapshot& ca
   }
   for (const FigureValue& figure : FigureValuesOf(car)) {
     out += ',';
-    AppendFigure(out, figure);
+    AppendFigureText(out, figure);
   }
   out += "\r\n";
 }
@@ -151,7 +135,7 @@ void AppendGetLine(std::string& out, std::string_view path, const CarSnapshot& c
     } else if (const TextValue* text = std::get_if<TextValue>(&column)) {
       out += Cp437ToUtf8(TextOf(car.texts, *text));
     } else {
-      AppendFigure(out, figures[std::get<std::size_t>(column)]);
+      AppendFigureText(out, figures[std::get<std::size_t>(column)]);
     }
   }
   out += '\n';
@@ -180,7 +164,7 @@ int ShowEach(const ShowOptions& options, const std::vector<std::string>& paths,
       code = kExitFailed;
       continue;
     }
-    const std::string_view shown = path == kStandardInput ? kStandardInputName : path;
+    const std::string_view shown = ShownName(path);
     if (!options.get.empty()) {
       AppendGetLine(block, shown, *loaded.car, get);
     } else if (options.json) {

@@ -20,7 +20,7 @@ CarShapeFile ShapeFileOfOpenCar(std::string_view prefix) {
   if (!loaded) return {"", "the car was not loaded from a file"};
   const std::string_view name = LastComponent(loaded->path);
   if (!IsResourceFileName(name)) return {"", std::string(name) + " is not named as a car"};
-  const std::string_view dir(loaded->path.data(), loaded->path.size() - name.size());
+  const std::string_view dir = FolderPrefixOf(loaded->path);
   const std::string_view base = name.substr(kPrefixOfBase, kBaseLength);
   const std::optional<CarFileSet> set = LookUpCarFileSet(base, dir);
   if (!set) return {"", "the folder " + FolderText(dir) + " cannot be listed"};

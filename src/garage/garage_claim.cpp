@@ -4,6 +4,7 @@
 #include <string>
 
 #include "garage/car_sets.h"
+#include "garage/folder_bounds.h"
 #include "garage/kept_scan.h"
 #include "garage/set_journal.h"
 #include "shell/settings.h"
@@ -16,7 +17,7 @@ namespace {
 class SubFoldersSink final : public EntrySink {
  public:
   bool Wants(std::string_view name) const override {
-    return name.front() != '.' && name.find_first_of("\\/") == std::string_view::npos;
+    return name.front() != '.' && IsPlainFolderName(name);
   }
   void Take(std::string_view name, EntryKind kind) override {
     if (kind == EntryKind::kFolder) names.emplace_back(name);

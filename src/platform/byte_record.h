@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_reader.h"
 #include "platform/files.h"
 
 namespace wb::byte_record {
@@ -64,50 +65,30 @@ class Reader {
     if (!std::equal(magic.begin(), magic.end(), bytes.begin())) return std::nullopt;
     if (checked) {
       const std::span<const uint8_t> body = bytes.first(bytes.size() - 8);
-      Reader tail(bytes.last(8));
-      if (tail.U64() != ContentHash(body)) return std::nullopt;
+      if (ByteReader(bytes.last(8)).U64() != ContentHash(body)) return std::nullopt;
       bytes = body;
     }
     return Reader(bytes.subspan(magic.size()));
   }
 
-  bool Ok() const { return ok_; }
-  std::span<const uint8_t> Rest() const { return ok_ ? bytes_ : std::span<const uint8_t>(); }
+  bool Ok() const { return !in_.RanOut(); }
+  std::span<const uint8_t> Rest() const { return in_.Rest(); }
 
-  uint8_t U8() {
-    const std::span<const uint8_t> field = Take(1);
-    return field.empty() ? 0 : field[0];
-  }
-  uint64_t U64() {
-    const std::span<const uint8_t> field = Take(8);
-    uint64_t value = 0;
-    for (std::size_t i = field.size(); i-- > 0;) value = (value << 8) | field[i];
-    return value;
-  }
+  uint8_t U8() { return in_.U8(); }
+  uint64_t U64() { return in_.U64(); }
   std::string Text() {
-    const std::span<const uint8_t> length = Take(2);
-    if (length.empty()) return {};
-    const std::span<const uint8_t> text =
-        Take(static_cast<std::size_t>(length[0] | length[1] << 8));
+    const std::span<const uint8_t> text = in_.Bytes(in_.U16());
     return std::string(text.begin(), text.end());
   }
   std::span<const uint8_t> Bytes(uint64_t count) {
-    return count > bytes_.size() ? Take(bytes_.size() + 1) : Take(static_cast<std::size_t>(count));
+    // A count beyond what is left (also beyond what a size_t holds) fails the reader.
+    return in_.Bytes(count > in_.Remaining() ? in_.Remaining() + 1
+                                             : static_cast<std::size_t>(count));
   }
 
  private:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  std::span<const uint8_t> Take(std::size_t count) {
-    if (!ok_ || count > bytes_.size()) {
-      ok_ = false;
-      return {};
-    }
-    const std::span<const uint8_t> field = bytes_.first(count);
-    bytes_ = bytes_.subspan(count);
-    return field;
-  }
-  std::span<const uint8_t> bytes_;
-  bool ok_ = true;
+  explicit Reader(std::span<const uint8_t> bytes) : in_(bytes) {}
+  ByteReader in_;
 };
 
 }  // namespace wb::byte_record

@@ -351,6 +351,10 @@ std::string_view LastComponent(std::string_view programPath) {
   return Split(programPath).name;
 }
 
+std::string_view FolderPrefixOf(std::string_view programPath) {
+  return Split(programPath).folder;
+}
+
 int FileSearch::FinalCode() const {
   if (!folderFound) return kSearchPathNotFound;
   return entries.empty() ? kSearchFileNotFound : kSearchNoMoreFiles;

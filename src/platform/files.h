@@ -352,5 +352,8 @@ std::optional<std::string> ResolveExisting(std::string_view programPath);
 
 // The last component of a program path ("CARS\CAR1234.RES" gives "CAR1234.RES").
 std::string_view LastComponent(std::string_view programPath);
+// What comes before it, the separator included ("CARS\" of "CARS\CAR1234.RES"; "" for a
+// bare name): the folder prefix the file is in.
+std::string_view FolderPrefixOf(std::string_view programPath);
 
 }  // namespace wb

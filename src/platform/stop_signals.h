@@ -46,7 +46,8 @@ int StopSignalWakeFd();
 
 // The exit code of a program ended by a signal, as shells report it: 128 + the signal.
 int ExitCodeForSignal(int signal);
-// "SIGTERM", "SIGHUP", "SIGINT" (or "signal N").
+// What ended the program, for its message: "SIGTERM", "SIGHUP", "SIGINT" (on Windows also the
+// console's closing, the user logging off, the system shutting down), or "a signal".
 const char* SignalName(int signal);
 
 }  // namespace wb

@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "garage/car_shape_file.h"
-#include "platform/console.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "platform/surface.h"
 #include "screens/gfx_screen.h"
 #include "shapes/shape_files.h"
@@ -70,50 +68,6 @@ const std::vector<uint8_t>& ShownColours() {
   return state.colours;
 }
 
-// The reason broken at spaces into lines of the message box's width; a word longer than a line
-// is broken where the line ends.
-std::vector<std::string> LinesOfTheBox(std::string_view text) {
-  std::vector<std::string> lines;
-  while (text.size() > kMessageCells) {
-    std::size_t cut = text.rfind(' ', kMessageCells);
-    std::size_t rest = cut + 1;
-    if (cut == std::string_view::npos || cut == 0) cut = rest = kMessageCells;
-    lines.emplace_back(text.substr(0, cut));
-    text.remove_prefix(rest);
-  }
-  lines.emplace_back(text);
-  return lines;
-}
-
-// B without a picture: the reason in a box as tall as it needs, since the line under the
-// preview has room for its start only and the reasons of a broken file are long.
-void SayWhyThereIsNoPicture(const std::string& reason) {
-  constexpr std::string_view kTitle = "Dashboard Picture";
-  if (!FitMessage(reason).cut) {
-    MessageBox(kTitle, reason);
-    return;
-  }
-  constexpr int kFirstLineY = 184;  // as the two lines of a message box, then one a row
-  constexpr int kLineStep = 11;
-  constexpr std::size_t kMaxLines = 24;  // the box's bottom stays above the frame's
-  std::vector<std::string> lines = LinesOfTheBox(reason);
-  if (lines.size() > kMaxLines) {
-    lines.resize(kMaxLines);
-    lines.back() = lines.back().substr(0, kMessageCells - 3) + "...";
-    CurrentConsole().WriteErrorLine(std::string(kTitle) + ": " + reason);
-  }
-  const int hintY = kFirstLineY + kLineStep * static_cast<int>(lines.size()) + 2;
-  DrawDialogBox(kTitle, hintY + 15);
-  Surface& s = Screen();
-  s.SetColor(15);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    s.OutText(168, kFirstLineY + kLineStep * static_cast<int>(i), lines[i]);
-  }
-  DrawKeyHint(168, 216, hintY, "Enter", "Confirm");
-  while (ReadKeyCode() != key::kEnter) {
-  }
-}
-
 }  // namespace
 
 bool PictureShown() {
@@ -137,7 +91,9 @@ std::string PictureStatusLine() {
 
 void TogglePicture() {
   if (!HasPicture()) {
-    SayWhyThereIsNoPicture("No dashboard picture: " + Dashboard().problem);
+    // The line under the preview has room for the reason's start only, and the reasons of a
+    // broken file are long.
+    LongMessageBox("Dashboard Picture", "No dashboard picture: " + Dashboard().problem);
     return;
   }
   State().hidden = !State().hidden;

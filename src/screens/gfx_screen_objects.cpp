@@ -13,6 +13,7 @@
 #include "screens/gfx_dashboard.h"
 #include "screens/gfx_screen_parts.h"
 #include "shell/utilities.h"
+#include "ui/dashboard_preview.h"
 #include "ui/layout.h"
 
 namespace wb::gfx {
@@ -34,12 +35,6 @@ constexpr int kEntryYX = 336;
 constexpr int kCountY = 360;
 constexpr int kCountX = 396;
 
-constexpr int kMarkColour = 4;  // every fifth entry
-constexpr int kSelectedMarkColour = 12;
-constexpr int kPointColour = 2;
-constexpr int kSelectedPointColour = 10;
-constexpr int kCenterColour = 14;
-constexpr int kMirrorColour = 7;
 constexpr int kCountColour = 2;
 
 // The notes every needle gauge shows, and the speedometer's one more.
@@ -48,27 +43,9 @@ constexpr std::string_view kCenterNote = "- Edit center coordinates selecting be
 constexpr std::array<std::string_view, 3> kSpeedoNotes = {
     kDashboardNote, kCenterNote, "- Disable speedometer by set center to x=255,y=255"};
 
-struct Point {
-  int x;
-  int y;
-};
-
-// Where the table position whose X byte is at xOffset is drawn in the preview, counted from
-// origin (the corner of the picture's "ins2" for the gauges while the picture is shown).
-Point TablePoint(std::size_t xOffset, shapes::ScreenPoint origin = {}) {
-  return {origin.x + ReadSimByte(xOffset), origin.y + ReadSimByte(xOffset + 1)};
-}
-
-// A centre is drawn like a position, from its whole words.
-Point CenterPoint(const NeedleGauge& gauge, shapes::ScreenPoint origin) {
-  return {origin.x + ReadSimWord(gauge.centerX), origin.y + ReadSimWord(gauge.centerY)};
-}
-
-// Every fifth entry is red, the others green; the selected one in the lighter shade.
-int EntryColour(int entry, bool selected) {
-  if (entry % 5 == 0) return selected ? kSelectedMarkColour : kMarkColour;
-  return selected ? kSelectedPointColour : kPointColour;
-}
+// A point of the preview, in the game screen's coordinates (ui/dashboard_preview.h places
+// the car's positions: the gauges' from the picture's "ins2" while it is shown).
+using Point = shapes::ScreenPoint;
 
 // The preview clips every point, square and needle to its area.
 void DrawPixel(Point p, int colour) {
@@ -144,27 +121,27 @@ constexpr int kDisabledY = 376;
 void DrawNeedleGauge(const NeedleGaugeLook& look) {
   SectionHeading(kHeadingX, kHeadingY, kHeadingWidth, look.heading);
   const shapes::ScreenPoint origin = GaugeOriginInPreview();
-  const Point center = CenterPoint(look.gauge, origin);
+  const Point center = GaugeCentre(look.gauge, origin);
   // A centre of (255, 255) is the game's "no gauge": there is no needle to show.
   const bool disabled = GaugeIsDisabled(look.gauge);
   if (SelectsCenter()) {
-    DrawFilledSquare(center, kCenterColour);
+    DrawFilledSquare(center, kCentreColour);
     DrawCenterPanel(look.gauge);
   } else {
-    DrawPixel(center, kCenterColour);
+    DrawPixel(center, kCentreColour);
     const int selected = SelectedEntry();
     const int entries = UsablePositions(look.gauge);
     for (int i = 0; i < entries; ++i) {
       const std::size_t xOffset = look.gauge.positions + 2 * static_cast<std::size_t>(i);
-      const Point p = TablePoint(xOffset, origin);
+      const Point p = TablePosition(xOffset, origin);
       if (i != selected) {
-        DrawPixel(p, EntryColour(i, false));
+        DrawPixel(p, PositionColour(i));
         continue;
       }
-      DrawSquare(p, EntryColour(i, true));
+      DrawSquare(p, PositionColour(i, true));
       if (!disabled) DrawNeedle(p, center);
       DrawPanelLine(i, xOffset);
-      DrawText(look.valueX, kPanelLineY, EntryColour(i, false),
+      DrawText(look.valueX, kPanelLineY, PositionColour(i),
                look.valueText(static_cast<std::size_t>(i)));
     }
   }
@@ -184,18 +161,18 @@ std::string RpmText(std::size_t i) {
 void DrawSteeringWheelDots() {
   SectionHeading(kHeadingX, kHeadingY, kHeadingWidth, "Steering Wheel Dots");
   // Only the right-hand dots are stored; the left-hand ones mirror them about entry 0.
-  const int axis = TablePoint(sim::SteeringDotX(0)).x;
+  const int axis = TablePosition(sim::SteeringDotX(0)).x;
   const int selected = SelectedEntry();
   for (int i = 0; i < static_cast<int>(sim::kSteeringDotCount); ++i) {
     const std::size_t xOffset = sim::SteeringDotX(static_cast<std::size_t>(i));
-    const Point p = TablePoint(xOffset);
+    const Point p = TablePosition(xOffset);
     const Point mirror{2 * axis - p.x, p.y};
     if (i != selected) {
-      DrawPixel(p, EntryColour(i, false));
-      DrawPixel(mirror, kMirrorColour);
+      DrawPixel(p, PositionColour(i));
+      DrawPixel(mirror, kMirrorPositionColour);
       continue;
     }
-    DrawSquare(p, EntryColour(i, true));
+    DrawSquare(p, PositionColour(i, true));
     DrawSquare(mirror, kHighlightColour);
     DrawPanelLine(i, xOffset);
     if (Param() <= 2) DrawText(372, kPanelLineY, kTextColour, "Center");
@@ -215,7 +192,7 @@ void DrawDigitalSpeedometer() {
   const int selected = SelectedEntry();
   for (int i = 0; i < kDigits; ++i) {
     const std::size_t xOffset = sim::SpeedoPosX(static_cast<std::size_t>(i));
-    const Point p = TablePoint(xOffset, GaugeOriginInPreview());
+    const Point p = TablePosition(xOffset, GaugeOriginInPreview());
     if (i != selected) {
       DrawPixel(p, kHighlightColour);
       continue;

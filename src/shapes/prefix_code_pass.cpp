@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shapes/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "shapes/unpack_passes.h"
 
 namespace wb::shapes {

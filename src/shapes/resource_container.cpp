@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "shapes/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace wb::shapes {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "shapes/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "shapes/unpack.h"
 #include "shapes/unpack_passes.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shapes/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace wb::shapes {
 namespace {

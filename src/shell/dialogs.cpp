@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -20,6 +21,36 @@ constexpr int kFirstOfTwoY = 184;
 constexpr int kSecondOfTwoY = 195;
 constexpr int kHintY = 208;
 constexpr std::string_view kCutMark = "...";
+// The lines of a long message go one a row from the first of two on, up to a number that
+// keeps the box's bottom above the frame's.
+constexpr int kLineStep = kSecondOfTwoY - kFirstOfTwoY;
+constexpr std::size_t kMostLongMessageLines = 24;
+constexpr int kHintBelowText = kHintY - kSecondOfTwoY;
+constexpr int kBottomBelowHint = kMessageBoxBottom - kHintY;
+
+// Where the first line of a text longer than `cells` ends, and where the rest starts: at the
+// last space that leaves the line within them, else mid-word.
+struct LineBreak {
+  std::size_t end;
+  std::size_t rest;
+};
+LineBreak BreakLine(std::string_view text, std::size_t cells) {
+  const std::size_t space = text.rfind(' ', cells);
+  if (space == std::string_view::npos || space == 0) return {cells, cells};
+  return {space, space + 1};
+}
+
+// Every line of a text broken to fit `cells`.
+std::vector<std::string> BrokenLines(std::string_view text, std::size_t cells) {
+  std::vector<std::string> lines;
+  while (text.size() > cells) {
+    const LineBreak at = BreakLine(text, cells);
+    lines.emplace_back(text.substr(0, at.end));
+    text.remove_prefix(at.rest);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
 
 void DrawMessageLines(std::string_view title, std::string_view message, const MessageLines& lines) {
   DrawDialogBox(title, kMessageBoxBottom);
@@ -52,15 +83,9 @@ MessageLines FitMessage(std::string_view message, std::size_t cells) {
     lines.first = std::string(message);
     return lines;
   }
-  // Break at the last space that leaves the first line within the box, else mid-word.
-  std::size_t cut = message.rfind(' ', cells);
-  std::size_t rest = cut + 1;
-  if (cut == std::string_view::npos || cut == 0) {
-    cut = cells;
-    rest = cells;
-  }
-  lines.first = std::string(message.substr(0, cut));
-  std::string_view second = message.substr(rest);
+  const LineBreak at = BreakLine(message, cells);
+  lines.first = std::string(message.substr(0, at.end));
+  std::string_view second = message.substr(at.rest);
   if (second.size() > cells) {
     lines.cut = true;
     second = second.substr(0, cells - kCutMark.size());
@@ -120,6 +145,29 @@ void FileListMessageBox(std::string_view title, std::string_view message,
                         std::string_view counted) {
   DrawMessageLines(title, message, FitFileListMessage(message, counted));
   DrawKeyHint(168, 216, kHintY, "Enter", "Confirm");
+  WaitForEnter();
+}
+
+void LongMessageBox(std::string_view title, std::string_view message) {
+  if (!FitMessage(message).cut) {
+    MessageBox(title, message);
+    return;
+  }
+  std::vector<std::string> lines = BrokenLines(message, kMessageCells);
+  if (lines.size() > kMostLongMessageLines) {
+    lines.resize(kMostLongMessageLines);
+    lines.back() = lines.back().substr(0, kMessageCells - kCutMark.size()) + std::string(kCutMark);
+    CurrentConsole().WriteErrorLine(std::string(title) + ": " + std::string(message));
+  }
+  const int lastLineY = kFirstOfTwoY + kLineStep * (static_cast<int>(lines.size()) - 1);
+  const int hintY = lastLineY + kHintBelowText;
+  DrawDialogBox(title, hintY + kBottomBelowHint);
+  Surface& s = Screen();
+  s.SetColor(15);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    s.OutText(kTextX, kFirstOfTwoY + kLineStep * static_cast<int>(i), lines[i]);
+  }
+  DrawKeyHint(168, 216, hintY, "Enter", "Confirm");
   WaitForEnter();
 }
 

@@ -48,6 +48,11 @@ void FileListMessageBox(std::string_view title, std::string_view message, std::s
 // fit inside it and written whole to standard error.
 void MessageBox(std::string_view title, std::string_view message);
 
+// MessageBox for a message whose whole text matters (the fault found in a file): the box
+// grows a line for each further 38 cells, broken as FitMessage breaks them, up to 24 lines;
+// only a text longer still is cut, and written whole to standard error.
+void LongMessageBox(std::string_view title, std::string_view message);
+
 // Shows message under title and waits for lower-case y (true) or n (false).
 bool Confirm(std::string_view title, std::string_view message);
 

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "cardata/car_image.h"
+
 namespace wb {
 namespace {
+
+constexpr int kMarkColour = 4;  // every fifth entry
+constexpr int kSelectedMarkColour = 12;
+constexpr int kPointColour = 2;
+constexpr int kSelectedPointColour = 10;
 
 int DistanceSquared(Rgb6 a, Rgb6 b) {
   const int r = a.r - b.r;
@@ -46,6 +53,19 @@ void PaintPicture(SurfaceView& view, const std::vector<uint8_t>& colours) {
 
 shapes::ScreenPoint GaugeOrigin(const shapes::DashboardPicture& picture) {
   return picture.instrumentOrigin.value_or(shapes::ScreenPoint{});
+}
+
+shapes::ScreenPoint TablePosition(std::size_t xOffset, shapes::ScreenPoint origin) {
+  return {origin.x + ReadSimByte(xOffset), origin.y + ReadSimByte(xOffset + 1)};
+}
+
+shapes::ScreenPoint GaugeCentre(const NeedleGauge& gauge, shapes::ScreenPoint origin) {
+  return {origin.x + ReadSimWord(gauge.centerX), origin.y + ReadSimWord(gauge.centerY)};
+}
+
+int PositionColour(int entry, bool selected) {
+  if (entry % 5 == 0) return selected ? kSelectedMarkColour : kMarkColour;
+  return selected ? kSelectedPointColour : kPointColour;
 }
 
 }  // namespace wb

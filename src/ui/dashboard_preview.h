@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "model/gfx_gauges.h"
 #include "platform/surface.h"
 #include "platform/surface_view.h"
 #include "shapes/dashboard_picture.h"
@@ -28,5 +30,16 @@ void PaintPicture(SurfaceView& view, const std::vector<uint8_t>& colours);
 // Where the speedometer and rev meter positions of the car file count from on the game
 // screen: the corner of the picture's "ins2", or the screen's corner without one.
 shapes::ScreenPoint GaugeOrigin(const shapes::DashboardPicture& picture);
+
+// The car in memory's positions on the game screen, as the GFX preview marks them and the
+// render command draws them over the picture. The table position whose X byte is at xOffset
+// (its Y byte follows), counted from origin (GaugeOrigin for the gauges' tables):
+shapes::ScreenPoint TablePosition(std::size_t xOffset, shapes::ScreenPoint origin = {});
+// A gauge's centre, from its whole words.
+shapes::ScreenPoint GaugeCentre(const NeedleGauge& gauge, shapes::ScreenPoint origin);
+// Every fifth entry of a table red, the others green; the selected one in the lighter shade.
+int PositionColour(int entry, bool selected = false);
+inline constexpr int kMirrorPositionColour = 7;  // a steering dot's mirror image
+inline constexpr int kCentreColour = 14;         // a gauge's centre
 
 }  // namespace wb

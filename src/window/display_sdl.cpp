@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/surface.h"
+#include "window/frame_area.h"
 #include "window/frame_texture.h"
 #include "window/signal_waker.h"
 
@@ -19,13 +20,11 @@ namespace wb {
 struct SdlDisplay::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  // Where the frame goes in the renderer's output: whole-number scaling, centred.
-  SDL_Rect FrameArea() const {
+  // Where the frame goes in the renderer's output.
+  FrameArea Frame() const {
     int width = kScreenWidth, height = kScreenHeight;
     if (renderer) SDL_GetRendererOutputSize(renderer, &width, &height);
-    const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-    return SDL_Rect{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
-                    kScreenWidth * scale, kScreenHeight * scale};
+    return CentredFrame(width, height);
   }
 };
 
@@ -70,13 +69,6 @@ bool LosesThePicture(uint8_t windowEvent) {
     default:
       return false;
   }
-}
-
-// The largest whole-number scale at which the frame and the window's borders fit the area.
-int ScaleThatFits(const SDL_Rect& usable, int borderWidth, int borderHeight) {
-  const int scale =
-      std::min((usable.w - borderWidth) / kScreenWidth, (usable.h - borderHeight) / kScreenHeight);
-  return std::max(1, scale);
 }
 
 }  // namespace
@@ -264,7 +256,8 @@ void SdlDisplay::FitWindowToDisplay() {
   if (SDL_GetWindowBordersSize(sdl_->window, &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;  // not known before the window manager framed it
   }
-  const int scale = ScaleThatFits(usable, left + right, top + bottom);
+  // The largest whole-number scale at which the frame and the window's borders fit.
+  const int scale = WholeScaleThatFits(usable.w - left - right, usable.h - top - bottom);
   SDL_SetWindowSize(sdl_->window, kScreenWidth * scale, kScreenHeight * scale);
   SDL_SetWindowPosition(sdl_->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -323,7 +316,8 @@ void SdlDisplay::RepaintIfDue() {
 // Black around the frame.
 void SdlDisplay::Redisplay() {
   if (!sdl_->renderer || !frame_ || !frame_->HasFrame()) return;
-  const SDL_Rect area = sdl_->FrameArea();
+  const FrameArea frame = sdl_->Frame();
+  const SDL_Rect area{frame.left, frame.top, frame.Width(), frame.Height()};
   SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, frame_->Texture(), nullptr, &area);
@@ -354,7 +348,7 @@ void SdlDisplay::HandleEvent(const void* raw) {
   const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
   switch (event.type) {
     case SDL_QUIT:
-      keys_.push_back(key::kEsc);  // closing the window asks the quit question
+      input_.Key(key::kEsc);  // closing the window asks the quit question
       break;
     case SDL_WINDOWEVENT:
       if (LosesThePicture(event.window.event)) RepaintSoon();
@@ -371,11 +365,11 @@ void SdlDisplay::HandleEvent(const void* raw) {
         break;
       }
       if (const KeyCode code = KeyCodeOfControlKey(k.sym, k.mod)) {
-        keys_.push_back(code);
+        input_.Key(code);
         break;
       }
       if (k.mod & (KMOD_CTRL | KMOD_GUI)) break;
-      if (const KeyCode code = KeyCodeOfSdlKey(k.sym, k.mod)) keys_.push_back(code);
+      if (const KeyCode code = KeyCodeOfSdlKey(k.sym, k.mod)) input_.Key(code);
       break;
     }
     // The left button's press, where the frame is: a click, or the second of a double click.
@@ -385,7 +379,7 @@ void SdlDisplay::HandleEvent(const void* raw) {
       if (!point) break;
       const auto kind =
           event.button.clicks == 2 ? PointerEvent::Kind::kDoubleClick : PointerEvent::Kind::kClick;
-      TakePointer(
+      input_.Pointer(
           {kind, static_cast<int16_t>(point->first), static_cast<int16_t>(point->second), 0});
       break;
     }
@@ -393,13 +387,13 @@ void SdlDisplay::HandleEvent(const void* raw) {
       int notches = std::clamp(event.wheel.y, -kMostNotches, kMostNotches);
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       if (notches != 0) {
-        TakePointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
+        input_.Pointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
       }
       break;
     }
     case SDL_TEXTINPUT: {
       if (SDL_GetModState() & (KMOD_CTRL | KMOD_GUI)) break;
-      for (const KeyCode code : KeyCodesOfText(event.text.text)) keys_.push_back(code);
+      for (const KeyCode code : KeyCodesOfText(event.text.text)) input_.Key(code);
       break;
     }
     default:
@@ -409,7 +403,7 @@ void SdlDisplay::HandleEvent(const void* raw) {
 
 // SIGINT counts as closing the window: it asks the quit question.
 void SdlDisplay::TakeSignals() {
-  if (host_.takeInterrupt()) keys_.push_back(key::kEsc);
+  if (host_.takeInterrupt()) input_.Key(key::kEsc);
 }
 
 // The wait sleeps until an event comes: a signal's comes from the waker. Without the waker
@@ -420,7 +414,7 @@ void SdlDisplay::Pump(bool wait) {
   if (wait) {
     // A timeout and a failed queue look alike here; either way the wait goes on, and the
     // signals stay the way out: SIGTERM and SIGHUP end it (the host then throws).
-    while (keys_.empty() && !host_.stopPending()) {
+    while (input_.Empty() && !host_.stopPending()) {
       RepaintIfDue();
       const int timeout = waker_ && waker_->Running() ? -1 : kWaitStepMs;
       if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(&event);
@@ -434,24 +428,12 @@ void SdlDisplay::Pump(bool wait) {
 
 bool SdlDisplay::KeyAvailable() {
   Pump(false);
-  return !keys_.empty();
+  return !input_.Empty();
 }
 
 KeyCode SdlDisplay::WaitKey() {
   Pump(true);
-  if (keys_.empty()) return 0;
-  const KeyCode code = keys_.front();
-  keys_.pop_front();
-  if (code == key::kPointer) {
-    lastPointer_ = pointers_.front();
-    pointers_.pop_front();
-  }
-  return code;
-}
-
-void SdlDisplay::TakePointer(const PointerEvent& event) {
-  pointers_.push_back(event);
-  keys_.push_back(key::kPointer);
+  return input_.Take();
 }
 
 // Window points may differ from the renderer's pixels (a high-resolution display).
@@ -462,11 +444,7 @@ std::optional<std::pair<int, int>> SdlDisplay::SurfacePoint(int windowX, int win
       windowWidth <= 0 || windowHeight <= 0) {
     return std::nullopt;
   }
-  const SDL_Rect area = sdl_->FrameArea();
-  const int x = windowX * width / windowWidth - area.x;
-  const int y = windowY * height / windowHeight - area.y;
-  if (x < 0 || y < 0 || x >= area.w || y >= area.h) return std::nullopt;
-  return std::pair{x * kScreenWidth / area.w, y * kScreenHeight / area.h};
+  return sdl_->Frame().SurfacePoint(windowX * width / windowWidth, windowY * height / windowHeight);
 }
 
 }  // namespace wb

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/window_module_api.h"
+#include "window/typed_input.h"
 
 namespace wb {
 
@@ -37,7 +37,7 @@ class SdlDisplay {
   // A key, or 0 when the host reports a stop signal; key::kPointer for what the mouse did,
   // which LastPointer then tells.
   KeyCode WaitKey();
-  std::optional<PointerEvent> LastPointer() const { return lastPointer_; }
+  std::optional<PointerEvent> LastPointer() const { return input_.LastPointer(); }
   // Converts, uploads and presents the rows that changed since the last Present; with none
   // changed, nothing.
   void Present(const Surface& surface);
@@ -62,7 +62,6 @@ class SdlDisplay {
   void Redisplay();
   // The point of the surface under a point of the window, or nothing beside the frame.
   std::optional<std::pair<int, int>> SurfacePoint(int windowX, int windowY) const;
-  void TakePointer(const PointerEvent& event);
   void RepaintSoon();
   void RepaintIfDue();
   void FitWindowToDisplay();
@@ -79,9 +78,7 @@ class SdlDisplay {
   bool sized_ = false;    // the window got its first size
   int repaintsDue_ = 0;   // presents of the unchanged frame still owed to the window
   std::string shownTitle_;
-  std::deque<KeyCode> keys_;
-  std::deque<PointerEvent> pointers_;  // one for each key::kPointer in keys_
-  std::optional<PointerEvent> lastPointer_;
+  TypedInput input_;
   uint64_t framesPresented_ = 0;
   uint64_t repaints_ = 0;
   uint64_t wakeUps_ = 0;

@@ -76,10 +76,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
-std::string StopMessage(int signal) {
-  return std::string("the program was asked to end by ") + SignalName(signal);
-}
-
 }  // namespace
 
 void* win32::StopSignalEvent() {
@@ -91,9 +87,6 @@ void win32::SessionEnding(bool loggingOff) {
   NoteStop(loggingOff ? kLoggingOff : kShuttingDown);
   RunEndingHook();
 }
-
-StopRequested::StopRequested(int signal)
-    : std::runtime_error(StopMessage(signal)), signal_(signal) {}
 
 StopSignalHandlers::StopSignalHandlers() {
   win32::StopSignalEvent();
@@ -131,10 +124,6 @@ bool StopPending() {
 // The window's wait wakes on the stop event instead (stop_event.h).
 int StopSignalWakeFd() {
   return -1;
-}
-
-int ExitCodeForSignal(int signal) {
-  return 128 + signal;
 }
 
 const char* SignalName(int signal) {

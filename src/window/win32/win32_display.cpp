@@ -130,8 +130,8 @@ void Win32Display::FitWindowToWorkArea() {
     return;
   const RECT& work = monitor.rcWork;
   const SIZE frame = FrameSize();
-  const int scale = std::max<int>(1, std::min((work.right - work.left - frame.cx) / kScreenWidth,
-                                              (work.bottom - work.top - frame.cy) / kScreenHeight));
+  const int scale =
+      WholeScaleThatFits(work.right - work.left - frame.cx, work.bottom - work.top - frame.cy);
   const int width = kScreenWidth * scale + frame.cx;
   const int height = kScreenHeight * scale + frame.cy;
   SetWindowPos(Hwnd(window_), nullptr, work.left + (work.right - work.left - width) / 2,
@@ -210,18 +210,14 @@ void Win32Display::Present(const Surface& surface) {
   ++framesPresented_;
 }
 
-Win32Display::Area Win32Display::FrameArea() const {
+FrameArea Win32Display::Frame() const {
   const auto [width, height] = WindowSize();
-  Area area;
-  area.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  area.left = (width - kScreenWidth * area.scale) / 2;
-  area.top = (height - kScreenHeight * area.scale) / 2;
-  return area;
+  return CentredFrame(width, height);
 }
 
 void Win32Display::InvalidateRows(int top, int bottom) {
-  const Area area = FrameArea();
-  const RECT rows{area.left, area.top + top * area.scale, area.left + kScreenWidth * area.scale,
+  const FrameArea area = Frame();
+  const RECT rows{area.left, area.top + top * area.scale, area.left + area.Width(),
                   area.top + (bottom + 1) * area.scale};
   InvalidateRect(Hwnd(window_), &rows, FALSE);
 }
@@ -232,10 +228,10 @@ void Win32Display::Paint() {
   if (!presenting_ && hasFrame_) ++repaints_;
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(Hwnd(window_), &paint);
-  const Area area = FrameArea();
+  const FrameArea area = Frame();
   const auto [width, height] = WindowSize();
-  const int right = area.left + kScreenWidth * area.scale;
-  const int bottom = area.top + kScreenHeight * area.scale;
+  const int right = area.left + area.Width();
+  const int bottom = area.top + area.Height();
   const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   const RECT borders[] = {{0, 0, width, area.top},
                           {0, bottom, width, height},
@@ -261,7 +257,7 @@ void Win32Display::Paint() {
     header->biCompression = BI_RGB;
     header->biClrUsed = 256;
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, area.left, area.top + first * area.scale, kScreenWidth * area.scale,
+    StretchDIBits(dc, area.left, area.top + first * area.scale, area.Width(),
                   (last - first + 1) * area.scale, 0, 0, kScreenWidth, last - first + 1,
                   shownPixels_.data() + static_cast<std::size_t>(first) * kScreenWidth,
                   reinterpret_cast<const BITMAPINFO*>(bitmapInfo_.data()), DIB_RGB_COLORS, SRCCOPY);
@@ -285,11 +281,11 @@ std::vector<uint8_t> Win32Display::ReadBackFrame() {
   const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap && bits) {
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    const Area area = FrameArea();
+    const FrameArea area = Frame();
     // One pixel of each scaled block: the frame as it was drawn.
     SetStretchBltMode(memory, COLORONCOLOR);
     StretchBlt(memory, 0, 0, kScreenWidth, kScreenHeight, windowDc, area.left, area.top,
-               kScreenWidth * area.scale, kScreenHeight * area.scale, SRCCOPY);
+               area.Width(), area.Height(), SRCCOPY);
     GdiFlush();
     const auto* bgra = static_cast<const uint8_t*>(bits);
     rgb.resize(static_cast<std::size_t>(kPixelCount) * 3);
@@ -340,21 +336,18 @@ void Win32Display::OnKeyDown(unsigned virtualKey, intptr_t keyData) {
     return;
   }
   if (const KeyCode code = win32::KeyCodeOfControlKey(virtualKey, held)) {
-    keys_.push_back(code);
+    input_.Key(code);
     return;
   }
-  if (const KeyCode code = win32::KeyCodeOfVirtualKey(virtualKey, held)) keys_.push_back(code);
+  if (const KeyCode code = win32::KeyCodeOfVirtualKey(virtualKey, held)) input_.Key(code);
 }
 
 // Where the frame is: the point of the surface under the pointer.
 void Win32Display::OnButton(PointerEvent::Kind kind, intptr_t point) {
-  const Area area = FrameArea();
-  const int x = static_cast<short>(LOWORD(point)) - area.left;
-  const int y = static_cast<short>(HIWORD(point)) - area.top;
-  if (x < 0 || y < 0 || x >= kScreenWidth * area.scale || y >= kScreenHeight * area.scale) return;
-  pointers_.push_back(
-      {kind, static_cast<int16_t>(x / area.scale), static_cast<int16_t>(y / area.scale), 0});
-  keys_.push_back(key::kPointer);
+  const auto at =
+      Frame().SurfacePoint(static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point)));
+  if (!at) return;
+  input_.Pointer({kind, static_cast<int16_t>(at->first), static_cast<int16_t>(at->second), 0});
 }
 
 // The wheel reports in 120ths of a notch; what falls short of a notch is kept for the next.
@@ -363,8 +356,7 @@ void Win32Display::OnWheel(uintptr_t wParam) {
   const int notches = std::clamp(wheelRest_ / WHEEL_DELTA, -kMostNotches, kMostNotches);
   wheelRest_ %= WHEEL_DELTA;
   if (notches == 0) return;
-  pointers_.push_back({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
-  keys_.push_back(key::kPointer);
+  input_.Pointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
 }
 
 bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam,
@@ -372,7 +364,7 @@ bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lP
   result = 0;
   switch (message) {
     case WM_CLOSE:
-      keys_.push_back(key::kEsc);  // closing the window asks the quit question
+      input_.Key(key::kEsc);  // closing the window asks the quit question
       return true;
     case WM_KEYDOWN:
       OnKeyDown(static_cast<unsigned>(wParam), lParam);
@@ -384,7 +376,7 @@ bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lP
       return true;
     case WM_CHAR:
       if (const std::optional<KeyCode> code = typed_.Take(static_cast<uint16_t>(wParam))) {
-        keys_.push_back(*code);
+        input_.Key(*code);
       }
       return true;
     case WM_SYSCHAR:
@@ -430,7 +422,7 @@ bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lP
 // Ctrl+C and Ctrl+Break in the console count as closing the window: they ask the quit
 // question.
 void Win32Display::TakeSignals() {
-  if (host_.takeInterrupt()) keys_.push_back(key::kEsc);
+  if (host_.takeInterrupt()) input_.Key(key::kEsc);
 }
 
 // The wait sleeps until a message comes for the window or the console's handler sets the
@@ -447,7 +439,7 @@ void Win32Display::Pump(bool wait) {
   dispatchAll();
   if (wait) {
     const HANDLE stopEvent = win32::StopSignalEvent();
-    while (keys_.empty() && !host_.stopPending()) {
+    while (input_.Empty() && !host_.stopPending()) {
       MsgWaitForMultipleObjectsEx(1, &stopEvent, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       ++wakeUps_;
       dispatchAll();
@@ -458,19 +450,12 @@ void Win32Display::Pump(bool wait) {
 
 bool Win32Display::KeyAvailable() {
   Pump(false);
-  return !keys_.empty();
+  return !input_.Empty();
 }
 
 KeyCode Win32Display::WaitKey() {
   Pump(true);
-  if (keys_.empty()) return 0;
-  const KeyCode code = keys_.front();
-  keys_.pop_front();
-  if (code == key::kPointer) {
-    lastPointer_ = pointers_.front();
-    pointers_.pop_front();
-  }
-  return code;
+  return input_.Take();
 }
 
 }  // namespace wb

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,8 @@
 #include "platform/pointer.h"
 #include "platform/surface.h"
 #include "platform/window_module_api.h"
+#include "window/frame_area.h"
+#include "window/typed_input.h"
 #include "window/win32/win32_keys.h"
 
 namespace wb {
@@ -36,7 +37,7 @@ class Win32Display {
   // A key, or 0 when the host reports a stop signal; key::kPointer for what the mouse did,
   // which LastPointer then tells. Waits without waking until a message or a signal comes.
   KeyCode WaitKey();
-  std::optional<PointerEvent> LastPointer() const { return lastPointer_; }
+  std::optional<PointerEvent> LastPointer() const { return input_.LastPointer(); }
   // Copies the rows that changed since the last Present and repaints only those; with none
   // changed, nothing.
   void Present(const Surface& surface);
@@ -58,9 +59,6 @@ class Win32Display {
   bool HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
 
  private:
-  struct Area {
-    int left = 0, top = 0, scale = 1;
-  };
   void Pump(bool wait);
   void TakeSignals();
   // keyData: the message's repeat count, scan code and flags.
@@ -69,7 +67,7 @@ class Win32Display {
   void OnButton(PointerEvent::Kind kind, intptr_t point);
   void OnWheel(uintptr_t wParam);
   void Paint();
-  Area FrameArea() const;
+  FrameArea Frame() const;
   void InvalidateRows(int top, int bottom);
   void FitWindowToWorkArea();
   bool TakeColours(const Surface& surface);
@@ -78,9 +76,7 @@ class Win32Display {
   std::string title_;
   WbWindowHost host_;
   std::string shownTitle_;
-  std::deque<KeyCode> keys_;
-  std::deque<PointerEvent> pointers_;  // one for each key::kPointer in keys_
-  std::optional<PointerEvent> lastPointer_;
+  TypedInput input_;
   win32::TypedText typed_;
   int wheelRest_ = 0;  // of a wheel turned by less than a notch (a smooth wheel)
   bool presenting_ = false;

@@ -1,13 +1,14 @@
 // Little-endian fields read off a span of bytes, never past its end: a read that would go
 // past it gives zeros and marks the reader as run out, so a parser reads a record's fields
-// and then asks once whether they were all there.
+// and then asks once whether they were all there. The shape files' readers and the program's
+// own small files (byte_record.h) read with it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace wb::shapes {
+namespace wb {
 
 class ByteReader {
  public:
@@ -26,6 +27,10 @@ class ByteReader {
   uint32_t U32() {
     const uint32_t low = U16();
     return low | (uint32_t{U16()} << 16);
+  }
+  uint64_t U64() {
+    const uint64_t low = U32();
+    return low | (uint64_t{U32()} << 32);
   }
   // The next count bytes, or an empty span (and run out) when fewer are left.
   std::span<const uint8_t> Bytes(std::size_t count) {
@@ -60,4 +65,4 @@ class ByteReader {
   bool ranOut_ = false;
 };
 
-}  // namespace wb::shapes
+}  // namespace wb
