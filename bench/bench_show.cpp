@@ -3,6 +3,12 @@
 // the raw listing and reading of the same files in the same run (x_raw); as whole processes,
 // against the Python script a modder would otherwise write (bench/show_get.py, which prints
 // one field of each car), started the same way in the same run (x_python).
+//
+// Two garages: real_cars, cars real in their numbers, each its own (bench/real_cars.h), the
+// main figure; and pattern_cars, records of noise in every byte, a second figure and the
+// worst case: the race model in the JSON's figures runs in loops the frames that repeat the
+// one before, which a real car's run is mostly made of and noise rarely is, so there it costs
+// several times what it costs a real car.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +23,7 @@
 
 namespace {
 
+using wb::bench::CarKind;
 using wb::bench::Clock;
 
 constexpr int kCars = 20000;
@@ -53,8 +60,8 @@ double Seconds(Clock::time_point since) {
 // Each iteration times the command and the raw reading back to back, in turns one first and
 // then the other, so that both see the same load on a shared machine; the counters are the
 // medians over the iterations, of the times and of the ratio.
-void TimeShow(benchmark::State& state, wb::cli::ShowOptions options) {
-  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
+void TimeShow(benchmark::State& state, wb::cli::ShowOptions options, CarKind kind) {
+  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars, kind);
   options.files = folder.resources;
   std::vector<double> show, raw, ratio;
   std::size_t bytes = 0;
@@ -91,12 +98,12 @@ double RaceSeconds(const std::vector<wb::DecodedCar>& cars) {
   return Seconds(start);
 }
 
-void BM_ShowJson(benchmark::State& state) {
+void BM_ShowJson(benchmark::State& state, CarKind kind) {
   wb::cli::ShowOptions options;
   options.json = true;
-  TimeShow(state, options);
+  TimeShow(state, options, kind);
   std::vector<wb::DecodedCar> cars;
-  for (const std::string& path : wb::bench::FolderOf(kCars).resources) {
+  for (const std::string& path : wb::bench::FolderOf(kCars, kind).resources) {
     const std::vector<unsigned char> bytes = wb::test::ReadBytes(path);
     cars.emplace_back();
     if (!wb::DecodeCarFile(bytes, cars.back())) state.SkipWithError("a benchmark car");
@@ -109,21 +116,28 @@ void BM_ShowJson(benchmark::State& state) {
       (state.counters["us_per_car"] - raceUs) / state.counters["raw_us_per_car"];
 }
 
-void BM_ShowCsv(benchmark::State& state) {
+void BM_ShowCsv(benchmark::State& state, CarKind kind) {
   wb::cli::ShowOptions options;
   options.csv = true;
-  TimeShow(state, options);
+  TimeShow(state, options, kind);
 }
 
-void BM_ShowGetCarMass(benchmark::State& state) {
+void BM_ShowGetCarMass(benchmark::State& state, CarKind kind) {
   wb::cli::ShowOptions options;
   options.get = {"carMass"};
-  TimeShow(state, options);
+  TimeShow(state, options, kind);
 }
 
-BENCHMARK(BM_ShowJson)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ShowCsv)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ShowGetCarMass)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+void SevenRuns(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_ShowJson, real_cars, CarKind::kReal)->Apply(SevenRuns);
+BENCHMARK_CAPTURE(BM_ShowJson, pattern_cars, CarKind::kPattern)->Apply(SevenRuns);
+BENCHMARK_CAPTURE(BM_ShowCsv, real_cars, CarKind::kReal)->Apply(SevenRuns);
+BENCHMARK_CAPTURE(BM_ShowCsv, pattern_cars, CarKind::kPattern)->Apply(SevenRuns);
+BENCHMARK_CAPTURE(BM_ShowGetCarMass, real_cars, CarKind::kReal)->Apply(SevenRuns);
+BENCHMARK_CAPTURE(BM_ShowGetCarMass, pattern_cars, CarKind::kPattern)->Apply(SevenRuns);
 
 // The program's seconds, or -1 when it did not end well.
 double RunToEnd(const std::vector<std::string>& arguments, const std::string& folder) {
@@ -132,25 +146,26 @@ double RunToEnd(const std::vector<std::string>& arguments, const std::string& fo
 }
 
 // The resource files' names, as a shell's glob in the folder gives them.
-std::vector<std::string> WithCarNames(std::vector<std::string> arguments) {
-  for (const std::string& path : wb::bench::FolderOf(kCars).resources) {
+std::vector<std::string> WithCarNames(std::vector<std::string> arguments, CarKind kind) {
+  for (const std::string& path : wb::bench::FolderOf(kCars, kind).resources) {
     arguments.push_back(path.substr(path.rfind('/') + 1));
   }
   return arguments;
 }
 
 // Each command of the table against the Python script, run in turn in the same folder.
-void BM_CommandsAgainstPython(benchmark::State& state) {
-  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
+void BM_CommandsAgainstPython(benchmark::State& state, CarKind kind) {
+  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars, kind);
   const std::string where = folder.dir.Path().string();
   const std::vector<std::string> python =
-      WithCarNames({"python3", WRENCHBAY_BENCH_DIR "/show_get.py"});
+      WithCarNames({"python3", WRENCHBAY_BENCH_DIR "/show_get.py"}, kind);
   const struct {
     const char* name;
     std::vector<std::string> arguments;
   } commands[] = {
-      {"json", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--json"})},
-      {"get", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--get", "carMass"})},
+      {"json", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--json"}, kind)},
+      {"get", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--get", "carMass"}, kind)},
+      {"csv", WithCarNames({WRENCHBAY_EXECUTABLE, "show", "--csv"}, kind)},
   };
   std::vector<double> script;
   std::vector<std::vector<double>> seconds(std::size(commands)), ratios(std::size(commands));
@@ -175,6 +190,13 @@ void BM_CommandsAgainstPython(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CommandsAgainstPython)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CommandsAgainstPython, real_cars, CarKind::kReal)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_CommandsAgainstPython, pattern_cars, CarKind::kPattern)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

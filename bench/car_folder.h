@@ -1,6 +1,6 @@
 // A folder of benchmark cars, each a resource file and three packed shape files, made once per
-// size in a temporary folder (removed at exit), and the least any reader of them must pay:
-// listing the folder and opening, reading and closing every resource file.
+// size and kind in a temporary folder (removed at exit), and the least any reader of them must
+// pay: listing the folder and opening, reading and closing every resource file.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,8 +13,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "real_cars.h"
 #include "support/car_builder.h"
 #include "support/temp_dir.h"
 
@@ -37,21 +39,29 @@ inline std::string BaseOf(int number) {
           kHex[number & 15]};
 }
 
-inline const CarFolder& FolderOf(int cars) {
-  static std::map<int, std::unique_ptr<CarFolder>> folders;
-  auto& folder = folders[cars];
+// The records of the cars: a byte pattern each (every byte noise, as no car is, which the scan
+// benchmarks need no more than) or a car real in its numbers (real_cars.h).
+enum class CarKind : uint8_t { kPattern, kReal };
+
+inline wb::test::CarFileBuilder BenchmarkCar(CarKind kind, int number, const std::string& base) {
+  if (kind == CarKind::kReal) return RealCar(static_cast<uint32_t>(number), base);
+  return wb::test::CarFileBuilder()
+      .SimPattern(static_cast<uint32_t>(number))
+      .Description({"Benchmark car"})
+      .ShortName(base)
+      .LongName("Car " + base);
+}
+
+inline const CarFolder& FolderOf(int cars, CarKind kind = CarKind::kPattern) {
+  static std::map<std::pair<int, CarKind>, std::unique_ptr<CarFolder>> folders;
+  auto& folder = folders[{cars, kind}];
   if (!folder) {
     folder = std::make_unique<CarFolder>();
     folder->prefix = folder->dir.Path().string() + "/";
     for (int i = 0; i < cars; ++i) {
       // From "1000" on, so that a base starting with "0" sorts before every car.
       const std::string base = BaseOf(kFirstBase + i);
-      wb::test::WriteCarSet(folder->dir.Path(), base,
-                            wb::test::CarFileBuilder()
-                                .SimPattern(static_cast<uint32_t>(i))
-                                .Description({"Benchmark car"})
-                                .ShortName(base)
-                                .LongName("Car " + base));
+      wb::test::WriteCarSet(folder->dir.Path(), base, BenchmarkCar(kind, i, base));
       folder->resources.push_back((folder->dir.Path() / wb::test::ResFileName(base)).string());
     }
   }
