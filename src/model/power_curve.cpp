@@ -48,15 +48,19 @@ uint16_t TorqueOf(uint8_t value) {
   return torques[value];
 }
 
-// RoundHalfEven of a non-negative double, in double precision: the same result, since floor
-// and the fraction x - floor(x) of a non-negative double are exact in double, without the
-// trips through extended precision. The tests compare the two for every value at every point.
-double RoundDoubleHalfEven(double x) {
-  const double below = std::floor(x);
-  const double fraction = x - below;
-  if (fraction > 0.5) return below + 1;
-  if (fraction < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+// The power at a point, in whole HP: the torque times the point's rpm times POWER_FACTOR,
+// rounded to the nearest. The product the screens have always shown goes through extended
+// and then double precision before it is rounded half to even; in integers it is
+// torque * point * (128 * POWER_FACTOR) in 48-bit fixed point, rounded to the nearest. The
+// two agree for every torque of a curve value at every point (the tests compare them all):
+// the fixed point's error stays below 1e-9 HP, and no product of the domain lies within
+// 5e-5 of a half, so no tie is ever broken either.
+constexpr uint64_t kPowerPerTorquePoint =
+    static_cast<uint64_t>(kRpmPerCurvePoint * POWER_FACTOR * 0x1p48L + 0.5L);
+
+uint16_t PowerAt(uint16_t torque, int16_t rpmPoint) {
+  const uint64_t product = uint64_t{torque} * static_cast<uint64_t>(rpmPoint);
+  return static_cast<uint16_t>((product * kPowerPerTorquePoint + (uint64_t{1} << 47)) >> 48);
 }
 
 PowerSummary SummaryOfCurve() {
@@ -68,9 +72,7 @@ PowerSummary SummaryOfCurve() {
       summary.maxTorque = torque;
       summary.maxTorqueRpm = rpm;
     }
-    // The product goes through double precision before it is rounded.
-    const double exactPower = static_cast<double>(torque * POWER_FACTOR * rpm);
-    const auto power = static_cast<uint16_t>(RoundDoubleHalfEven(exactPower));
+    const uint16_t power = PowerAt(torque, i);
     if (power > summary.maxPower) {
       summary.maxPower = power;
       summary.maxPowerRpm = rpm;
