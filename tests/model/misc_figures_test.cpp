@@ -11,6 +11,7 @@
 
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
+#include "shell/utilities.h"
 
 namespace wb {
 namespace {
@@ -107,6 +108,34 @@ TEST_F(MiscFiguresTest, RealSpecsOfEveryLine) {
     EXPECT_EQ(specs[c.line].second, c.second) << c.what;
   }
   EXPECT_FALSE(Car().modifiedFlag) << "the figures only read the car";
+}
+
+// Every word of every line: the figures round as RoundHalfEven rounds the extended-precision
+// products, multiplied left to right from the 16-bit products, and keep the low 16 bits.
+TEST_F(MiscFiguresTest, RealSpecsOfEveryWordRoundAsTheExtendedProducts) {
+  const long double k = kSpecsK;
+  const auto rounded = [](long double x) {
+    return static_cast<uint16_t>(static_cast<int64_t>(RoundHalfEven(x)));
+  };
+  const auto product = [](uint32_t value, uint32_t factor) {
+    return static_cast<uint16_t>(value * factor);
+  };
+  for (uint32_t word = 0; word <= UINT16_MAX; ++word) {
+    const auto w = static_cast<uint16_t>(word);
+    const std::pair<uint16_t, uint16_t> body = {
+        rounded(product(w, 2 * 12) * k * kSpecsS), rounded(product(w, 2) * kSpecsM * k * kSpecsS)};
+    const std::pair<uint16_t, uint16_t> height = {rounded(product(w, 12) * k),
+                                                  rounded(w * kSpecsM * k)};
+    const std::pair<uint16_t, uint16_t> wheelbase = {
+        rounded(w / kSpecsD * kSpecsT * k * kSpecsS), rounded(w / kSpecsD * kSpecsM * k * kSpecsS)};
+    Set({{sim::kHalfWidth, w}, {sim::kCarHeight, w}, {sim::kHalfLength, w}, {Wheel(0, 2), w}});
+    const RealSpecs specs = ComputeRealSpecs();
+    const std::array<std::pair<uint16_t, uint16_t>, 4> expected = {body, height, body, wheelbase};
+    for (std::size_t line = 1; line < kRealSpecLines; ++line) {
+      ASSERT_EQ(specs[line].first, expected[line - 1].first) << "line " << line << ", " << word;
+      ASSERT_EQ(specs[line].second, expected[line - 1].second) << "line " << line << ", " << word;
+    }
+  }
 }
 
 TEST_F(MiscFiguresTest, RealSpecTexts) {
