@@ -158,9 +158,41 @@ std::string EncodeUtf8(char32_t codePoint) {
   return utf8;
 }
 
+namespace {
+
+// Every byte's character as UTF-8, worked out once: the JSON and the CSV of many cars turn
+// every text byte, and a string built per character cost more than the rest of the texts.
+// Every character of the code page lies below U+10000, in at most three bytes.
+struct Utf8OfByte {
+  std::array<char, 3> bytes;
+  uint8_t length;
+};
+constexpr std::array<Utf8OfByte, 256> kUtf8OfCp437 = [] {
+  std::array<Utf8OfByte, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const char32_t c = kUnicodeOfCp437[byte];
+    const auto unit = [](char32_t bits) { return static_cast<char>(bits); };
+    if (c < 0x80) {
+      table[byte] = {{unit(c), 0, 0}, 1};
+    } else if (c < 0x800) {
+      table[byte] = {{unit(0xC0 | c >> 6), unit(0x80 | (c & 0x3F)), 0}, 2};
+    } else {
+      table[byte] = {
+          {unit(0xE0 | c >> 12), unit(0x80 | (c >> 6 & 0x3F)), unit(0x80 | (c & 0x3F))}, 3};
+    }
+  }
+  return table;
+}();
+
+}  // namespace
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string utf8;
-  for (const char byte : bytes) utf8 += EncodeUtf8(UnicodeOfCp437(static_cast<uint8_t>(byte)));
+  utf8.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const Utf8OfByte& encoded = kUtf8OfCp437[static_cast<uint8_t>(byte)];
+    utf8.append(encoded.bytes.data(), encoded.length);
+  }
   return utf8;
 }
 

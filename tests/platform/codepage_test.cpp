@@ -13,6 +13,8 @@ TEST(CodepageTest, EveryByteHasItsOwnCharacterAndComesBack) {
     const char32_t codePoint = UnicodeOfCp437(static_cast<uint8_t>(byte));
     EXPECT_TRUE(seen.insert(codePoint).second) << "byte " << byte << " shares its character";
     EXPECT_EQ(Cp437OfUnicode(codePoint), byte) << "byte " << byte;
+    EXPECT_EQ(Cp437ToUtf8(std::string(1, static_cast<char>(byte))), EncodeUtf8(codePoint))
+        << "byte " << byte;
   }
 }
 
