@@ -17,20 +17,33 @@ bool IsPattern(std::string_view path) {
 // Fewer files than this in one folder are each asked about instead.
 constexpr std::size_t kListedFolderFiles = 64;
 
-using NamesInFolder = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+constexpr std::size_t kNoPath = SIZE_MAX;
 
-// Takes the wanted names a listing shows as regular files.
+// The paths of one folder by name: the index of one path of each name, the others of that
+// name (a file given twice) linked from it through `nextOfSameName`, so that a garage of
+// thousands of files costs no allocation per file.
+using NamesInFolder = std::unordered_map<std::string_view, std::size_t>;
+
+// Takes the indices of the wanted names a listing shows as regular files. A listing asks
+// Wants about a name and then hands over that very name: the name's place, found in Wants,
+// serves Take without a second lookup.
 class RegularNames final : public EntrySink {
  public:
   explicit RegularNames(const NamesInFolder& wanted) : wanted_(wanted) {}
-  bool Wants(std::string_view name) const override { return wanted_.contains(name); }
-  void Take(std::string_view name, EntryKind kind) override {
-    if (kind == EntryKind::kFile) found.emplace_back(name);
+  bool Wants(std::string_view name) const override {
+    asked_ = wanted_.find(name);
+    return asked_ != wanted_.end();
   }
-  std::vector<std::string> found;
+  void Take(std::string_view name, EntryKind kind) override {
+    if (kind != EntryKind::kFile) return;
+    if (asked_ == wanted_.end() || asked_->first != name) asked_ = wanted_.find(name);
+    if (asked_ != wanted_.end()) found.push_back(asked_->second);
+  }
+  std::vector<std::size_t> found;
 
  private:
   const NamesInFolder& wanted_;
+  mutable NamesInFolder::const_iterator asked_ = wanted_.end();
 };
 
 }  // namespace
@@ -39,19 +52,25 @@ std::vector<FoundBy> HowEachIsFound(const std::vector<std::string>& paths) {
   std::vector<FoundBy> found(paths.size(), FoundBy::kPath);
   // The files of each folder, by name, with where they are among the paths.
   std::map<std::string_view, NamesInFolder> folders;
+  std::vector<std::size_t> nextOfSameName(paths.size(), kNoPath);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string_view path = paths[i];
     if (path == kStandardInput) continue;
     const std::string_view name = LastComponent(path);
     if (name.empty()) continue;
-    folders[FolderPrefixOf(path)][name].push_back(i);
+    NamesInFolder& names = folders[FolderPrefixOf(path)];
+    const auto [named, first] = names.try_emplace(name, i);
+    if (!first) {
+      nextOfSameName[i] = named->second;
+      named->second = i;
+    }
   }
   for (const auto& [folder, names] : folders) {
     if (names.size() < kListedFolderFiles) continue;
     RegularNames sink(names);
     if (!ListFolderTo(folder, true, sink)) continue;
-    for (const std::string& name : sink.found) {
-      for (const std::size_t i : names.at(name)) found[i] = FoundBy::kListing;
+    for (std::size_t i : sink.found) {
+      for (; i != kNoPath; i = nextOfSameName[i]) found[i] = FoundBy::kListing;
     }
   }
   return found;

@@ -89,6 +89,24 @@ TEST_F(ManyFiles, ShowGetPrintsOneLineAFile) {
   EXPECT_EQ(typo.out, "");
 }
 
+// A folder of many files is listed once instead of asking about each file: what the listing
+// shows (a file given twice, a link to a car, a folder named like a car) is read as asking
+// about each file would read it.
+TEST_F(ManyFiles, AFolderOfManyFilesIsReadAsFileByFile) {
+  std::string expected;
+  for (int i = 0; i < 70; ++i) {
+    const std::string base = "M" + std::to_string(100 + i);
+    WriteCar(dir.Path(), base, SampleCar().SimWord(sim::kCarMass, static_cast<uint16_t>(i)));
+    expected += "CAR" + base + ".RES\t" + std::to_string(i) + "\n";
+  }
+  fs::create_directory(dir / "CARDIRS.RES");
+  fs::create_symlink("CARM105.RES", dir / "CARLINK.RES");
+  const Outcome run = Run("show --get carMass CARM1*.RES CARM100.RES CARDIRS.RES CARLINK.RES");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, expected + "CARM100.RES\t0\nCARLINK.RES\t5\n");
+  EXPECT_EQ(run.err, "wrenchbay show: CARDIRS.RES is a folder, not a car resource file\n");
+}
+
 TEST_F(ManyFiles, StandardInputStandsForOneCar) {
   fs::copy_file(dir / "CARAAAA.RES", dir / "piped");
   const Outcome show = Run("show --get longName - CARBBBB.RES", "piped");
