@@ -177,8 +177,8 @@ constexpr std::array<Utf8OfByte, 256> kUtf8OfCp437 = [] {
     } else if (c < 0x800) {
       table[byte] = {{unit(0xC0 | c >> 6), unit(0x80 | (c & 0x3F)), 0}, 2};
     } else {
-      table[byte] = {
-          {unit(0xE0 | c >> 12), unit(0x80 | (c >> 6 & 0x3F)), unit(0x80 | (c & 0x3F))}, 3};
+      table[byte] = {{unit(0xE0 | c >> 12), unit(0x80 | (c >> 6 & 0x3F)), unit(0x80 | (c & 0x3F))},
+                     3};
     }
   }
   return table;

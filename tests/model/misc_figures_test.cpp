@@ -122,12 +122,12 @@ TEST_F(MiscFiguresTest, RealSpecsOfEveryWordRoundAsTheExtendedProducts) {
   };
   for (uint32_t word = 0; word <= UINT16_MAX; ++word) {
     const auto w = static_cast<uint16_t>(word);
-    const std::pair<uint16_t, uint16_t> body = {
-        rounded(product(w, 2 * 12) * k * kSpecsS), rounded(product(w, 2) * kSpecsM * k * kSpecsS)};
+    const std::pair<uint16_t, uint16_t> body = {rounded(product(w, 2 * 12) * k * kSpecsS),
+                                                rounded(product(w, 2) * kSpecsM * k * kSpecsS)};
     const std::pair<uint16_t, uint16_t> height = {rounded(product(w, 12) * k),
                                                   rounded(w * kSpecsM * k)};
-    const std::pair<uint16_t, uint16_t> wheelbase = {
-        rounded(w / kSpecsD * kSpecsT * k * kSpecsS), rounded(w / kSpecsD * kSpecsM * k * kSpecsS)};
+    const std::pair<uint16_t, uint16_t> wheelbase = {rounded(w / kSpecsD * kSpecsT * k * kSpecsS),
+                                                     rounded(w / kSpecsD * kSpecsM * k * kSpecsS)};
     Set({{sim::kHalfWidth, w}, {sim::kCarHeight, w}, {sim::kHalfLength, w}, {Wheel(0, 2), w}});
     const RealSpecs specs = ComputeRealSpecs();
     const std::array<std::pair<uint16_t, uint16_t>, 4> expected = {body, height, body, wheelbase};
