@@ -393,6 +393,30 @@ class Marks {
     if (speed >= nextMark_) PassSpeedMarks(frame, speed);
   }
 
+  // Frames first .. first + frames - 1, in which the speed rises by a > 0 a frame from
+  // `from`, a speed passed before (or the start's): what Pass gives for each, at once. The
+  // speeds rise, so the last has the top speed if any does, and a mark is first passed in the
+  // first frame that reaches it; only a stretch that passes the quarter mile is taken frame
+  // by frame, to find its frame.
+  void PassRising(uint16_t first, uint16_t frames, uint16_t from, uint16_t a) {
+    const uint32_t n = frames;
+    const auto speedAt = [&](uint32_t k) { return static_cast<uint16_t>(from + k * a); };
+    const uint64_t sum = uint64_t{n} * from + uint64_t{a} * (n * (n + 1) / 2);
+    if (distance_ + sum * kDistancePerSpeed >= quarterMileAt_) {
+      for (uint32_t k = 1; k <= n; ++k) Pass(static_cast<uint16_t>(first + k - 1), speedAt(k));
+      return;
+    }
+    distance_ += static_cast<uint32_t>(sum * kDistancePerSpeed);
+    const uint16_t top = speedAt(n);
+    if (top <= topSpeed_) return;
+    while (top >= nextMark_) {
+      const uint32_t k = from >= nextMark_ ? 1 : (nextMark_ - from + a - 1) / a;
+      PassSpeedMarks(static_cast<uint16_t>(first + k - 1), speedAt(k));
+    }
+    topSpeed_ = top;
+    topSpeedFrame_ = static_cast<uint16_t>(first + n - 1);
+  }
+
   uint32_t Distance() const { return distance_; }
 
   void Into(RaceFigures& figures) const {
@@ -538,10 +562,16 @@ void RunPull(const RaceCar& car, bool forceNoted, RaceState& state, uint16_t& la
       upToSpeed = std::min(state.speed | ((1 << 10) - 1), kTopOfSpeed - a);
       belowRpm = std::min(until, ((state.rpm >> 7) + 1u) << 7);
     }
-    state.speed = static_cast<uint16_t>(state.speed + a);
-    state.rpm = WheelRpm(car, state.speed, state.ratio);
-    states.Keep(++last, state);
-    marks.Pass(last, state.speed);
+    // The frames up to the next edge, kept as they run; their marks after them, at once.
+    const uint16_t from = state.speed;
+    const auto first = static_cast<uint16_t>(last + 1);
+    do {
+      state.speed = static_cast<uint16_t>(state.speed + a);
+      state.rpm = WheelRpm(car, state.speed, state.ratio);
+      states.Keep(++last, state);
+    } while (last < kRaceFrames && state.speed <= upToSpeed && state.rpm < belowRpm);
+    marks.PassRising(first, static_cast<uint16_t>(last + 1 - first), from,
+                     static_cast<uint16_t>(a));
   }
 }
 
