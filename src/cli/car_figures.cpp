@@ -194,9 +194,11 @@ CarFigures FiguresOf(const CarSnapshot& car) {
   CarFigures figures;
   figures.power = ComputePowerSummary();
   figures.bounds = RpmBounds();
-  for (std::size_t gear = 1; gear <= GearsInUse(); ++gear) {
+  const std::size_t gears = GearsInUse();
+  figures.gears.reserve(gears);
+  for (std::size_t gear = 1; gear <= gears; ++gear) {
     const uint16_t ratio = GearRatioOf(gear);
-    figures.gears.push_back({gear, ratio, ApproxRatio(ratio), GearSpeedsAtBounds(gear)});
+    figures.gears.push_back({gear, ratio, ApproxRatio(ratio), GearSpeedsAt(ratio, figures.bounds)});
   }
   figures.realSpecs = ComputeRealSpecs();
   figures.dimensions = ComputeDimensionSummary();

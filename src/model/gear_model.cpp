@@ -48,8 +48,11 @@ std::array<uint16_t, kRpmBoundCount> RpmBounds() {
 }
 
 std::array<GearSpeedReading, kRpmBoundCount> GearSpeedsAtBounds(std::size_t gear) {
-  const uint16_t ratio = GearRatioOf(gear);
-  const std::array<uint16_t, kRpmBoundCount> bounds = RpmBounds();
+  return GearSpeedsAt(GearRatioOf(gear), RpmBounds());
+}
+
+std::array<GearSpeedReading, kRpmBoundCount> GearSpeedsAt(
+    uint16_t ratio, const std::array<uint16_t, kRpmBoundCount>& bounds) {
   std::array<GearSpeedReading, kRpmBoundCount> speeds;
   for (std::size_t j = 0; j < kRpmBoundCount; ++j) speeds[j] = ReadGearSpeed(bounds[j], ratio);
   return speeds;

@@ -47,6 +47,9 @@ inline constexpr std::size_t kRpmBoundCount = 4;
 std::array<uint16_t, kRpmBoundCount> RpmBounds();
 // The open car's gear k (1..6) at each of the four bounds.
 std::array<GearSpeedReading, kRpmBoundCount> GearSpeedsAtBounds(std::size_t gear);
+// A ratio's speeds at bounds already read (the figures of every gear read them once).
+std::array<GearSpeedReading, kRpmBoundCount> GearSpeedsAt(
+    uint16_t ratio, const std::array<uint16_t, kRpmBoundCount>& bounds);
 
 // ---- Gear count ----
 
