@@ -45,6 +45,56 @@ inline char* PutNumber(char* at, int64_t value) {
   return at + small.length;
 }
 
+// A compact pair of numbers below 256, the most a car's pairs hold, in two stores: "[x," and
+// "y],", each written eight bytes at once (what follows is written over), its length kept.
+struct PairPart {
+  std::array<char, 8> text;
+  uint8_t length;
+};
+constexpr std::size_t kPairPartValues = 256;
+
+constexpr std::array<PairPart, kPairPartValues> PairParts(char before, std::string_view after) {
+  std::array<PairPart, kPairPartValues> parts{};
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    PairPart& part = parts[n];
+    const SmallNumber& digits = kSmallNumbers[n];
+    std::size_t at = 0;
+    if (before != 0) part.text[at++] = before;
+    for (std::size_t i = 0; i < digits.length; ++i) part.text[at++] = digits.digits[i];
+    for (const char c : after) part.text[at++] = c;
+    part.length = static_cast<uint8_t>(at);
+  }
+  return parts;
+}
+constexpr std::array<PairPart, kPairPartValues> kPairOpenings = PairParts('[', ",");
+constexpr std::array<PairPart, kPairPartValues> kPairClosings = PairParts(0, "],");
+
+inline char* PutPairPart(char* at, const PairPart& part) {
+  std::memcpy(at, part.text.data(), part.text.size());
+  return at + part.length;
+}
+
+// The pairs of a compact array, "[x0,y0],[x1,y1]", at `at`, which has room for the longest
+// numbers and the eight bytes a part writes at once.
+char* PutCompactPairs(char* at, std::span<const int32_t> xy) {
+  if (xy.size() < 2) return at;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    const auto x = static_cast<uint32_t>(xy[i]);
+    const auto y = static_cast<uint32_t>(xy[i + 1]);
+    if (x < kPairPartValues && y < kPairPartValues) {
+      at = PutPairPart(PutPairPart(at, kPairOpenings[x]), kPairClosings[y]);
+      continue;
+    }
+    *at++ = '[';
+    at = PutNumber(at, xy[i]);
+    *at++ = ',';
+    at = PutNumber(at, xy[i + 1]);
+    *at++ = ']';
+    *at++ = ',';
+  }
+  return at - 1;  // no comma after the last pair
+}
+
 inline char* PutLineBreak(char* at, std::size_t indent) {
   *at++ = '\n';
   std::memset(at, ' ', indent);
@@ -253,19 +303,12 @@ void JsonWriter::PairArray(std::span<const int32_t> xy) {
   const std::size_t outer = indented ? Indent() + 2 : 0;
   const std::size_t inner = indented ? outer + 2 : 0;
   const std::size_t perPair = 2 * (kLongestNumber + 2 + inner) + outer + 8;
-  Ensure(2 + xy.size() / 2 * perPair + outer + 1);
+  Ensure(2 + xy.size() / 2 * perPair + outer + 1 + sizeof(PairPart::text));
   char* at = At();
   *at++ = '[';
-  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+  if (!indented) at = PutCompactPairs(at, xy);
+  for (std::size_t i = 0; indented && i + 1 < xy.size(); i += 2) {
     if (i > 0) *at++ = ',';
-    if (!indented) {
-      *at++ = '[';
-      at = PutNumber(at, xy[i]);
-      *at++ = ',';
-      at = PutNumber(at, xy[i + 1]);
-      *at++ = ']';
-      continue;
-    }
     at = PutLineBreak(at, outer);
     *at++ = '[';
     at = PutNumber(PutLineBreak(at, inner), xy[i]);
