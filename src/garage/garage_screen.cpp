@@ -49,8 +49,29 @@ void RescanCars() {
   GarageScreen().listedCarsDir = CarsDir();
   ScanCarDirectory(CarsDir());
 }
+// A folder that is there but cannot be listed (a read error, no permission) is said so,
+// rather than shown as a folder without cars or folders.
+void ReportUnreadableSpareFolder(std::string_view dir) {
+  MessageBox("Error: Spare Cars", "The folder " + FolderText(dir) + " cannot be read.");
+}
+bool SpareFolderUnreadable(int code, std::string_view dir) {
+  return code == kPathNotFound && FolderExists(dir);
+}
+
+// The list is also made ready while the pane is closed; only a list the user sees is said
+// to be unreadable.
 void RescanSpares() {
-  ScanCarDirectory(SpareLocation(), ScanTarget::kSpareList);
+  const int code = ScanCarDirectory(SpareLocation(), ScanTarget::kSpareList);
+  if (GarageScreen().spareOpen && SpareFolderUnreadable(code, SpareLocation())) {
+    ReportUnreadableSpareFolder(SpareLocation());
+  }
+}
+// The spare location's folders and then its cars, said once when the folder cannot be read.
+void ListSpareLocation() {
+  const std::string& dir = SpareLocation();
+  const bool foldersUnreadable = SpareFolderUnreadable(ListSpareFolders(dir), dir);
+  const int code = ScanCarDirectory(dir, ScanTarget::kSpareList);
+  if (foldersUnreadable || SpareFolderUnreadable(code, dir)) ReportUnreadableSpareFolder(dir);
 }
 
 // Puts the cars pane's cursor on the car of that base; false, with the cursor where it was,
@@ -185,8 +206,7 @@ void EnterCursorFolder() {
   SpareLocation() = location;
   Shell().areaAnchor = 1;
   SparePage() = 0;
-  ListSpareFolders(SpareLocation());
-  RescanSpares();
+  ListSpareLocation();
 }
 
 // The row of a folder of the current location (1-based), or 1 when it is not listed.
@@ -209,8 +229,7 @@ void LeaveCurrentFolder() {
   const std::string left = cut == std::string::npos ? below : below.substr(cut + 1);
   SpareLocation() = top + (cut == std::string::npos ? "" : below.substr(0, cut + 1));
   SparePage() = 0;
-  ListSpareFolders(SpareLocation());
-  RescanSpares();
+  ListSpareLocation();
   Shell().areaAnchor = FolderRow(left);
 }
 
@@ -247,7 +266,12 @@ void ShowSpareCarsDirectory() {
 
 void OpenSparePane() {
   const std::string dir = SpareCarsDir();
-  if (ListSpareFolders(dir) != kPathNotFound) {
+  const int listed = ListSpareFolders(dir);
+  if (SpareFolderUnreadable(listed, dir)) {
+    ReportUnreadableSpareFolder(dir);
+    return;
+  }
+  if (listed != kPathNotFound) {
     // Made since the start, perhaps: it is the garage's from now on.
     if (!SpareCarsFolderHeld()) return;
     ShowSpareCarsDirectory();
@@ -443,9 +467,8 @@ void NewSpareFolder() {
     MessageBox("Error: Make Folder", "That is not a valid name.");
     return;
   }
-  ListSpareFolders(SpareLocation());
   // The new folder takes a row of the page, so the page's cars are read again.
-  RescanSpares();
+  ListSpareLocation();
   Shell().areaAnchor = FolderRow(name);
 }
 

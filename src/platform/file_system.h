@@ -76,6 +76,16 @@ class EntrySink {
   virtual void TakeWithInfo(std::string_view name, const EntryInfo& info) { Take(name, info.kind); }
 };
 
+// Keeps every entry a listing hands it, as ListFolder returns them.
+class EntryCollector final : public EntrySink {
+ public:
+  bool Wants(std::string_view) const override { return true; }
+  void Take(std::string_view name, EntryKind kind) override {
+    entries.push_back({std::string(name), kind});
+  }
+  std::vector<HostEntry> entries;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

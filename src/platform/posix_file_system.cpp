@@ -92,19 +92,9 @@ class PosixFileSystem final : public FileSystem {
  public:
   std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
                                                    bool includeHidden) override {
-    const std::string folder = hostFolder.empty() ? std::string(".") : hostFolder;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return Failed<std::vector<HostEntry>>();
-    std::vector<HostEntry> entries;
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (!includeHidden && name.front() == '.') continue;
-      NoteIfIndirect(folder, entry);
-      entries.push_back({std::string(name), KindOf(dirfd(dir), entry)});
-    }
-    closedir(dir);
-    return entries;
+    EntryCollector collect;
+    if (!ListFolderTo(hostFolder, includeHidden, collect)) return std::nullopt;
+    return std::move(collect.entries);
   }
 
   bool ListFolderTo(const std::string& hostFolder, bool includeHidden, EntrySink& sink) override {
@@ -114,7 +104,13 @@ class PosixFileSystem final : public FileSystem {
       Fail();
       return false;
     }
-    while (const dirent* entry = readdir(dir)) {
+    // readdir gives no entry both at the end and on a read error, which only errno tells
+    // apart; a listing cut short by an error is a failed listing, not a shorter folder (it
+    // would hide cars, folders and the names a copy must not collide with).
+    for (;;) {
+      errno = 0;
+      const dirent* entry = readdir(dir);
+      if (!entry) break;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       if (!includeHidden && name.front() == '.') continue;
@@ -126,8 +122,12 @@ class PosixFileSystem final : public FileSystem {
         sink.Take(name, KindOf(dirfd(dir), entry));
       }
     }
+    const int readError = errno;
     closedir(dir);
-    return true;
+    if (readError == 0) return true;
+    errno = readError;
+    Fail();
+    return false;
   }
 
   std::optional<EntryInfo> Info(const std::string& hostPath) override {

@@ -147,6 +147,34 @@ TEST_F(GarageSafetyTest, AFolderWhoseWayCannotBeToldIsNotEntered) {
   }
 }
 
+TEST_F(GarageSafetyTest, ASpareFolderThatCannotBeReadIsSaidSoAndNothingMoves) {
+  struct Case {
+    const char* unreadable;  // the end of the folder's path
+    const char* keys;        // open the pane (and enter OLD), the box away, then F2
+    const char* box;
+  };
+  const Case cases[] = {
+      {"SpareCars", "F9 Enter F2", "Error: Spare Cars | The folder .\\SpareCars\\ cannot be read."},
+      {"SpareCars/OLD", "F9 Enter Enter F2",
+       "Error: Spare Cars | The folder .\\SpareCars\\OLD\\ cannot be read."},
+  };
+  for (const Case& c : cases) {
+    FaultFs unreadable;
+    unreadable.FailListingOf(c.unreadable);
+    const Tree before = Disk();
+    const SessionResult run = Run(c.keys, &unreadable);
+    EXPECT_TRUE(unreadable.Fired()) << c.unreadable;
+    // Not offered to be made, not shown as empty: the user is told, and F2 goes nowhere new.
+    const std::vector<std::string> errors = ErrorsOf(run);
+    ASSERT_FALSE(errors.empty()) << c.unreadable;
+    EXPECT_EQ(errors.front(), c.box) << c.unreadable;
+    for (const std::string& path : Changed(before, Disk())) {
+      EXPECT_TRUE(Joined(SetPaths(kCars, "ANSX"), SetPaths(kSpares, "ANSX")).contains(path))
+          << c.unreadable << " changed " << path;
+    }
+  }
+}
+
 // --- Two car files of one name in other letters ---------------------------------------------
 
 TEST_F(GarageSafetyTest, TwoCarFilesOfOneNameInOtherLettersAreOneRowAndNeitherIsTaken) {

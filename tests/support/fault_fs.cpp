@@ -52,6 +52,11 @@ FaultFs& FaultFs::FailRemoveOf(std::string fragment) {
   return *this;
 }
 
+FaultFs& FaultFs::FailListingOf(std::string tail) {
+  unlistedTails_.push_back(std::move(tail));
+  return *this;
+}
+
 FaultFs& FaultFs::FailRenameTo(std::string fragment) {
   renameFragments_.push_back(std::move(fragment));
   return *this;
@@ -105,6 +110,12 @@ bool FaultFs::Inject(HostError error) {
 std::optional<std::vector<HostEntry>> FaultFs::ListFolder(const std::string& hostFolder,
                                                           bool includeHidden) {
   if (Fails(FsOp::kListFolder, hostFolder, false)) return std::nullopt;
+  const std::string_view folder =
+      std::string_view(hostFolder)
+          .substr(0, hostFolder.size() - (hostFolder.ends_with('/') ? 1 : 0));
+  for (const std::string& tail : unlistedTails_) {
+    if (folder.ends_with(tail) && Inject(HostError::kOther)) return std::nullopt;
+  }
   return inner_.ListFolder(hostFolder, includeHidden);
 }
 

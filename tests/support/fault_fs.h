@@ -120,6 +120,9 @@ class FaultFs final : public FileSystem {
   FaultFs& ReadOnlyFolder(std::string fragment);
   // Removing fails for host paths containing fragment (a file that cannot be deleted).
   FaultFs& FailRemoveOf(std::string fragment);
+  // Listing a folder whose host path (without a trailing /) ends with tail fails as a read
+  // error does (a folder that is there but cannot be read).
+  FaultFs& FailListingOf(std::string tail);
   // Renaming fails when the target contains fragment.
   FaultFs& FailRenameTo(std::string fragment);
   // Renaming into a host path containing fragment fails as a rename between two disks does.
@@ -201,6 +204,7 @@ class FaultFs final : public FileSystem {
   std::vector<std::string> openWriteFragments_;
   std::vector<std::string> readOnlyFolders_;
   std::vector<std::string> removeFragments_;
+  std::vector<std::string> unlistedTails_;
   std::vector<std::string> renameFragments_;
   std::vector<std::string> otherDiskFragments_;
   std::optional<uint64_t> diskRoom_;

@@ -237,13 +237,7 @@ class Win32FileSystem final : public FileSystem {
  public:
   std::optional<std::vector<HostEntry>> ListFolder(const std::string& hostFolder,
                                                    bool includeHidden) override {
-    struct Collect final : EntrySink {
-      bool Wants(std::string_view) const override { return true; }
-      void Take(std::string_view name, EntryKind kind) override {
-        entries.push_back({std::string(name), kind});
-      }
-      std::vector<HostEntry> entries;
-    } collect;
+    EntryCollector collect;
     if (!ListFolderTo(hostFolder, includeHidden, collect)) return std::nullopt;
     return std::move(collect.entries);
   }
