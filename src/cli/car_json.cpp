@@ -296,21 +296,23 @@ void CheckLayout(const Json& json) {
   }
 }
 
+// Field by field: the pairs, a byte each, straight from the record, the other numbers as
+// ReadAllValues gives them.
 void WriteFieldsJson(JsonWriter& json, SimBytes sim) {
-  const AllValues values = ReadAllValues(sim);
-  std::size_t next = 0;
   json.BeginObject();
   for (const SimFieldInfo& field : kSimFields) {
     json.Key(field.name);
-    if (field.count == 1) {
-      json.Number(values[next++]);
+    if (field.type == FieldType::kBytePair && field.stride == 2) {
+      json.PairArray(sim.subspan(field.offset, 2 * field.count));
       continue;
     }
-    const bool pair = field.type == FieldType::kBytePair;
-    const std::size_t n = field.count * (pair ? 2 : 1);
-    const std::span<const int32_t> elements(values.data() + next, n);
-    next += n;
-    if (pair) {
+    std::array<int32_t, kSimValueCount> values;  // written before read
+    const std::span<const int32_t> elements(
+        values.data(),
+        static_cast<std::size_t>(ReadFieldValues(sim, field, values.data()) - values.data()));
+    if (field.count == 1) {
+      json.Number(elements[0]);
+    } else if (field.type == FieldType::kBytePair) {
       json.PairArray(elements);
     } else {
       json.NumberArray(elements);

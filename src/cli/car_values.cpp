@@ -235,31 +235,34 @@ const std::vector<SimValue>& AllSimValues() {
   return values;
 }
 
+int32_t* ReadFieldValues(SimBytes sim, const SimFieldInfo& field, int32_t* next) {
+  const uint8_t* at = sim.data() + field.offset;
+  const uint8_t* const end = at + field.count * field.stride;
+  const auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
+  switch (field.type) {
+    case FieldType::kWord:
+      for (; at < end; at += field.stride) *next++ = word(at);
+      break;
+    case FieldType::kInteger:
+      for (; at < end; at += field.stride) *next++ = static_cast<int16_t>(word(at));
+      break;
+    case FieldType::kBytePair:
+      for (; at < end; at += field.stride) {
+        *next++ = at[0];
+        *next++ = at[1];
+      }
+      break;
+    case FieldType::kByte:
+      for (; at < end; at += field.stride) *next++ = *at;
+      break;
+  }
+  return next;
+}
+
 AllValues ReadAllValues(SimBytes sim) {
   AllValues values{};
   int32_t* next = values.data();
-  for (const SimFieldInfo& field : kSimFields) {
-    const uint8_t* at = sim.data() + field.offset;
-    const uint8_t* const end = at + field.count * field.stride;
-    const auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
-    switch (field.type) {
-      case FieldType::kWord:
-        for (; at < end; at += field.stride) *next++ = word(at);
-        break;
-      case FieldType::kInteger:
-        for (; at < end; at += field.stride) *next++ = static_cast<int16_t>(word(at));
-        break;
-      case FieldType::kBytePair:
-        for (; at < end; at += field.stride) {
-          *next++ = at[0];
-          *next++ = at[1];
-        }
-        break;
-      case FieldType::kByte:
-        for (; at < end; at += field.stride) *next++ = *at;
-        break;
-    }
-  }
+  for (const SimFieldInfo& field : kSimFields) next = ReadFieldValues(sim, field, next);
   return values;
 }
 

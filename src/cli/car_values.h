@@ -52,6 +52,8 @@ using AllValues = std::array<int32_t, kSimValueCount>;
 // Every number of the record at once, in the order of AllSimValues: what a writer of all of
 // them (JSON, CSV) reads, field by field, without looking each element up again.
 AllValues ReadAllValues(SimBytes sim);
+// One field's numbers, as ReadAllValues puts them, from `next` on; where the next go.
+int32_t* ReadFieldValues(SimBytes sim, const SimFieldInfo& field, int32_t* next);
 
 int32_t ReadValue(SimBytes sim, const SimValue& value);
 // The value must have passed CheckNumber.

@@ -76,7 +76,8 @@ inline char* PutPairPart(char* at, const PairPart& part) {
 
 // The pairs of a compact array, "[x0,y0],[x1,y1]", at `at`, which has room for the longest
 // numbers and the eight bytes a part writes at once.
-char* PutCompactPairs(char* at, std::span<const int32_t> xy) {
+template <typename Integer>
+char* PutCompactPairs(char* at, std::span<const Integer> xy) {
   if (xy.size() < 2) return at;
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
     const auto x = static_cast<uint32_t>(xy[i]);
@@ -298,6 +299,15 @@ void JsonWriter::NumberArray(std::span<const int32_t> values) {
 }
 
 void JsonWriter::PairArray(std::span<const int32_t> xy) {
+  PairArrayOf(xy);
+}
+
+void JsonWriter::PairArray(std::span<const uint8_t> xy) {
+  PairArrayOf(xy);
+}
+
+template <typename Integer>
+void JsonWriter::PairArrayOf(std::span<const Integer> xy) {
   BeforeValue();
   const bool indented = layout_ == Layout::kIndented;
   const std::size_t outer = indented ? Indent() + 2 : 0;

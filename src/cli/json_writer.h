@@ -55,6 +55,8 @@ class JsonWriter {
   // them: [1, 2, 3], and [[x0, y0], [x1, y1], ...] from the pairs' numbers in turn.
   void NumberArray(std::span<const int32_t> values);
   void PairArray(std::span<const int32_t> xy);
+  // The same from bytes, x and y in turn, as a record holds its pairs.
+  void PairArray(std::span<const uint8_t> xy);
 
   // Key and value at once.
   void Member(std::string_view name, int64_t value) {
@@ -84,6 +86,8 @@ class JsonWriter {
   void Open(char bracket, bool array);
   void Close(char bracket);
   void AppendString(std::string_view utf8);
+  template <typename Integer>
+  void PairArrayOf(std::span<const Integer> xy);
   std::size_t Indent() const { return layout_ == Layout::kIndented ? 2 * levels_.size() : 0; }
 
   Layout layout_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ std::string AtOnce(const std::vector<int32_t>& values, bool pairs, JsonWriter::L
   return text.substr(prefix.size(), text.size() - prefix.size() - (text.ends_with("\n}") ? 2 : 1));
 }
 
+// A record's pairs, a byte each.
+std::string BytePairs(const std::vector<uint8_t>& bytes, JsonWriter::Layout layout) {
+  JsonWriter json(layout);
+  json.PairArray(std::span<const uint8_t>(bytes));
+  return std::string(json.Text());
+}
+
 std::string Reindented(std::string text) {
   // The array inside the object is indented by two more spaces.
   std::string out;
@@ -75,6 +83,19 @@ TEST(JsonWriterTest, ArraysAtOnceAreTheArraysElementByElement) {
             << (indented ? ", indented" : "");
       }
     }
+  }
+}
+
+TEST(JsonWriterTest, PairsOfBytesAreThePairsOfTheirNumbers) {
+  std::vector<uint8_t> bytes;
+  std::vector<int32_t> numbers;
+  for (int n = 0; n < 256; ++n) {
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(255 - n)});
+    numbers.insert(numbers.end(), {n, 255 - n});
+  }
+  for (const auto layout : {JsonWriter::Layout::kCompact, JsonWriter::Layout::kIndented}) {
+    EXPECT_EQ(BytePairs(bytes, layout), ElementByElement(numbers, true, layout));
+    EXPECT_EQ(BytePairs({}, layout), "[]");
   }
 }
 
