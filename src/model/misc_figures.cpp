@@ -38,8 +38,8 @@ uint16_t Product16(uint16_t value, uint32_t factor) {
 // A real result rounded (halves to even), then its low 16 bits. The approximation's reals
 // are never negative and stay far below 2^63, so RoundHalfEven's steps can be taken in
 // integers, each exact and the same: the truncation is the floor, the fraction is x less it,
-// and the floor is even when its lowest bit is 0. That spares the library's floor and
-// remainder of extended precision, which cost most of the figures.
+// and the floor is even when its lowest bit is 0. That spares the calls of the library's
+// floor and remainder of extended precision, most of the time these figures took.
 uint16_t Rounded16(long double x) {
   const auto below = static_cast<int64_t>(x);
   const long double fraction = x - static_cast<long double>(below);
