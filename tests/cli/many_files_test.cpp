@@ -100,10 +100,13 @@ TEST_F(ManyFiles, AFolderOfManyFilesIsReadAsFileByFile) {
     expected += "CAR" + base + ".RES\t" + std::to_string(i) + "\n";
   }
   fs::create_directory(dir / "CARDIRS.RES");
-  fs::create_symlink("CARM105.RES", dir / "CARLINK.RES");
-  const Outcome run = Run("show --get carMass CARM1*.RES CARM100.RES CARDIRS.RES CARLINK.RES");
+  // A link is read as the car it leads to, where the host can make one.
+  const bool linked = CanMakeSymlinks();
+  if (linked) fs::create_symlink("CARM105.RES", dir / "CARLINK.RES");
+  const Outcome run = Run(std::string("show --get carMass CARM1*.RES CARM100.RES CARDIRS.RES") +
+                          (linked ? " CARLINK.RES" : ""));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, expected + "CARM100.RES\t0\nCARLINK.RES\t5\n");
+  EXPECT_EQ(run.out, expected + "CARM100.RES\t0\n" + (linked ? "CARLINK.RES\t5\n" : ""));
   EXPECT_EQ(run.err, "wrenchbay show: CARDIRS.RES is a folder, not a car resource file\n");
 }
 
