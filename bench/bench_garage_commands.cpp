@@ -4,6 +4,9 @@
 // the start-and-quit run's time; the same for opening the first car.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <string>
+
 #include "car_folder.h"
 #include "support/session_runner.h"
 
@@ -22,32 +25,36 @@ double RunSeconds(const wb::bench::CarFolder& folder, const std::string& keys,
   return seconds;
 }
 
-void BM_RenameInBigGarage(benchmark::State& state) {
+// Times the run of each iteration's keys and, untimed between them, a start and quit in the
+// same folder; the counters give both per run and their ratio.
+void TimeAgainstStartAndQuit(benchmark::State& state, const std::string& counter,
+                             const std::function<std::string()>& nextKeys) {
   const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
-  // The first car alternates between two names that both sort before every other car, so
-  // that each run renames the car under the cursor. Google Benchmark calls this function
-  // more than once in a process (it estimates the iterations first), so the count of renames,
-  // and with it the name the car has now, is kept from one call to the next.
-  const std::string names[2] = {"0AAA", "0BBB"};
-  static int run = 0;
-  if (run == 0) {
-    RunSeconds(folder, "F6 \"" + names[0] + "\" Enter Esc y", state);  // from "1000"
-    run = 1;
-  }
-  double renameSeconds = 0;
+  double commandSeconds = 0;
   double startQuitSeconds = 0;
   for (auto _ : state) {
-    renameSeconds += RunSeconds(folder, "F6 \"" + names[run % 2] + "\" Enter Esc y", state);
-    ++run;
+    commandSeconds += RunSeconds(folder, nextKeys(), state);
     state.PauseTiming();
     startQuitSeconds += RunSeconds(folder, "Esc y", state);
     state.ResumeTiming();
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["cars"] = kCars;
-  state.counters["rename_ms"] = renameSeconds / runs * 1e3;
+  state.counters[counter] = commandSeconds / runs * 1e3;
   state.counters["start_quit_ms"] = startQuitSeconds / runs * 1e3;
-  state.counters["ratio"] = renameSeconds / startQuitSeconds;
+  state.counters["ratio"] = commandSeconds / startQuitSeconds;
+}
+
+void BM_RenameInBigGarage(benchmark::State& state) {
+  // The first car alternates between two names that both sort before every other car, so
+  // that each run renames the car under the cursor. Google Benchmark calls this function
+  // more than once in a process (it estimates the iterations first), so the count of renames,
+  // and with it the name the car has now, is kept from one call to the next.
+  static const std::string names[2] = {"0AAA", "0BBB"};
+  static int run = 0;
+  const auto renameKeys = [] { return "F6 \"" + names[run++ % 2] + "\" Enter Esc y"; };
+  if (run == 0) RunSeconds(wb::bench::FolderOf(kCars), renameKeys(), state);  // from "1000"
+  TimeAgainstStartAndQuit(state, "rename_ms", renameKeys);
 }
 
 BENCHMARK(BM_RenameInBigGarage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -56,20 +63,7 @@ BENCHMARK(BM_RenameInBigGarage)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 // so that a second file of its name in other letters is not taken for it) against a start
 // and quit.
 void BM_OpenInBigGarage(benchmark::State& state) {
-  const wb::bench::CarFolder& folder = wb::bench::FolderOf(kCars);
-  double openSeconds = 0;
-  double startQuitSeconds = 0;
-  for (auto _ : state) {
-    openSeconds += RunSeconds(folder, "Enter Esc y", state);
-    state.PauseTiming();
-    startQuitSeconds += RunSeconds(folder, "Esc y", state);
-    state.ResumeTiming();
-  }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["cars"] = kCars;
-  state.counters["open_ms"] = openSeconds / runs * 1e3;
-  state.counters["start_quit_ms"] = startQuitSeconds / runs * 1e3;
-  state.counters["ratio"] = openSeconds / startQuitSeconds;
+  TimeAgainstStartAndQuit(state, "open_ms", [] { return std::string("Enter Esc y"); });
 }
 
 BENCHMARK(BM_OpenInBigGarage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
