@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/win32/folder_root.h"
 #include "platform/win32/wide_text.h"
 
 namespace wb {
@@ -128,8 +129,7 @@ std::wstring SystemPath(const std::string& hostPath) {
     return full.empty() ? path : SystemPath(win32::Utf8OfWide(full));
   }
   if (!path.empty() && IsSeparator(path[0])) {
-    // The root of the current folder's drive (or share).
-    return SystemPath(win32::Utf8OfWide(current.substr(0, 2)) + win32::Utf8OfWide(path));
+    return SystemPath(win32::Utf8OfWide(win32::RootOfFolder(current)) + win32::Utf8OfWide(path));
   }
   return SystemPath(win32::Utf8OfWide(current) + "\\" + win32::Utf8OfWide(path));
 }
@@ -605,6 +605,18 @@ FileSystem& HostFileSystem() {
 
 bool HostNamesMayHoldBackslash() {
   return false;
+}
+
+std::wstring win32::RootOfFolder(std::wstring_view folder) {
+  const bool share = folder.size() >= 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]);
+  if (!share) return std::wstring(folder.substr(0, 2));
+  // "\\server\share": past the server's name and the share's.
+  std::size_t at = 2;
+  for (int part = 0; part < 2; ++part) {
+    while (at < folder.size() && !IsSeparator(folder[at])) ++at;
+    if (part == 0 && at < folder.size()) ++at;
+  }
+  return std::wstring(folder.substr(0, at));
 }
 
 }  // namespace wb

@@ -339,7 +339,10 @@ void Win32Display::OnKeyDown(unsigned virtualKey, intptr_t keyData) {
     input_.Key(code);
     return;
   }
-  if (const KeyCode code = win32::KeyCodeOfVirtualKey(virtualKey, held)) input_.Key(code);
+  const bool extendedKey = (keyData & (1 << 24)) != 0;  // the cursor block's, not the keypad's
+  if (const KeyCode code = win32::KeyCodeOfVirtualKey(virtualKey, held, extendedKey)) {
+    input_.Key(code);
+  }
 }
 
 // Where the frame is: the point of the surface under the pointer.

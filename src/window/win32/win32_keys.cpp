@@ -17,10 +17,11 @@ bool TogglesFullScreen(unsigned virtualKey, Modifiers held) {
   return virtualKey == VK_F11 || (virtualKey == VK_RETURN && held.alt);
 }
 
+namespace {
+
 // The keypad's keys arrive as the cursor keys while Num Lock is off (and as digits, typed
 // text, while it is on), so they need nothing of their own here.
-KeyCode KeyCodeOfVirtualKey(unsigned virtualKey, Modifiers held) {
-  if (held.ctrl) return 0;
+KeyCode KeyCodeOfPlainKey(unsigned virtualKey) {
   switch (virtualKey) {
     case VK_RETURN:
       return key::kEnter;
@@ -57,6 +58,18 @@ KeyCode KeyCodeOfVirtualKey(unsigned virtualKey, Modifiers held) {
     return static_cast<KeyCode>(key::kF1 + (virtualKey - VK_F1));
   }
   return 0;
+}
+
+}  // namespace
+
+KeyCode KeyCodeOfVirtualKey(unsigned virtualKey, Modifiers held, bool extendedKey) {
+  if (held.ctrl) return 0;
+  const KeyCode plain = KeyCodeOfPlainKey(virtualKey);
+  if (held.shift && extendedKey) {
+    const auto shifted = static_cast<KeyCode>(plain + key::kShifted);
+    if (WithoutShift(shifted) == plain) return shifted;
+  }
+  return plain;
 }
 
 std::optional<KeyCode> TypedText::Take(uint16_t unit) {

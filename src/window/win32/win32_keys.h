@@ -16,8 +16,10 @@ struct Modifiers {
 };
 
 // The key code of a key that is not a character, or 0 when the program has none (characters
-// come as typed text; Ctrl with another key is nothing but Ctrl+Z and Ctrl+Y).
-KeyCode KeyCodeOfVirtualKey(unsigned virtualKey, Modifiers held);
+// come as typed text; Ctrl with another key is nothing but Ctrl+Z and Ctrl+Y). Shift with one
+// of the cursor block's arrows, PgUp or PgDn (an extended key, not the keypad's) gives the
+// shifted code, as in the SDL window.
+KeyCode KeyCodeOfVirtualKey(unsigned virtualKey, Modifiers held, bool extendedKey = false);
 // Ctrl+Z (undo), Ctrl+Y and Ctrl+Shift+Z (redo), or 0 for any other key.
 KeyCode KeyCodeOfControlKey(unsigned virtualKey, Modifiers held);
 // Alt+Enter and F11 toggle full screen.

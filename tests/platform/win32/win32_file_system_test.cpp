@@ -11,6 +11,7 @@
 
 #include "platform/file_system.h"
 #include "platform/files.h"
+#include "platform/win32/folder_root.h"
 #include "support/temp_dir.h"
 
 namespace wb {
@@ -30,6 +31,22 @@ class Win32Files : public ::testing::Test {
   test::TempDir root;
   test::ScopedCurrentDir inside{root.Path()};
 };
+
+// "\CARS\" starts at the root of the current folder's drive, or of its share: a share's root is
+// its server and share names, not the path's first two characters.
+TEST(Win32Paths, APathFromTheRootStartsAtTheDriveOrTheShare) {
+  const struct {
+    const wchar_t* current;
+    const wchar_t* root;
+  } cases[] = {
+      {L"C:\\Games\\CARS", L"C:"},
+      {L"D:\\", L"D:"},
+      {L"\\\\server\\games\\CARS", L"\\\\server\\games"},
+      {L"\\\\server\\games", L"\\\\server\\games"},
+      {L"//server/games/CARS", L"//server/games"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win32::RootOfFolder(c.current), c.root);
+}
 
 // Without the "\\?\" form these names would reach the console, the null device or a port.
 TEST_F(Win32Files, NamesOfDevicesAreFilesLikeAnyOther) {

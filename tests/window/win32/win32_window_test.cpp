@@ -298,6 +298,16 @@ TEST(Win32Keys, KeysMapToTheSdlWindowsCodes) {
   EXPECT_EQ(KeyCodeOfVirtualKey(VK_UP, alt), key::kUp);
   EXPECT_EQ(KeyCodeOfVirtualKey(VK_UP, ctrl), 0);
   EXPECT_EQ(KeyCodeOfVirtualKey('A', none), 0) << "letters come as typed text";
+  // Shift with the cursor block's keys (extended keys) gives the shifted codes; the keypad's
+  // (not extended) and other keys stay plain.
+  const win32::Modifiers shift{false, true, false};
+  const bool extended = true;
+  EXPECT_EQ(KeyCodeOfVirtualKey(VK_UP, shift, extended), key::kShiftUp);
+  EXPECT_EQ(KeyCodeOfVirtualKey(VK_LEFT, shift, extended), key::kShiftLeft);
+  EXPECT_EQ(KeyCodeOfVirtualKey(VK_NEXT, shift, extended), key::kShiftPgDn);
+  EXPECT_EQ(KeyCodeOfVirtualKey(VK_UP, shift, !extended), key::kUp);
+  EXPECT_EQ(KeyCodeOfVirtualKey(VK_HOME, shift, extended), key::kHome);
+  EXPECT_EQ(KeyCodeOfVirtualKey(VK_UP, none, extended), key::kUp);
   EXPECT_TRUE(win32::TogglesFullScreen(VK_RETURN, alt));
   EXPECT_FALSE(win32::TogglesFullScreen(VK_RETURN, none));
   EXPECT_EQ(win32::KeyCodeOfControlKey('Z', ctrl), key::kUndo);
