@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/file_arguments.h"
 #include "cli/messages.h"
+#include "cli/shape_output.h"
 #include "platform/files.h"
 #include "shell/utilities.h"
 
@@ -46,7 +47,7 @@ struct Destinations {
 
 Destinations DestinationsOf(const std::vector<std::string>& paths, const std::string& output) {
   Destinations result;
-  if (output.empty() || output == "-") {
+  if (ToStandardOutput(output)) {
     result.outputs.assign(paths.size(), "");
     return result;
   }
@@ -58,7 +59,8 @@ Destinations DestinationsOf(const std::vector<std::string>& paths, const std::st
                        " is a car resource file; the export is JSON and is not written over it "
                        "(name it CAR....json, for example)";
     } else {
-      result.outputs.push_back(output);
+      result.refusal = RefusalOfOutput(output, ShapeOutput::kOtherFile);
+      if (result.refusal.empty()) result.outputs.push_back(output);
     }
     return result;
   }
@@ -69,6 +71,9 @@ Destinations DestinationsOf(const std::vector<std::string>& paths, const std::st
       return result;
     }
     const std::string destination = InFolder(output, JsonNameOf(path));
+    // A name in the folder may be a link to one of the game's files.
+    result.refusal = RefusalOfOutput(destination, ShapeOutput::kOtherFile);
+    if (!result.refusal.empty()) return result;
     for (std::size_t i = 0; i < result.outputs.size(); ++i) {
       if (result.outputs[i] == destination) {
         result.refusal = paths[i] + " and " + path + " would both be exported to " + destination;
@@ -88,16 +93,8 @@ int ExportOne(const std::string& path, const std::string& destination, std::ostr
     return kExitFailed;
   }
   const std::string text = CarJsonText(ShownName(path), *loaded.car);
-  if (destination.empty()) {
-    out << text;
-    return kExitOk;
-  }
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  if (FileStatus written = WriteWholeFile(destination, bytes, NewFileName::kExactly); !written) {
-    Tell(err, kName, WriteFailureMessage(destination, written));
-    return kExitFailed;
-  }
-  return kExitOk;
+  return WriteOutput(kName, destination,
+                     {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, out, err);
 }
 
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err) {

@@ -1,9 +1,9 @@
-// Where the shape-file commands (unpack, render, shape) put what they make: the file named by
-// -o, written whole through the file layer's safe write under exactly that name, or standard
-// output when it is left out or "-". Like export, they refuse to write over what is not
-// theirs: a car resource file, and the game's shape files (an unpack may make a new unpacked
-// one, but writes over no existing shape file), whether the name says so or what an existing
-// file of that name holds (a link, or another name of a hard-linked file, is written through).
+// Where the shape-file commands (unpack, render, shape) and export put what they make: the
+// file named by -o, written whole through the file layer's safe write under exactly that name,
+// or standard output when it is left out or "-". They refuse to write over what is not theirs:
+// a car resource file, and the game's shape files (an unpack may make a new unpacked one, but
+// writes over no existing shape file), whether the name says so or what an existing file of
+// that name holds (a link, or another name of a hard-linked file, is written through).
 #pragma once
 
 #include <cstdint>

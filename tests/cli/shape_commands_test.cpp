@@ -210,6 +210,42 @@ TEST_F(ShapeCommands, RefuseBadInputAndWhatIsNotTheirsToWriteOver) {
   EXPECT_EQ(Bytes("OLD.VSH"), (std::vector<unsigned char>{1, 2, 3}));
 }
 
+// export's JSON goes over none of the game's shape files either: named as one, or another name
+// of one (a hard link) given with -o or met in the folder -o names.
+TEST_F(ShapeCommands, ExportWritesOverNoShapeFile) {
+  WriteCar(dir.Path(), "B1B2", SampleCar());
+  std::filesystem::create_directory(dir / "json");
+  std::filesystem::create_hard_link(dir / "STDAB1B2.PVS", dir / "dash.json");
+  std::filesystem::create_hard_link(dir / "STB1B2.P3S", dir / "json" / "CARB1B2.json");
+  const std::vector<unsigned char> dashboard = Bytes("STDAB1B2.PVS");
+  const std::vector<unsigned char> body = Bytes("STB1B2.P3S");
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"export CARB1B2.RES -o STDAB1B2.PVS",
+       "wrenchbay export: STDAB1B2.PVS is a packed shape file of the game and is not written over"},
+      {"export CARB1B2.RES -o dash.json",
+       "wrenchbay export: dash.json holds a packed shape file of the game and is not written over"},
+      {"export CARB1B2.RES -o json",
+       "wrenchbay export: json/CARB1B2.json holds a packed shape file of the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 64) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(Bytes("STDAB1B2.PVS"), dashboard);
+  EXPECT_EQ(Bytes("STB1B2.P3S"), body);
+  // Its own JSON it writes again.
+  for (int time = 0; time < 2; ++time) {
+    const Outcome own = Run("export CARB1B2.RES -o own.json");
+    EXPECT_EQ(own.exitCode, 0) << own.err;
+  }
+}
+
 TEST_F(ShapeCommands, RefuseToWriteThroughALinkOrAHardLinkToAShapeFile) {
   if (!CanMakeSymlinks()) GTEST_SKIP() << "links cannot be made here";
   ASSERT_EQ(Run("unpack STDAB1B2.PVS -o STDAB1B2.VSH").exitCode, 0);
