@@ -34,12 +34,6 @@ NumberRange RangeOf(FieldType type) {
   return {0, 0};
 }
 
-// The elements a name picks: one ("[3]") or a run of them, both ends included ("[10..20]").
-struct IndexRange {
-  std::size_t first = 0;
-  std::size_t last = 0;
-};
-
 // A name split into its field, its index or range and its part: "speedoPos[3].x".
 struct NameParts {
   std::string_view field;
@@ -54,19 +48,6 @@ std::optional<std::size_t> ParseIndex(std::string_view digits) {
     return std::nullopt;
   }
   return index;
-}
-
-std::optional<IndexRange> ParseIndexRange(std::string_view inside) {
-  const std::size_t dots = inside.find("..");
-  if (dots == std::string_view::npos) {
-    const std::optional<std::size_t> index = ParseIndex(inside);
-    if (!index) return std::nullopt;
-    return IndexRange{*index, *index};
-  }
-  const std::optional<std::size_t> first = ParseIndex(inside.substr(0, dots));
-  const std::optional<std::size_t> last = ParseIndex(inside.substr(dots + 2));
-  if (!first || !last) return std::nullopt;
-  return IndexRange{*first, *last};
 }
 
 std::optional<NameParts> SplitName(std::string_view name) {
@@ -199,6 +180,19 @@ std::vector<SimValue> PickedValues(const SimFieldInfo& field, const NameParts& p
 }
 
 }  // namespace
+
+std::optional<IndexRange> ParseIndexRange(std::string_view inside) {
+  const std::size_t dots = inside.find("..");
+  if (dots == std::string_view::npos) {
+    const std::optional<std::size_t> index = ParseIndex(inside);
+    if (!index) return std::nullopt;
+    return IndexRange{*index, *index};
+  }
+  const std::optional<std::size_t> first = ParseIndex(inside.substr(0, dots));
+  const std::optional<std::size_t> last = ParseIndex(inside.substr(dots + 2));
+  if (!first || !last) return std::nullopt;
+  return IndexRange{*first, *last};
+}
 
 std::size_t SimValue::Offset() const {
   const std::size_t element = field->ElementOffset(index);

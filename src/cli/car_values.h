@@ -69,6 +69,14 @@ std::optional<std::string> NumberRefusal(std::string_view name, FieldType type, 
 // beyond every field's range comes back as +-2^40, still beyond it.
 std::optional<int64_t> ParseWholeNumber(std::string_view text);
 
+// The elements a name picks: one ("[3]") or a run of them, both ends included ("[10..20]").
+struct IndexRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+// What is between a name's brackets: digits, or two runs of digits around "..".
+std::optional<IndexRange> ParseIndexRange(std::string_view inside);
+
 // One of the car's texts.
 enum class TextKind : uint8_t { kDescription, kShortName, kLongName };
 struct TextValue {

@@ -46,7 +46,7 @@ void CheckLoads(const std::string& path, FoundBy foundBy, std::ostream& out, Che
   }
   Car().carImage = loaded.car->image;  // the rules read the record in memory
   for (const RuleWarning& warning : BrokenRules()) {
-    out << path << ": warning: " << warning.text << '\n';
+    out << ShownName(path) << ": warning: " << warning.text << '\n';
     ++tally.warnings;
   }
 }

@@ -7,7 +7,6 @@ namespace wb::cli {
 namespace {
 
 constexpr std::string_view kProgram = "wrenchbay";
-constexpr std::string_view kCommandsGroup = "Commands";
 
 // ---- roff ----
 

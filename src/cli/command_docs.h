@@ -12,6 +12,8 @@
 
 namespace wb::cli {
 
+// The help's group of the commands, by which CommandsOf tells them from the other options.
+inline constexpr std::string_view kCommandsGroup = "Commands";
 // The commands of the program, in the order of the help.
 std::vector<const CLI::App*> CommandsOf(const CLI::App& program);
 // The options a user gives (not the positionals), shown ones only.

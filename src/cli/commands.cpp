@@ -16,7 +16,7 @@ namespace wb::cli {
 Commands::Commands(CLI::App& app) {
   for (const auto add : kCommandTable) {
     commands_.push_back(add(app));
-    commands_.back().app->group("Commands");
+    commands_.back().app->group(std::string(kCommandsGroup));
   }
 }
 

@@ -33,10 +33,8 @@ struct DiffRow {
   std::string name;
   std::string first;
   std::string second;
-  enum class Kind : uint8_t { kNumber, kText, kHex, kCount, kFigure } kind = Kind::kNumber;
-  int64_t firstNumber = 0;
-  int64_t secondNumber = 0;
-  FigureValue firstFigure;  // kFigure
+  enum class Kind : uint8_t { kText, kHex, kCount, kFigure } kind = Kind::kFigure;
+  FigureValue firstFigure;  // kFigure: a field's number or a figure
   FigureValue secondFigure;
   std::size_t differing = 0;  // kCount: elements that differ, of `elements`
   std::size_t elements = 0;
@@ -63,9 +61,9 @@ DiffRow Row(std::string name, std::string first, std::string second, DiffRow::Ki
 }
 
 DiffRow NumberRow(std::string name, int64_t a, int64_t b) {
-  DiffRow row = Row(std::move(name), std::to_string(a), std::to_string(b), DiffRow::Kind::kNumber);
-  row.firstNumber = a;
-  row.secondNumber = b;
+  DiffRow row = Row(std::move(name), std::to_string(a), std::to_string(b), DiffRow::Kind::kFigure);
+  row.firstFigure = FigureValue::Number(a);
+  row.secondFigure = FigureValue::Number(b);
   return row;
 }
 
@@ -130,10 +128,10 @@ std::string FigureText(const FigureValue& value) {
   return text;
 }
 
-// Both cars' summary figures as rows, in the order of the figures' columns; a gear in use in
-// only one of them shows blank in the other.
-std::vector<DiffRow> FigureRows(const CarSnapshot& first, const CarSnapshot& second) {
-  const std::vector<FigureValue> a = FigureColumnValues(FiguresOf(first));
+// Both cars' summary figures as rows (the first car's figures worked out once for all its
+// comparisons), in the order of the figures' columns; a gear in use in only one of them shows
+// blank in the other.
+std::vector<DiffRow> FigureRows(const std::vector<FigureValue>& a, const CarSnapshot& second) {
   const std::vector<FigureValue> b = FigureColumnValues(FiguresOf(second));
   const std::vector<std::string>& names = FigureColumnNames();
   std::vector<DiffRow> rows;
@@ -175,9 +173,6 @@ void WriteSideBySide(std::ostream& out, const std::string& first, const std::str
 
 void WriteJsonValue(JsonWriter& json, const DiffRow& row, bool first) {
   switch (row.kind) {
-    case DiffRow::Kind::kNumber:
-      json.Number(first ? row.firstNumber : row.secondNumber);
-      return;
     case DiffRow::Kind::kText: {
       // Quoted for people; the JSON's string is the text itself.
       const std::string& quoted = first ? row.first : row.second;
@@ -251,13 +246,16 @@ int RunDiff(const DiffOptions& options, std::ostream& out, std::ostream& err) {
     loadFailed = true;
   }
   if (!cars.front().car) return kExitFailed;
+  const std::vector<FigureValue> firstFigures =
+      options.summary ? FigureColumnValues(FiguresOf(*cars.front().car))
+                      : std::vector<FigureValue>();
   bool differ = false;
   bool firstComparison = true;
   for (std::size_t i = 1; i < cars.size(); ++i) {
     if (!cars[i].car) continue;
     const std::vector<DiffRow> rows = Differences(*cars.front().car, *cars[i].car, options.summary);
     const std::vector<DiffRow> figures =
-        options.summary ? FigureRows(*cars.front().car, *cars[i].car) : std::vector<DiffRow>();
+        options.summary ? FigureRows(firstFigures, *cars[i].car) : std::vector<DiffRow>();
     differ = differ || !rows.empty();
     const std::string a(ShownName(files.paths.front()));
     const std::string b(ShownName(files.paths[i]));

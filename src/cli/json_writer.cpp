@@ -13,6 +13,18 @@ namespace {
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 // The longest number written: "-9223372036854775808".
 constexpr std::size_t kLongestNumber = 20;
+constexpr std::size_t kLongestHundredths = kLongestNumber + 4;  // a sign, a point, two digits
+
+// value / 100 with two decimals at at; returns the end.
+char* PutHundredths(char* at, int64_t value) {
+  if (value < 0) *at++ = '-';
+  const uint64_t size = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  at = std::to_chars(at, at + kLongestNumber, size / 100).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + size % 100 / 10);
+  *at++ = static_cast<char>('0' + size % 10);
+  return at;
+}
 
 // The digits of 0 to 999, and how many there are: most numbers of a car are bytes, written
 // from this table instead of by the general conversion.
@@ -159,9 +171,8 @@ void AppendDecimal(std::string& out, int64_t value) {
 }
 
 std::string HundredthsText(int64_t value) {
-  JsonWriter json;
-  json.Hundredths(value);
-  return std::string(json.Text());
+  char text[kLongestHundredths];
+  return std::string(text, PutHundredths(text, value));
 }
 
 void JsonWriter::Grow(std::size_t bytes) {
@@ -255,15 +266,8 @@ void JsonWriter::Number(int64_t value) {
 
 void JsonWriter::Hundredths(int64_t value) {
   BeforeValue();
-  Ensure(kLongestNumber + 4);
-  char* at = At();
-  if (value < 0) *at++ = '-';
-  const uint64_t size = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  at = std::to_chars(at, at + kLongestNumber, size / 100).ptr;
-  *at++ = '.';
-  *at++ = static_cast<char>('0' + size % 100 / 10);
-  *at++ = static_cast<char>('0' + size % 10);
-  size_ = static_cast<std::size_t>(at - data_.get());
+  Ensure(kLongestHundredths);
+  size_ = static_cast<std::size_t>(PutHundredths(At(), value) - data_.get());
 }
 
 void JsonWriter::Bool(bool value) {

@@ -137,7 +137,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
       code = kExitFailed;
       continue;
     }
-    const std::string path = given == kStandardInput ? std::string(kStandardInputName) : given;
+    const std::string path(ShownName(given));
     RaceFigures figures = ComputeRaceFigures(loaded.car->Sim(), options.trace ? &trace : nullptr);
     for (const std::string& note : RaceNotes(loaded.car->Sim(), figures)) {
       Tell(err, kName, path + ": " + note);

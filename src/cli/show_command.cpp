@@ -76,17 +76,11 @@ std::vector<std::size_t> FigureColumnsNamed(std::string_view name) {
   const std::string_view base = name.substr(0, bracket);
   std::size_t first = 0, last = SIZE_MAX;
   if (bracket != std::string_view::npos) {
-    const std::string_view inside = name.substr(bracket + 1, name.find(']') - bracket - 1);
-    const std::size_t dots = inside.find("..");
-    const auto number = [](std::string_view digits, std::size_t& to) {
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), to);
-      return !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
-    };
-    const bool parsed =
-        dots == std::string_view::npos
-            ? number(inside, first) && number(inside, last)
-            : number(inside.substr(0, dots), first) && number(inside.substr(dots + 2), last);
-    if (!parsed || !name.ends_with(']')) return {};
+    const std::optional<IndexRange> range =
+        ParseIndexRange(name.substr(bracket + 1, name.find(']') - bracket - 1));
+    if (!range || !name.ends_with(']')) return {};
+    first = range->first;
+    last = range->last;
   }
   const std::vector<std::string>& columns = FigureColumnNames();
   std::vector<std::size_t> picked;
