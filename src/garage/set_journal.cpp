@@ -181,11 +181,7 @@ FileStatus SetJournal::Begin(const SetOperationRecord& record) {
     FinishJournalIn(JournalFolderOf(record), settings.carsDir, settings.spareCarsDir);
     made = CreateNewFile(path, bytes);
   }
-  if (!made) {
-    // A journal the disk may not keep is no journal.
-    if (made.error == FileError::kNotSynced) RemoveFile(path);
-    return made;
-  }
+  if (!made) return made;  // a journal the disk may not keep is gone again
   path_ = path;
   return made;
 }

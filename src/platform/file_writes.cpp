@@ -25,8 +25,6 @@ constexpr std::size_t kSmallBlock = 2048;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr std::size_t kUniqueDigits = 12;
 constexpr std::string_view kTemporarySuffix = ".TMP";
-// A file written in place is read back whole; nothing the program writes comes near this.
-constexpr uint64_t kLargestReadBack = 64ull << 20;
 constexpr uint32_t kPermissionBits = 0777;
 constexpr uint32_t kAnyWriteBit = 0222;
 
@@ -197,7 +195,7 @@ FileStatus WriteInPlace(FileSystem& fs, const std::string& named, const std::str
     write_journal::ReplayJournalOf(fs, named);
   }
   std::vector<uint8_t> old;
-  if (!write_steps::ReadAllHost(fs, target, old, kLargestReadBack)) {
+  if (!write_steps::ReadAllHost(fs, target, old, write_steps::kLargestReadBack)) {
     return FileStatus::Failed(FileError::kOpenRead, "Could not read " + name + ".");
   }
   if (journalPlace == JournalPlace::kBesideTheName) {
@@ -340,6 +338,9 @@ FileStatus MakeFileAfresh(FileSystem& fs, const std::string& hostPath,
   }
   temporary.Keep();
   if (!fs.SyncFolder(parts.folder) && sync == FolderSync::kRequired) {
+    // A new file the disk may not keep is no file: it goes (a file it took the place of is
+    // gone already, so that one stays).
+    if (replacing == Replacing::kNothing) fs.Remove(hostPath);
     return FileStatus::Failed(FileError::kNotSynced, "Could not finish writing " + name +
                                                          ": the disk did not confirm it.");
   }

@@ -254,7 +254,7 @@ FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
 // The folder is then synced where it can be.
 FileStatus ReplaceWithNewFile(std::string_view path, std::span<const uint8_t> bytes);
 // The same for a name nobody has (kExists otherwise), the folder synced before it returns
-// (kNotSynced, with the file left in place, when it cannot be).
+// (kNotSynced, with the new file removed again, when it cannot be).
 FileStatus CreateNewFile(std::string_view path, std::span<const uint8_t> bytes);
 
 // A copy of a regular file, written under a temporary name in the destination's folder and

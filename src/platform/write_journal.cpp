@@ -15,10 +15,7 @@ using host_paths::SplitHost;
 
 constexpr std::string_view kSuffix = ".JOURNAL";
 constexpr byte_record::Magic kMagic = {'W', 'B', 'J', 'O', 'U', 'R', 'N', '1'};
-// A file written in place is at most this large (it is read back whole), and its journal
-// holds it twice.
-constexpr uint64_t kLargestFile = 64ull << 20;
-constexpr uint64_t kLargestJournal = 2 * kLargestFile + 64;
+constexpr uint64_t kLargestJournal = 2 * write_steps::kLargestReadBack + 64;
 
 struct Contents {
   uint64_t device = 0;
@@ -111,8 +108,7 @@ FileStatus Journal::Begin(FileSystem& fs, const std::string& hostNamed, const En
     path_ = path;
     return made;
   }
-  // A journal the disk may not keep is no journal: it goes, and so does the write.
-  if (made.error == FileError::kNotSynced) fs.Remove(path);
+  // A journal the disk may not keep is no journal (it is gone): nor is the write made.
   switch (made.error) {
     case FileError::kExists:
       return FileStatus::Failed(
@@ -163,7 +159,8 @@ Replayed Replay(FileSystem& fs, const std::string& hostFolder, std::string_view 
     target = *real;
   }
   std::vector<uint8_t> now;
-  if (!write_steps::ReadAllHost(fs, target, now, kLargestFile)) return Replayed::kLeft;
+  if (!write_steps::ReadAllHost(fs, target, now, write_steps::kLargestReadBack))
+    return Replayed::kLeft;
   if (now == journal->fresh) {
     return fs.Remove(journalPath) ? Replayed::kCompleted : Replayed::kLeft;
   }
@@ -180,9 +177,7 @@ Replayed Replay(FileSystem& fs, const std::string& hostFolder, std::string_view 
 
 Replayed ReplayJournalOf(FileSystem& fs, const std::string& hostNamed) {
   const host_paths::HostParts parts = SplitHost(hostNamed);
-  const std::string journalName = JournalNameOf(parts.name);
-  if (!fs.Info(Join(parts.folder, journalName))) return Replayed::kNone;
-  return Replay(fs, parts.folder, journalName);
+  return Replay(fs, parts.folder, JournalNameOf(parts.name));
 }
 
 }  // namespace wb::write_journal

@@ -12,6 +12,10 @@
 
 namespace wb::write_steps {
 
+// A file written in place is read back whole, and a journal of such a write holds it twice;
+// nothing the program writes comes near this.
+inline constexpr uint64_t kLargestReadBack = 64ull << 20;
+
 // Reads a regular file whole by its host path; false when it cannot be read or holds more
 // than `largest` bytes.
 bool ReadAllHost(FileSystem& fs, const std::string& hostPath, std::vector<uint8_t>& bytes,
@@ -34,7 +38,8 @@ enum class FolderSync { kRequired, kBestEffort };
 // (created exclusively with the permission bits given, never through a link), which is
 // flushed and renamed to the name, and the folder is synced. Nothing is ever written through
 // a link or into an existing file; a FIFO, device or folder of that name is refused. On a
-// failure before the rename no file is left; a failed sync (kNotSynced) leaves the new file.
+// failure before the rename no file is left; a failed required sync (kNotSynced) removes the
+// new file again where it took no other file's place.
 FileStatus MakeFileAfresh(FileSystem& fs, const std::string& hostPath,
                           std::span<const uint8_t> bytes, uint32_t permissions, Replacing replacing,
                           FolderSync sync);
