@@ -8,20 +8,13 @@
 #include "shapes/shape_files.h"
 
 namespace wb {
-namespace {
-
-constexpr std::size_t kPrefixOfBase = 3;  // "CAR"
-constexpr std::size_t kBaseLength = 4;
-
-}  // namespace
-
 CarShapeFile ShapeFileOfOpenCar(std::string_view prefix) {
   const std::optional<LoadedCarFile>& loaded = Car().loadedFile;
   if (!loaded) return {"", "the car was not loaded from a file"};
   const std::string_view name = LastComponent(loaded->path);
   if (!IsResourceFileName(name)) return {"", std::string(name) + " is not named as a car"};
   const std::string_view dir = FolderPrefixOf(loaded->path);
-  const std::string_view base = name.substr(kPrefixOfBase, kBaseLength);
+  const std::string_view base = *CarSetBaseOf(name);
   const std::optional<CarFileSet> set = LookUpCarFileSet(base, dir);
   if (!set) return {"", "the folder " + FolderText(dir) + " cannot be listed"};
   std::size_t kind = 0;

@@ -33,7 +33,7 @@ std::vector<uint8_t> Encode(const SetOperationRecord& record) {
 
 // A plain name of a car set's file: nothing that could lead into another folder.
 bool IsPlainSetFileName(std::string_view name) {
-  return CarSetBaseOf(name).has_value() && name.find_first_of("\\/") == std::string_view::npos;
+  return CarSetBaseOf(name).has_value() && IsPlainFolderName(name);
 }
 
 std::optional<SetOperationRecord> Decode(std::span<const uint8_t> bytes) {
@@ -107,10 +107,8 @@ void Remove(std::string_view dir, const std::string& name) {
 void RemoveTemporaryFilesOf(const SetOperationRecord& record) {
   const std::string& dir = record.destinationDir;
   for (const FoundEntry& entry : FindFiles(dir + ".*.TMP", Selection::kFiles, true)) {
-    if (!IsTemporaryFileName(entry.name)) continue;
     const bool ofTheSet = std::any_of(record.files.begin(), record.files.end(), [&](const auto& f) {
-      return entry.name.starts_with("." + f.destination + ".") &&
-             entry.name.size() == f.destination.size() + 18;
+      return IsTemporaryFileOf(entry.name, f.destination);
     });
     if (ofTheSet && IsOwnFile(dir + entry.name)) RemoveFile(dir + entry.name);
   }

@@ -552,15 +552,22 @@ FileStatus CopyFileContents(std::string_view source, std::string_view destinatio
   return copy.Commit();
 }
 
+// "." + digits + ".TMP": what follows the target in a temporary file's name.
+constexpr std::size_t kTemporaryTail = 1 + kUniqueDigits + kTemporarySuffix.size();
+
 bool IsTemporaryFileName(std::string_view name) {
   // "." + target + "." + digits + ".TMP", the target not empty.
-  constexpr std::size_t kTail = 1 + kUniqueDigits + kTemporarySuffix.size();
-  if (name.size() < 2 + kTail || name.front() != '.') return false;
+  if (name.size() < 2 + kTemporaryTail || name.front() != '.') return false;
   if (!name.ends_with(kTemporarySuffix)) return false;
-  const std::string_view tail = name.substr(name.size() - kTail);
+  const std::string_view tail = name.substr(name.size() - kTemporaryTail);
   if (tail.front() != '.') return false;
   return std::all_of(tail.begin() + 1, tail.begin() + 1 + kUniqueDigits,
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+bool IsTemporaryFileOf(std::string_view name, std::string_view target) {
+  return IsTemporaryFileName(name) && name.size() == 1 + target.size() + kTemporaryTail &&
+         name.substr(1, target.size()) == target;
 }
 
 namespace {

@@ -313,6 +313,8 @@ std::string CurrentDirectory();
 // The program's temporary files: "." + the target's name + "." + twelve hexadecimal digits
 // + ".TMP". Nothing else is ever taken for one.
 bool IsTemporaryFileName(std::string_view name);
+// One of them for a file of exactly that name.
+bool IsTemporaryFileOf(std::string_view name, std::string_view target);
 // Clears up after the writes in the folder that never finished (the program was killed, or
 // the power cut): a write in place that was cut off gets its file's old bytes back from its
 // journal (see WriteWholeFile), and the temporary files go; only regular files of exactly
