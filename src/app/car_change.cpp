@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "platform/byte_reader.h"
 #include "shell/fatal.h"
 
 namespace wb {
@@ -90,36 +92,6 @@ class Encoder {
   std::vector<uint8_t> bytes_;
 };
 
-class Decoder {
- public:
-  explicit Decoder(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool AtEnd() const { return at_ == bytes_.size(); }
-  uint16_t Word() {
-    const uint8_t* bytes = Take(2);
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-  }
-  std::size_t Length() {
-    const uint8_t* bytes = Take(4);
-    return std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8 | std::size_t{bytes[2]} << 16 |
-           std::size_t{bytes[3]} << 24;
-  }
-  const uint8_t* Take(std::size_t count) {
-    FatalCheck(count <= bytes_.size() - at_, "Undo record cut off");
-    const uint8_t* taken = bytes_.data() + at_;
-    at_ += count;
-    return taken;
-  }
-  std::string Text() {
-    const std::size_t length = Length();
-    const uint8_t* bytes = Take(length);
-    return {bytes, bytes + length};
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  std::size_t at_ = 0;
-};
-
 }  // namespace
 
 CarSnapshot SnapshotOfCar(const CarState& car) {
@@ -166,22 +138,26 @@ std::optional<CarChange> CarChange::Between(const CarSnapshot& before, const Car
 }
 
 void CarChange::Apply(CarSnapshot& state, bool forward) const {
-  Decoder in(encoded_);
-  while (!in.AtEnd()) {
-    const uint16_t offset = in.Word();
+  ByteReader in(encoded_);
+  while (in.Remaining() > 0) {
+    const uint16_t offset = in.U16();
     if (offset == kTextMarker) {
-      const uint16_t number = in.Word();
+      const uint16_t number = in.U16();
+      const std::span<const uint8_t> oldText = in.Bytes(in.U32());
+      const std::span<const uint8_t> newText = in.Bytes(in.U32());
+      FatalCheck(!in.RanOut(), "Undo record cut off");
       FatalCheck(number < kTexts, "Undo record names no car text");
-      std::string oldText = in.Text();
-      std::string newText = in.Text();
-      TextOf(state.carTexts, number) = forward ? std::move(newText) : std::move(oldText);
+      const std::span<const uint8_t> text = forward ? newText : oldText;
+      TextOf(state.carTexts, number).assign(text.begin(), text.end());
       continue;
     }
-    const uint16_t length = in.Word();
+    const uint16_t length = in.U16();
+    const std::span<const uint8_t> oldBytes = in.Bytes(length);
+    const std::span<const uint8_t> newBytes = in.Bytes(length);
+    FatalCheck(!in.RanOut(), "Undo record cut off");
     FatalCheck(offset + std::size_t{length} <= kCarImageSize, "Undo record beyond the car");
-    const uint8_t* oldBytes = in.Take(length);
-    const uint8_t* newBytes = in.Take(length);
-    std::copy_n(forward ? newBytes : oldBytes, length, state.carImage.begin() + offset);
+    const std::span<const uint8_t> bytes = forward ? newBytes : oldBytes;
+    std::copy(bytes.begin(), bytes.end(), state.carImage.begin() + offset);
   }
 }
 

@@ -75,6 +75,11 @@ void WaitForEnter() {
   }
 }
 
+// The box's one key, under its text.
+void DrawConfirmHint(int y) {
+  DrawKeyHint(168, 216, y, "Enter", "Confirm");
+}
+
 }  // namespace
 
 MessageLines FitMessage(std::string_view message, std::size_t cells) {
@@ -102,10 +107,8 @@ MessageLines FitFileListMessage(std::string_view message, std::string_view count
   MessageLines lines = FitMessage(counted);
   if (counted.empty() || lines.cut) {
     // The start of the message, cut at a space with the mark that it goes on.
-    const std::size_t room = kMessageCells - kCutMark.size();
-    const std::size_t space = message.rfind(' ', room);
-    const std::size_t cut = space == std::string_view::npos || space == 0 ? room : space;
-    lines.first = std::string(message.substr(0, cut)) + std::string(kCutMark);
+    const LineBreak at = BreakLine(message, kMessageCells - kCutMark.size());
+    lines.first = std::string(message.substr(0, at.end)) + std::string(kCutMark);
     lines.second = std::string(kSeeFullList);
   }
   lines.cut = true;
@@ -133,7 +136,7 @@ void DrawKeyHint(int keyX, int textX, int y, std::string_view keyName, std::stri
 
 void DrawMessageBox(std::string_view title, std::string_view message) {
   DrawMessage(title, message);
-  DrawKeyHint(168, 216, kHintY, "Enter", "Confirm");
+  DrawConfirmHint(kHintY);
 }
 
 void MessageBox(std::string_view title, std::string_view message) {
@@ -144,7 +147,7 @@ void MessageBox(std::string_view title, std::string_view message) {
 void FileListMessageBox(std::string_view title, std::string_view message,
                         std::string_view counted) {
   DrawMessageLines(title, message, FitFileListMessage(message, counted));
-  DrawKeyHint(168, 216, kHintY, "Enter", "Confirm");
+  DrawConfirmHint(kHintY);
   WaitForEnter();
 }
 
@@ -167,7 +170,7 @@ void LongMessageBox(std::string_view title, std::string_view message) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     s.OutText(kTextX, kFirstOfTwoY + kLineStep * static_cast<int>(i), lines[i]);
   }
-  DrawKeyHint(168, 216, hintY, "Enter", "Confirm");
+  DrawConfirmHint(hintY);
   WaitForEnter();
 }
 
