@@ -51,9 +51,6 @@ bool ShowsNothing(const char* driver) {
          std::strcmp(driver, "dummy") == 0;
 }
 
-// The wheel turns one event gives at most (a spun free wheel would queue thousands of keys).
-constexpr int kMostNotches = 20;
-
 // The window events after which the window may show no picture, or one drawn for another
 // size or scale.
 bool LosesThePicture(uint8_t windowEvent) {
@@ -384,11 +381,8 @@ void SdlDisplay::HandleEvent(const void* raw) {
       break;
     }
     case SDL_MOUSEWHEEL: {
-      int notches = std::clamp(event.wheel.y, -kMostNotches, kMostNotches);
-      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      if (notches != 0) {
-        input_.Pointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
-      }
+      const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+      input_.Wheel(flipped ? -event.wheel.y : event.wheel.y);
       break;
     }
     case SDL_TEXTINPUT: {
@@ -444,7 +438,8 @@ std::optional<std::pair<int, int>> SdlDisplay::SurfacePoint(int windowX, int win
       windowWidth <= 0 || windowHeight <= 0) {
     return std::nullopt;
   }
-  return sdl_->Frame().SurfacePoint(windowX * width / windowWidth, windowY * height / windowHeight);
+  return CentredFrame(width, height)
+      .SurfacePoint(windowX * width / windowWidth, windowY * height / windowHeight);
 }
 
 }  // namespace wb

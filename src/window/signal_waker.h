@@ -23,7 +23,6 @@ class SignalWaker {
 
   bool Running() const { return running_; }
   // The type of the events the thread pushes.
-  uint32_t EventType() const { return eventType_; }
 
  private:
   static int Run(void* waker);

@@ -3,6 +3,8 @@
 // their events and messages and hand it on one key at a time.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -13,10 +15,18 @@ namespace wb {
 
 class TypedInput {
  public:
+  static constexpr int kMostNotches = 20;
+
   void Key(KeyCode code) { keys_.push_back(code); }
   void Pointer(const PointerEvent& event) {
     pointers_.push_back(event);
     keys_.push_back(key::kPointer);
+  }
+  // A turn of the wheel (positive away from the user), at most kMostNotches either way: a
+  // spun free wheel would otherwise queue thousands of keys. No turn gives nothing.
+  void Wheel(int notches) {
+    notches = std::clamp(notches, -kMostNotches, kMostNotches);
+    if (notches != 0) Pointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
   }
   bool Empty() const { return keys_.empty(); }
 

@@ -13,8 +13,6 @@ namespace wb {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"WrenchbayWindow";
-// The wheel turns one message gives at most (a spun free wheel would queue thousands of keys).
-constexpr int kMostNotches = 20;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 HWND Hwnd(void* window) {
@@ -187,19 +185,29 @@ void Win32Display::Present(const Surface& surface) {
     InvalidateRect(Hwnd(window_), nullptr, FALSE);
     changed = true;
   } else {
-    // Screens often draw rows again as they were: those are left alone.
+    // Screens often draw rows again as they were: those are left alone. Rows that changed
+    // one after another are repainted as one band.
+    const FrameArea area = Frame();
+    int bandTop = -1;
+    const auto endBand = [&](int bottom) {
+      if (bandTop >= 0) InvalidateRows(area, bandTop, bottom);
+      bandTop = -1;
+    };
     changes.ForEachRun([&](int top, int bottom) {
       for (int y = top; y <= bottom; ++y) {
         const int left = changes.Left(y), right = changes.Right(y);
-        if (left > right) continue;
         const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth + left;
         const auto count = static_cast<std::size_t>(right - left + 1);
-        if (std::memcmp(shownPixels_.data() + start, surface.Pixels() + start, count) == 0)
+        if (left > right ||
+            std::memcmp(shownPixels_.data() + start, surface.Pixels() + start, count) == 0) {
+          endBand(y - 1);
           continue;
+        }
         std::memcpy(shownPixels_.data() + start, surface.Pixels() + start, count);
-        InvalidateRows(y, y);
+        if (bandTop < 0) bandTop = y;
         changed = true;
       }
+      endBand(bottom);
     });
   }
   surface.ResetChanges();
@@ -215,8 +223,7 @@ FrameArea Win32Display::Frame() const {
   return CentredFrame(width, height);
 }
 
-void Win32Display::InvalidateRows(int top, int bottom) {
-  const FrameArea area = Frame();
+void Win32Display::InvalidateRows(const FrameArea& area, int top, int bottom) {
   const RECT rows{area.left, area.top + top * area.scale, area.left + area.Width(),
                   area.top + (bottom + 1) * area.scale};
   InvalidateRect(Hwnd(window_), &rows, FALSE);
@@ -356,10 +363,8 @@ void Win32Display::OnButton(PointerEvent::Kind kind, intptr_t point) {
 // The wheel reports in 120ths of a notch; what falls short of a notch is kept for the next.
 void Win32Display::OnWheel(uintptr_t wParam) {
   wheelRest_ += GET_WHEEL_DELTA_WPARAM(wParam);
-  const int notches = std::clamp(wheelRest_ / WHEEL_DELTA, -kMostNotches, kMostNotches);
+  input_.Wheel(wheelRest_ / WHEEL_DELTA);
   wheelRest_ %= WHEEL_DELTA;
-  if (notches == 0) return;
-  input_.Pointer({PointerEvent::Kind::kWheel, 0, 0, static_cast<int16_t>(notches)});
 }
 
 bool Win32Display::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam,

@@ -68,7 +68,7 @@ class Win32Display {
   void OnWheel(uintptr_t wParam);
   void Paint();
   FrameArea Frame() const;
-  void InvalidateRows(int top, int bottom);
+  void InvalidateRows(const FrameArea& area, int top, int bottom);
   void FitWindowToWorkArea();
   bool TakeColours(const Surface& surface);
 
