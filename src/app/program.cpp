@@ -231,7 +231,7 @@ void ResetProgramState() {
   ResetGearModelState();
   ResetGfxGaugeState();
   gfx::ResetGfxDashboardState();
-  body::ResetBodyShapeState();
+  body::ForgetBodyShape();
   ResetCarSession();
   LoopStats() = MainLoopStats{};
   Screen().Close();

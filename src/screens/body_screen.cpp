@@ -211,12 +211,6 @@ void DrawHints() {
   DrawTabBar();
 }
 
-bool NextSelection() {
-  int16_t& item = Shell().selectedItem;
-  item = static_cast<int16_t>(item % kBodyBoxItem + 1);
-  return true;
-}
-
 // The arrow keys, PgUp and PgDn: across and up in the view from above, up in the other.
 struct Step {
   int x = 0;
@@ -302,7 +296,8 @@ bool HandleBodyKey(KeyCode key) {
   }
   switch (key) {
     case key::kTab:
-      return NextSelection();
+      StepSelectionWrapping(1, 1, kBodyBoxItem);
+      return true;
     case 'm':
     case 'M':
       return MirrorSelection();

@@ -77,8 +77,4 @@ void ForgetBodyShape() {
   State() = BodyShapeState{};
 }
 
-void ResetBodyShapeState() {
-  State() = BodyShapeState{};
-}
-
 }  // namespace wb::body

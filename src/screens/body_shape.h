@@ -20,9 +20,8 @@ std::string ShapeStatusLine();
 // Why there is no shape (empty when there is one).
 const std::string& ShapeProblem();
 
-// A car was opened: its shape is read when the screen next asks for it.
+// A car was opened, or the program starts again: the shape is read when the screen next asks
+// for it.
 void ForgetBodyShape();
-// Back to the start of the program.
-void ResetBodyShapeState();
 
 }  // namespace wb::body

@@ -8,7 +8,6 @@
 #include "garage/car_sets.h"
 #include "garage/garage_screen.h"
 #include "platform/font8x8.h"
-#include "platform/key_script.h"
 #include "platform/surface.h"
 #include "shell/dialogs.h"
 #include "shell/screen.h"
@@ -37,6 +36,11 @@ constexpr std::array<Tab, 7> kTabs = {{
     {"F6", 368, "GFX", 392, kGfxView},
     {"F7", 424, "Body", 448, kBodyView},
 }};
+
+// A tab's function key: F1 for the first screen, and so on, as the keys switch them.
+KeyCode TabKey(const Tab& tab) {
+  return static_cast<KeyCode>(key::kF1 + (tab.viewMode - kGarageView));
+}
 
 constexpr int kTitleBarLeft = 300;
 constexpr int kTitleBarRight = 339;
@@ -140,7 +144,7 @@ std::optional<KeyCode> TabKeyAt(int x, int y) {
   if (y < kBottomRowY || y >= kBottomRowY + kGlyphSize) return std::nullopt;
   for (const Tab& tab : kTabs) {
     const int right = tab.screenX + kGlyphSize * static_cast<int>(tab.screenName.size()) - 1;
-    if (x >= tab.keyX && x <= right) return KeyCodeOfName(tab.keyName);
+    if (x >= tab.keyX && x <= right) return TabKey(tab);
   }
   return std::nullopt;
 }

@@ -81,16 +81,10 @@ void Take(Extents& extents, const Point3& p, int64_t per) {
   extents.yHigh = std::max(extents.yHigh, CeilQuotient(p.y, per));
 }
 
-// Far outside the view a pixel's coordinate may not fit an int: the view clips it anyway.
-int Clamped(int64_t v) {
-  constexpr int64_t kFar = int64_t{1} << 24;
-  return static_cast<int>(std::clamp(v, -kFar, kFar));
-}
-
 // A segment of one colour, written the same whichever way round it was drawn, so that one
 // drawn twice is found (KeepEachOnce).
 void AddSegment(std::vector<ViewSegment>& segments, Pixel a, Pixel b) {
-  ViewSegment s{Clamped(a.x), Clamped(a.y), Clamped(b.x), Clamped(b.y)};
+  ViewSegment s{ClampedPixel(a.x), ClampedPixel(a.y), ClampedPixel(b.x), ClampedPixel(b.y)};
   if (std::pair(s.x2, s.y2) < std::pair(s.x1, s.y1)) s = {s.x2, s.y2, s.x1, s.y1};
   segments.push_back(s);
 }
@@ -270,6 +264,11 @@ BodyOutline::Drawn& DrawnOutline(BodyOutline& outline, std::size_t view,
   drawn.key = projection.Key();
   drawn.valid = true;
   return drawn;
+}
+
+int ClampedPixel(int64_t v) {
+  constexpr int64_t kFar = int64_t{1} << 24;
+  return static_cast<int>(std::clamp(v, -kFar, kFar));
 }
 
 }  // namespace wb::body_views

@@ -26,6 +26,10 @@ struct Extents {
 };
 Extents ExtentsOf(const BodyScene& scene);
 
+// A pixel's coordinate in an int: far outside the view it may not fit one, and the view clips
+// it anyway.
+int ClampedPixel(int64_t v);
+
 enum class ViewKind { kTop, kSide };
 
 struct Pixel {

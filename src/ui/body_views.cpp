@@ -10,6 +10,7 @@
 namespace wb {
 namespace {
 
+using body_views::ClampedPixel;
 using body_views::Pixel;
 using body_views::Projection;
 using body_views::ViewKind;
@@ -20,7 +21,6 @@ constexpr int kGridSpacing = 16;
 constexpr int kMarkerArm = 3;
 constexpr int kSelectedArm = 4;
 constexpr int kSelectedFrame = 6;
-constexpr int64_t kFar = int64_t{1} << 24;
 
 class ViewPainter {
  public:
@@ -90,9 +90,8 @@ class ViewPainter {
 
  private:
   void Line(Pixel a, Pixel b, int colour, uint16_t pattern = kSolidLine) {
-    // Far outside the view a pixel's coordinate may not fit an int: the view clips it anyway.
-    auto clamped = [](int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
-    view_.Line(clamped(a.x), clamped(a.y), clamped(b.x), clamped(b.y), colour, pattern);
+    view_.Line(ClampedPixel(a.x), ClampedPixel(a.y), ClampedPixel(b.x), ClampedPixel(b.y), colour,
+               pattern);
   }
 
   SurfaceView& view_;
