@@ -420,25 +420,15 @@ FileStatus WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes,
   return FileStatus::Ok();
 }
 
-namespace {
-
-// The host path of exactly that name in its folder (found in any spelling).
-std::string ExactHostPath(std::string_view path) {
-  const host_paths::SplitPath parts = host_paths::Split(path);
-  return Join(host_paths::ResolveFolder(parts.folder), parts.name);
-}
-
-}  // namespace
-
 FileStatus ReplaceWithNewFile(std::string_view path, std::span<const uint8_t> bytes) {
-  return write_steps::MakeFileAfresh(CurrentFileSystem(), ExactHostPath(path), bytes, 0600,
-                                     write_steps::Replacing::kFileOrLink,
+  return write_steps::MakeFileAfresh(CurrentFileSystem(), host_paths::ExactHostPath(path), bytes,
+                                     0600, write_steps::Replacing::kFileOrLink,
                                      write_steps::FolderSync::kBestEffort);
 }
 
 FileStatus CreateNewFile(std::string_view path, std::span<const uint8_t> bytes) {
-  return write_steps::MakeFileAfresh(CurrentFileSystem(), ExactHostPath(path), bytes, 0600,
-                                     write_steps::Replacing::kNothing,
+  return write_steps::MakeFileAfresh(CurrentFileSystem(), host_paths::ExactHostPath(path), bytes,
+                                     0600, write_steps::Replacing::kNothing,
                                      write_steps::FolderSync::kRequired);
 }
 
@@ -627,7 +617,7 @@ int RemoveStaleTemporaryFiles(std::string_view folderPrefix, EntrySink& alongsid
 }
 
 void FinishCutOffWrite(std::string_view path) {
-  write_journal::ReplayJournalOf(CurrentFileSystem(), ExactHostPath(path));
+  write_journal::ReplayJournalOf(CurrentFileSystem(), host_paths::ExactHostPath(path));
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept

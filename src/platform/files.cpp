@@ -47,6 +47,11 @@ std::string ResolveFolder(std::string_view folderPrefix) {
   return ResolveExisting(folderPrefix).value_or(HostPath(folderPrefix));
 }
 
+std::string ExactHostPath(std::string_view programPath) {
+  const SplitPath parts = Split(programPath);
+  return Join(ResolveFolder(parts.folder), parts.name);
+}
+
 // Keeps the first, by NameLess, of the names equal to one regardless of case.
 class SpellingSink final : public EntrySink {
  public:
@@ -566,8 +571,7 @@ std::optional<EntryInfo> EntryDetails(std::string_view path) {
 }
 
 std::optional<EntryInfo> ExactEntryDetails(std::string_view path) {
-  const SplitPath parts = Split(path);
-  return CurrentFileSystem().Info(Join(host_paths::ResolveFolder(parts.folder), parts.name));
+  return CurrentFileSystem().Info(host_paths::ExactHostPath(path));
 }
 
 uint64_t ContentHash(std::span<const uint8_t> bytes) {

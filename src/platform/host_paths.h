@@ -30,6 +30,8 @@ HostParts SplitHost(const std::string& hostPath);
 
 // The host folder of a program folder prefix, resolved regardless of case when it exists.
 std::string ResolveFolder(std::string_view folderPrefix);
+// The host path of a program path: its folder resolved so, its name exactly as given.
+std::string ExactHostPath(std::string_view programPath);
 
 // The entry of a folder whose name matches regardless of case (the first in listing order).
 std::optional<std::string> FindSpelling(FileSystem& fs, const std::string& hostFolder,
