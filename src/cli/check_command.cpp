@@ -25,14 +25,6 @@ struct CheckTally {
   int warnings = 0;        // rules of the cars broken
 };
 
-bool EndsWithSeparator(std::string_view path) {
-  return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
-
-std::string FolderPrefix(std::string_view folder) {
-  return EndsWithSeparator(folder) ? std::string(folder) : std::string(folder) + "/";
-}
-
 // Reads and checks the file as the loader does, without making it the car in memory, and
 // then the car's rules; a file a folder's listing has just shown as regular is opened
 // without asking again.

@@ -22,14 +22,9 @@ struct ExportOptions {
 
 // A folder of exactly that name: the export's output path is taken exactly as typed.
 bool IsFolderExactly(const std::string& path) {
-  if (path.ends_with('/') || path.ends_with('\\')) return true;
+  if (EndsWithSeparator(path)) return true;
   const std::optional<EntryInfo> info = CurrentFileSystem().Info(HostPath(path));
   return info && info->kind == EntryKind::kFolder;
-}
-
-std::string InFolder(const std::string& folder, std::string_view name) {
-  const bool separated = folder.ends_with('/') || folder.ends_with('\\');
-  return folder + (separated ? "" : "/") + std::string(name);
 }
 
 // CARDEMO.RES gives CARDEMO.json.
@@ -70,7 +65,7 @@ Destinations DestinationsOf(const std::vector<std::string>& paths, const std::st
           "standard input has no name to give its export in " + output + "; export it with -o FILE";
       return result;
     }
-    const std::string destination = InFolder(output, JsonNameOf(path));
+    const std::string destination = FolderPrefix(output) + JsonNameOf(path);
     // A name in the folder may be a link to one of the game's files.
     result.refusal = RefusalOfOutput(destination, ShapeOutput::kOtherFile);
     if (!result.refusal.empty()) return result;

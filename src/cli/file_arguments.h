@@ -27,4 +27,13 @@ FileArguments ExpandFileArguments(const std::vector<std::string>& given);
 // listed: for a few files, asking about each costs less than listing the folder.
 std::vector<FoundBy> HowEachIsFound(const std::vector<std::string>& paths);
 
+// Whether a path ends with a separator, as a folder given as "garage/" does.
+inline bool EndsWithSeparator(std::string_view path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+// The folder as a prefix to which a name is appended.
+inline std::string FolderPrefix(std::string_view folder) {
+  return EndsWithSeparator(folder) ? std::string(folder) : std::string(folder) + "/";
+}
+
 }  // namespace wb::cli
