@@ -40,7 +40,6 @@ constexpr int kRowsTop = 48;
 constexpr int kLocationInlineLength = 21;
 constexpr int kLocationBelowX = 344;
 constexpr int kLocationAfterNoteX = 376;
-constexpr int kFrameRightX = 635;
 
 int RowY(int row) {
   return kRowsTop + kRowHeight * row;

@@ -37,7 +37,6 @@ constexpr int kWarningY = 328;
 constexpr int kStatusY = 416;  // two lines
 
 constexpr int16_t kStoredStep = static_cast<int16_t>(kWheelUnitsPerCar1Unit);
-constexpr std::string_view kAllArrowKeys = "\x18/\x19/\x1b/\x1a";
 
 struct WheelNames {
   std::string_view heading;  // the panel's
@@ -189,7 +188,7 @@ void DrawDimensions() {
 
 void DrawNotes() {
   if (!WheelCoordsValid()) {
-    Write(kPanelX, kWarningY, kWarningColour, "Invalid Coordinates, please check values.");
+    Write(kPanelX, kWarningY, kWarningColour, kInvalidWheelsText);
   }
   const MessageLines status =
       FitMessage(body::ShapeStatusLine(), static_cast<std::size_t>(kPanelCells));

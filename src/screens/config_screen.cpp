@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kRowCount = kConfigRowCount;
 constexpr int kRowsX = 60;
-constexpr int kFrameRightX = 635;
 constexpr int kLabelWidth = 28;
 constexpr int kFirstRowY = 56;
 constexpr int kMaxVideoDriverLength = 4;

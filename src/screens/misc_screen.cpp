@@ -131,7 +131,6 @@ constexpr std::array<Heading, 9> kHeadings = {{
 }};
 
 constexpr std::string_view kCar1Note = "(CAR1 related values)";
-constexpr std::string_view kAllArrowKeys = "\x18/\x19/\x1b/\x1a";
 
 const MiscRow& SelectedRow() {
   const int16_t row = Shell().selectedItem;
@@ -213,7 +212,7 @@ void DrawWheelWarning() {
   if (WheelCoordsValid()) return;
   Surface& screen = Screen();
   screen.SetColor(kWarningColour);
-  Write(258, 284, "Invalid Coordinates, please check values.");
+  Write(258, 284, kInvalidWheelsText);
   screen.SetColor(kTextColour);
   Write(258, 292, "Tip: the sum of all X, Y and Z must be 0");
   Write(258, 300, "     to avoid car misbehaviour.");

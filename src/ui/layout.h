@@ -61,5 +61,14 @@ inline constexpr char kArrowLeft = 27;
 // arrow "/" right arrow.
 inline constexpr std::string_view kUpDownKeys = "\x18/\x19";
 inline constexpr std::string_view kLeftRightKeys = "\x1b/\x1a";
+// All four arrows, as the screens that move in both directions show them.
+inline constexpr std::string_view kAllArrowKeys = "\x18/\x19/\x1b/\x1a";
+
+// The frame around every screen: its right edge, and the last column inside it.
+inline constexpr int kFrameRightX = 635;
+inline constexpr int kLastColumnInside = 631;
+
+// What the screens that show the wheel coordinates say while they do not balance.
+inline constexpr std::string_view kInvalidWheelsText = "Invalid Coordinates, please check values.";
 
 }  // namespace wb

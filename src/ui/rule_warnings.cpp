@@ -11,8 +11,6 @@
 namespace wb {
 namespace {
 
-constexpr int kLastColumn = 631;  // inside the frame
-
 // What each screen showed last, so that a repaint in place draws only a change.
 std::array<std::vector<std::string>, 4>& Shown() {
   static std::array<std::vector<std::string>, 4> shown;
@@ -42,7 +40,7 @@ void DrawRuleWarnings(FieldScreen screen, int x, int y, std::size_t lines, bool 
   Surface& surface = Screen();
   if (!redraw && !shown.empty()) {
     surface.SetFillColor(kBackgroundColour);
-    surface.Bar(x, y, kLastColumn, y + static_cast<int>(shown.size()) * kRowHeight - 1);
+    surface.Bar(x, y, kLastColumnInside, y + static_cast<int>(shown.size()) * kRowHeight - 1);
   }
   surface.SetColor(kWarningColour);
   for (std::size_t i = 0; i < texts.size(); ++i) {
