@@ -47,9 +47,7 @@ int RowY(int row) {
 
 // A count right-aligned in three cells; values above 255 are written in full.
 std::string Count3(int32_t value) {
-  std::string text = std::to_string(value);
-  if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
-  return text;
+  return PadLeft(std::to_string(value), 3);
 }
 
 void Text(int x, int y, int colour, std::string_view text) {

@@ -15,6 +15,7 @@
 #include "shell/dialogs.h"
 #include "shell/fatal.h"
 #include "shell/shell_state.h"
+#include "shell/utilities.h"
 #include "ui/layout.h"
 
 namespace wb {
@@ -85,11 +86,6 @@ const WheelNames& NamesOf(Wheel wheel) {
   return kWheelNames[static_cast<std::size_t>(wheel)];
 }
 
-std::string RightAligned(std::string text, std::size_t cells) {
-  if (text.size() < cells) text.insert(0, cells - text.size(), ' ');
-  return text;
-}
-
 // A stored coordinate in car1 units, to two decimals (halves away from zero): "-36.02".
 std::string Car1UnitsText(int16_t stored) {
   const int64_t scaled = int64_t{stored} * 100;
@@ -144,8 +140,8 @@ void DrawWheelRows(Wheel wheel) {
   for (std::size_t axis = 0; axis < values.size(); ++axis) {
     const int y = kFirstAxisY + kRowHeight * static_cast<int>(axis);
     Write(kAxisLabelX, y, kTextColour, kAxes[axis]);
-    Write(kStoredX, y, kHighlightColour, RightAligned(std::to_string(values[axis]), 6));
-    Write(kCar1X, y, kHighlightColour, RightAligned(Car1UnitsText(values[axis]), 8));
+    Write(kStoredX, y, kHighlightColour, PadLeft(std::to_string(values[axis]), 6));
+    Write(kCar1X, y, kHighlightColour, PadLeft(Car1UnitsText(values[axis]), 8));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "cardata/car_image.h"
 #include "platform/font8x8.h"
 #include "platform/surface.h"
+#include "shell/utilities.h"
 #include "ui/layout.h"
 
 namespace wb {
@@ -46,20 +47,14 @@ bool InputsAre(const std::optional<RaceInputs>& inputs) {
   return inputs && std::equal(inputs->begin(), inputs->end(), SimData());
 }
 
-// Padded with spaces on the left to `cells` cells. Without printf, which would take most of the
-// time of the line's text, drawn after every edit.
-std::string RightAligned(std::string text, std::size_t cells) {
-  if (text.size() < cells) text.insert(0, cells - text.size(), ' ');
-  return text;
-}
-
+// Without printf, which would take most of the time of the line's text, drawn after every edit.
 // Seconds with their "s", or "---", right-aligned in 7 cells.
 std::string Time7(const std::optional<uint16_t>& frame) {
-  return RightAligned(frame ? RaceSecondsText(*frame) + "s" : "---", 7);
+  return PadLeft(frame ? RaceSecondsText(*frame) + "s" : "---", 7);
 }
 
 std::string Mph4(uint16_t speed) {
-  return RightAligned(std::to_string(RaceSpeedMph(speed)), 4);
+  return PadLeft(std::to_string(RaceSpeedMph(speed)), 4);
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ std::string Cut255(std::string text) {
   return text;
 }
 
+std::string PadLeft(std::string text, std::size_t cells) {
+  if (text.size() < cells) text.insert(0, cells - text.size(), ' ');
+  return text;
+}
+
 std::string FormatWord5(uint16_t value) {
   return FormatRightAligned(value, 5);
 }

@@ -16,6 +16,8 @@ std::string Cut255(std::string text);
 std::string FormatWord5(uint16_t value);
 // A byte right-aligned in 3 cells.
 std::string FormatByte3(uint8_t value);
+// The text padded with spaces on the left to `cells` cells; a longer text is kept whole.
+std::string PadLeft(std::string text, std::size_t cells);
 
 void SatAddByte(uint8_t& x, uint8_t d);
 void SatSubByte(uint8_t& x, uint8_t d);
