@@ -8,6 +8,7 @@
 #include "cardata/car_image.h"
 #include "cardata/sim_fields.h"
 #include "model/misc_figures.h"
+#include "shell/utilities.h"
 
 namespace wb {
 namespace {
@@ -115,10 +116,8 @@ bool ResizeBox(int dHalfWidth, int dHeight, int dHalfLength) {
 uint16_t RadiusOfBox(uint16_t halfWidth, uint16_t height, uint16_t halfLength) {
   const uint64_t sum = uint64_t{halfWidth} * halfWidth + uint64_t{height} * height +
                        uint64_t{halfLength} * halfLength;
-  // The double's square root is within one of the answer; the squares settle it exactly.
-  auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(sum)));
-  while (root * root < sum) ++root;
-  while (root > 0 && (root - 1) * (root - 1) >= sum) --root;
+  // Rounded up: the root of sum - 1 rounded down, and one more.
+  const uint64_t root = sum == 0 ? 0 : SquareRootRoundedDown(sum - 1) + 1;
   return ClampedWord(static_cast<int64_t>(root));
 }
 

@@ -32,6 +32,13 @@ std::string PadLeft(std::string text, std::size_t cells) {
   return text;
 }
 
+uint64_t SquareRootRoundedDown(uint64_t value) {
+  auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)));
+  while (root > 0 && root * root > value) --root;
+  while ((root + 1) * (root + 1) <= value) ++root;
+  return root;
+}
+
 std::string FormatWord5(uint16_t value) {
   return FormatRightAligned(value, 5);
 }

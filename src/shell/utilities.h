@@ -19,6 +19,9 @@ std::string FormatByte3(uint8_t value);
 // The text padded with spaces on the left to `cells` cells; a longer text is kept whole.
 std::string PadLeft(std::string text, std::size_t cells);
 
+// The whole square root, rounded down, exactly: the double's root corrected by the squares.
+uint64_t SquareRootRoundedDown(uint64_t value);
+
 void SatAddByte(uint8_t& x, uint8_t d);
 void SatSubByte(uint8_t& x, uint8_t d);
 void SatAddWord(uint16_t& x, uint16_t d);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "model/misc_figures.h"
+#include "shell/utilities.h"
 
 namespace wb::body_views {
 namespace {
@@ -51,13 +52,6 @@ int64_t FloorQuotient(int64_t a, int64_t b) {
 
 int64_t RoundedUpToStep(int64_t value) {
   return CeilQuotient(value, kExtentStep) * kExtentStep;
-}
-
-uint64_t SquareRootRoundedDown(uint64_t value) {
-  auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)));
-  while (root > 0 && root * root > value) --root;
-  while ((root + 1) * (root + 1) <= value) ++root;
-  return root;
 }
 
 Point3 PointOf(const shapes::Vertex& v) {
